@@ -1,0 +1,100 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+class Component;
+
+// An operation callable by name: delayed calls ("WinDelay") and animation events.
+struct Callable {
+  const char* name;
+  void (*fn)(Component&);
+};
+
+template <class T, void (T::*M)()>
+void CallThunk(Component& c) {
+  (static_cast<T&>(c).*M)();
+}
+
+// Entry of a class's table of names: LEGION_CALLABLE(GameManager, WinDelay).
+#define LEGION_CALLABLE(Class, Method) \
+  Callable { #Method, &CallThunk<Class, &Class::Method> }
+
+// Base of every behaviour. Lifecycle callbacks are optional virtuals; the scene
+// calls them in the frame order the runtime guarantees.
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in hierarchy.
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(Collision&) {}
+
+  // The operations this class offers by name. Override and return a static table.
+  virtual std::span<const Callable> Callables() const { return {}; }
+  const Callable* FindCallable(std::string_view name) const;
+
+  // Starts a routine; does nothing (returns 0) while the object is inactive.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Calls the named operation after `delay` seconds of scaled time. An unknown
+  // name is a programming error and stops the program.
+  void Invoke(std::string_view name, float delay);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  bool started() const { return started_; }
+  bool awoken() const { return awoken_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+  size_t sceneIndex_ = 0;
+};

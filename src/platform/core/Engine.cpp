@@ -1,0 +1,50 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+
+Engine::Engine(uint64_t seed) : seeds_(seed) { instance_ = this; }
+
+Engine::~Engine() {
+  scene_.reset();
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void Engine::RegisterScene(int index, Builder builder) {
+  if (index < 0) return;
+  if (static_cast<size_t>(index) >= builders_.size()) builders_.resize(index + 1);
+  builders_[index] = std::move(builder);
+}
+
+void Engine::LoadScene(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= builders_.size() || !builders_[index]) {
+    Debug::Fatal("LoadScene: no scene registered at index " + std::to_string(index));
+  }
+  if (inFrame_ || scene_) {
+    pendingLoad_ = index;
+    if (!inFrame_) DoLoad(index);
+  } else {
+    DoLoad(index);
+  }
+}
+
+void Engine::DoLoad(int index) {
+  pendingLoad_ = -1;
+  scene_.reset();
+  const uint64_t seed = (static_cast<uint64_t>(seeds_.Next()) << 32) | seeds_.Next();
+  scene_ = std::make_unique<Scene>(seed, index);
+  ++loadCount_;
+  scene_->BeginConstruction();
+  builders_[index](*scene_);
+  scene_->EndConstruction();
+}
+
+void Engine::Frame(float realDt, const std::function<void()>& draw) {
+  Time::BeginFrame(realDt);
+  if (scene_) {
+    inFrame_ = true;
+    scene_->RunFrame(draw);
+    inFrame_ = false;
+  }
+  if (pendingLoad_ >= 0) DoLoad(pendingLoad_);
+}

@@ -1,0 +1,95 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Scene.h"
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+  GameObject* previous = detail::constructingOwner;
+  detail::constructingOwner = this;
+  transform_ = new Transform();
+  detail::constructingOwner = previous;
+  components_.emplace_back(transform_);
+  transform_->awoken_ = true;
+  transform_->started_ = true;
+}
+
+GameObject::~GameObject() {
+  // Components go first, newest first; the transform (index 0) goes last.
+  while (components_.size() > 1) components_.pop_back();
+  components_.clear();
+}
+
+void GameObject::SetLayerRecursively(int l) {
+  layer_ = l;
+  for (Transform* c : transform_->children()) c->gameObject().SetLayerRecursively(l);
+}
+
+void GameObject::AttachComponent(Component* c) {
+  c->gameObject_ = this;
+  components_.emplace_back(c);
+  scene_->Register(c);
+  if (activeInHierarchy_ && !pendingActivation_) ActivateComponent(*c);
+}
+
+void GameObject::ActivateComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && activeInHierarchy_ && !c.destroyed_) {
+    c.OnEnable();
+    scene_->QueueStart(c);
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (pendingActivation_ || destroyed_) return;
+  const Transform* p = transform_->parent();
+  const bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
+  if (parentActive) ApplyHierarchyActive(active);
+}
+
+void GameObject::ApplyHierarchyActive(bool active) {
+  if (activeInHierarchy_ == active || destroyed_) return;
+  activeInHierarchy_ = active;
+  std::vector<Component*> snapshot;
+  snapshot.reserve(components_.size());
+  for (auto& c : components_) snapshot.push_back(c.get());
+  for (Component* c : snapshot) {
+    if (activeInHierarchy_ != active) break;  // a callback flipped us back
+    if (active) {
+      ActivateComponent(*c);
+    } else {
+      if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
+      scene_->StopRoutines(*c);
+    }
+  }
+  if (activeInHierarchy_ != active) return;
+  std::vector<Transform*> kids = transform_->children();
+  for (Transform* k : kids) {
+    GameObject& g = k->gameObject();
+    if (g.activeSelf_) g.ApplyHierarchyActive(active);
+  }
+}
+
+bool GameObject::CallByName(std::string_view name) {
+  bool any = false;
+  std::vector<Component*> snapshot;
+  for (auto& c : components_) snapshot.push_back(c.get());
+  for (Component* c : snapshot) {
+    if (c->destroyed_) continue;
+    if (const Callable* fn = c->FindCallable(name)) {
+      fn->fn(*c);
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool GameObject::HasCallable(std::string_view name) const {
+  for (auto& c : components_)
+    if (c->FindCallable(name)) return true;
+  return false;
+}

@@ -1,0 +1,412 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+
+Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(seed) {
+  active_ = this;
+}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  Scene* previous = active_;
+  active_ = this;
+  // Roots first; each takes its subtree along.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* g = objects_[i].get();
+    if (g && !g->transform().parent()) DestroyNow(*g);
+  }
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) DestroyNow(*objects_[i]);
+  tasks_.clear();
+  objects_.clear();
+  systems_.clear();
+  active_ = previous == this ? nullptr : previous;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  auto obj = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* g = obj.get();
+  g->sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
+  Register(g->transform_);
+  if (constructionDepth_ > 0) {
+    g->pendingActivation_ = true;
+    constructed_.push_back(g);
+  }
+  if (parent) {
+    g->transform_->parent_ = parent;
+    parent->children_.push_back(g->transform_);
+  }
+  if (constructionDepth_ == 0) {
+    g->activeInHierarchy_ = parent ? parent->gameObject().activeInHierarchy_ : true;
+  }
+  return *g;
+}
+
+void Scene::EndConstruction() {
+  if (--constructionDepth_ > 0) return;
+  std::vector<GameObject*> built;
+  built.swap(constructed_);
+  for (GameObject* g : built) g->pendingActivation_ = false;
+  // Wake the subtrees whose roots lie outside what was just built.
+  for (GameObject* g : built) {
+    if (g->destroyed_) continue;
+    Transform* p = g->transform_->parent_;
+    bool rootOfBuilt = !p || std::find(built.begin(), built.end(), &p->gameObject()) == built.end();
+    if (!rootOfBuilt) continue;
+    bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
+    if (g->activeSelf_ && parentActive) g->ApplyHierarchyActive(true);
+  }
+}
+
+GameObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  BeginConstruction();
+  GameObject& g = t.build(*this);
+  if (parent) g.transform().SetParent(parent, false);
+  g.transform().SetPositionAndRotation(position, rotation);
+  EndConstruction();
+  return g;
+}
+
+GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
+  BeginConstruction();
+  GameObject& g = t.build(*this);
+  if (parent) g.transform().SetParent(parent, false);
+  EndConstruction();
+  return g;
+}
+
+void Scene::Register(GameObject*) {}
+
+void Scene::Register(Component* c) {
+  c->sceneIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void Scene::Destroy(GameObject& obj, float delay) {
+  if (obj.destroyed_) return;
+  destroys_.push_back({Ref<Object>(static_cast<Object*>(&obj)), false, Time::time() + delay});
+}
+
+void Scene::Destroy(Component& c, float delay) {
+  if (c.destroyed_) return;
+  destroys_.push_back({Ref<Object>(static_cast<Object*>(&c)), true, Time::time() + delay});
+}
+
+void Scene::ForgetComponent(Component& c) {
+  StopRoutines(c);
+  CancelCalls(c);
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+    components_[c.sceneIndex_] = nullptr;
+  auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
+  if (it != startQueue_.end()) *it = nullptr;
+  needsCompact_ = true;
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  if (dynamic_cast<Transform*>(&c)) return;  // a transform goes with its object
+  GameObject& g = c.gameObject();
+  if (g.activeInHierarchy_ && c.enabled_ && c.awoken_) c.OnDisable();
+  if (c.awoken_) c.OnDestroy();
+  c.destroyed_ = true;
+  ForgetComponent(c);
+  auto& list = g.components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &c) {
+      list.erase(it);
+      break;
+    }
+}
+
+void Scene::DestroyNow(GameObject& obj) {
+  if (obj.destroyed_) return;
+  // Children first, so every subtree unwinds from its leaves.
+  std::vector<Transform*> kids = obj.transform_->children_;
+  for (Transform* k : kids) DestroyNow(k->gameObject());
+  for (auto& c : obj.components_) {
+    if (c->destroyed_) continue;
+    if (obj.activeInHierarchy_ && c->enabled_ && c->awoken_ && c.get() != obj.transform_)
+      c->OnDisable();
+  }
+  for (auto& c : obj.components_)
+    if (c->awoken_ && !c->destroyed_ && c.get() != obj.transform_) c->OnDestroy();
+  obj.activeInHierarchy_ = false;
+  obj.destroyed_ = true;
+  for (auto& c : obj.components_) {
+    c->destroyed_ = true;
+    ForgetComponent(*c);
+  }
+  obj.transform_->Detach();
+  size_t idx = obj.sceneIndex_;
+  if (idx < objects_.size() && objects_[idx].get() == &obj) objects_[idx].reset();
+  needsCompact_ = true;
+}
+
+void Scene::RunDestructions() {
+  if (destroys_.empty()) return;
+  const double now = Time::time();
+  std::vector<PendingDestroy> due;
+  auto split = std::stable_partition(destroys_.begin(), destroys_.end(),
+                                     [&](const PendingDestroy& d) { return d.due > now; });
+  due.assign(std::make_move_iterator(split), std::make_move_iterator(destroys_.end()));
+  destroys_.erase(split, destroys_.end());
+  for (auto& d : due) {
+    Object* o = d.target.get();
+    if (!o) continue;
+    if (d.isComponent)
+      DestroyComponentNow(*static_cast<Component*>(o));
+    else
+      DestroyNow(*static_cast<GameObject*>(o));
+  }
+}
+
+void Scene::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  size_t n = 0;
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) {
+      objects_[i]->sceneIndex_ = n;
+      if (n != i) objects_[n] = std::move(objects_[i]);
+      ++n;
+    }
+  objects_.resize(n);
+  n = 0;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]) {
+      components_[i]->sceneIndex_ = n;
+      components_[n++] = components_[i];
+    }
+  components_.resize(n);
+  std::erase(startQueue_, nullptr);
+  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
+}
+
+size_t Scene::objectCount() const {
+  size_t n = 0;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_) ++n;
+  return n;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Scene::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(&c);
+}
+
+void Scene::RunStarts() {
+  if (startQueue_.empty()) return;
+  std::vector<Component*> due;
+  due.swap(startQueue_);
+  // Creation order.
+  std::sort(due.begin(), due.end(), [](Component* a, Component* b) {
+    if (!a || !b) return b != nullptr && a == nullptr;
+    return a->sceneIndex_ < b->sceneIndex_;
+  });
+  for (Component* c : due) {
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // queued again at its next OnEnable
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::RunFixedSteps() {
+  const float fdt = Time::fixedDeltaTime();
+  if (fdt <= 0) return;
+  while (Time::fixedTime() + fdt <= Time::time() + 1e-9) {
+    Time::AdvanceFixedTime();
+    Time::SetInFixedStep(true);
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (auto& s : systems_) s->FixedStep(fdt);
+    ResumeRoutines(WaitKind::FixedStep, fixedPass_);
+    Time::SetInFixedStep(false);
+  }
+}
+
+void Scene::RunFrame(const std::function<void()>& draw) {
+  active_ = this;
+  for (auto& s : systems_) s->BeginFrame();
+  RunStarts();
+  RunFixedSteps();
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+  ResumeRoutines(WaitKind::NextFrame, framePass_);
+  RunDelayedCalls();
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+  if (draw) draw();
+  ResumeRoutines(WaitKind::EndOfFrame, endPass_);
+  RunDestructions();
+  Compact();
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.handle()) return 0;
+  auto task = std::make_unique<RoutineTask>();
+  RoutineTask& t = *task;
+  t.id = nextRoutineId_++;
+  t.scene = this;
+  t.owner = &owner;
+  t.root = std::move(routine);
+  t.leaf = t.root.handle();
+  t.root.handle().promise().task = &t;
+  tasks_.push_back(std::move(task));
+  const RoutineId id = t.id;
+  Resume(t);
+  return id;
+}
+
+void Scene::Resume(RoutineTask& task) {
+  task.running = true;
+  task.kind = WaitKind::None;
+  task.leaf.resume();
+  task.running = false;
+  if (task.done || task.stopped) FinishTask(task);
+}
+
+void Scene::FinishTask(RoutineTask& task) {
+  task.root.Reset();  // destroys every frame of the chain, locals included
+  task.owner = nullptr;
+  for (auto& t : tasks_)
+    if (t.get() == &task) {
+      t.reset();
+      break;
+    }
+  needsCompact_ = true;
+}
+
+void Scene::OnWait(RoutineTask& task, WaitKind kind, float seconds) {
+  task.kind = kind;
+  switch (kind) {
+    case WaitKind::Seconds: task.wakeTime = Time::time() + seconds; break;
+    case WaitKind::RealSeconds: task.wakeTime = Time::unscaledTime() + seconds; break;
+    default: break;
+  }
+  switch (kind) {
+    case WaitKind::FixedStep: task.pass = fixedPass_; break;
+    case WaitKind::EndOfFrame: task.pass = endPass_; break;
+    default: task.pass = framePass_; break;
+  }
+}
+
+void Scene::ResumeRoutines(WaitKind kind, uint64_t& passCounter) {
+  ++passCounter;
+  const size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineTask* t = tasks_[i].get();
+    if (!t || t->running || t->stopped || t->done) continue;
+    bool due = false;
+    const bool earlier = t->pass < passCounter;
+    if (kind == WaitKind::NextFrame) {
+      if (t->kind == WaitKind::NextFrame) due = earlier;
+      else if (t->kind == WaitKind::Seconds) due = earlier && Time::time() >= t->wakeTime;
+      else if (t->kind == WaitKind::RealSeconds) due = earlier && Time::unscaledTime() >= t->wakeTime;
+    } else if (t->kind == kind) {
+      due = earlier;
+    }
+    if (due) Resume(*t);
+  }
+}
+
+void Scene::StopRoutine(Component& owner, RoutineId id) {
+  for (auto& t : tasks_)
+    if (t && t->id == id && t->owner == &owner) {
+      if (t->running) t->stopped = true;
+      else FinishTask(*t);
+      return;
+    }
+}
+
+void Scene::StopRoutines(Component& owner) {
+  for (size_t i = 0; i < tasks_.size(); ++i) {
+    RoutineTask* t = tasks_[i].get();
+    if (!t || t->owner != &owner) continue;
+    if (t->running) t->stopped = true;
+    else FinishTask(*t);
+  }
+}
+
+size_t Scene::routineCount() const {
+  size_t n = 0;
+  for (auto& t : tasks_)
+    if (t && !t->done && !t->stopped) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Scene::ScheduleCall(Component& owner, const Callable& fn, float delay) {
+  calls_.push_back({&owner, &fn, Time::time() + delay, callSeq_++});
+}
+
+void Scene::CancelCalls(Component& owner, std::string_view name) {
+  for (auto& c : calls_)
+    if (c.owner == &owner && (name.empty() || name == c.fn->name)) c.owner = nullptr;
+}
+
+bool Scene::HasCall(const Component& owner, std::string_view name) const {
+  for (auto& c : calls_)
+    if (c.owner == &owner && name == c.fn->name) return true;
+  return false;
+}
+
+void Scene::RunDelayedCalls() {
+  if (calls_.empty()) return;
+  const double now = Time::time();
+  std::stable_sort(calls_.begin(), calls_.end(), [](const PendingCall& a, const PendingCall& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  // Due calls form a prefix; calls added while firing wait for a later frame.
+  const size_t n = calls_.size();
+  for (size_t i = 0; i < n && calls_[i].due <= now; ++i) {
+    Component* owner = calls_[i].owner;
+    if (!owner) continue;  // cancelled, perhaps by a call earlier in this batch
+    calls_[i].owner = nullptr;
+    calls_[i].fn->fn(*owner);
+  }
+  std::erase_if(calls_, [](const PendingCall& c) { return !c.owner; });
+}

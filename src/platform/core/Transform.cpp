@@ -1,0 +1,188 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+
+namespace {
+Vector3 SafeDivide(Vector3 v, Vector3 s) {
+  return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+}  // namespace
+
+void Transform::MarkDirty() {
+  // Invariant: a dirty transform has only dirty descendants, so we may stop early.
+  if (dirty_) return;
+  dirty_ = true;
+  ++version_;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    worldPosition_ = parent_->worldPosition_ +
+                     parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+    matrix_ = parent_->matrix_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  } else {
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+    worldPosition_ = localPosition_;
+    matrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  }
+  dirty_ = false;
+}
+
+uint64_t Transform::version() const {
+  UpdateWorld();
+  return version_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion r) {
+  localRotation_ = r.normalized();
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return matrix_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(Quaternion r) {
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
+  SetPosition(p);
+  SetRotation(r);
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
+  Vector3 d = worldPoint - position();
+  if (d.sqrMagnitude() < 1e-10f) return;
+  SetRotation(Quaternion::LookRotation(d, up));
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  UpdateWorld();
+  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+  UpdateWorld();
+  return SafeDivide(Quaternion::Inverse(worldRotation_) * (p - worldPosition_), worldScale_);
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;  // no cycles
+  const Vector3 wp = position();
+  const Quaternion wr = rotation();
+  const Vector3 ws = lossyScale();
+  const bool wasActive = gameObject().activeInHierarchy();
+  Detach();
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = parent_->InverseTransformPoint(wp);
+      localRotation_ = (Quaternion::Inverse(parent_->rotation()) * wr).normalized();
+      localScale_ = SafeDivide(ws, parent_->lossyScale());
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  dirty_ = false;
+  MarkDirty();
+  // Moving under an inactive parent (or out from under one) changes activity.
+  GameObject& g = gameObject();
+  if (!g.pendingActivation_ && !g.destroyed_) {
+    const bool nowActive = g.activeSelf() && (!parent_ || parent_->gameObject().activeInHierarchy());
+    if (nowActive != wasActive) g.ApplyHierarchyActive(nowActive);
+  }
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject().name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
