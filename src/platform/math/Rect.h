@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/math/Vector2.h"
+
+// Axis-aligned rectangle; x, y is the bottom-left corner (screen y grows upward).
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  constexpr Rect() = default;
+  constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+
+  constexpr float xMax() const { return x + width; }
+  constexpr float yMax() const { return y + height; }
+  constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  constexpr Vector2 min() const { return {x, y}; }
+  constexpr Vector2 size() const { return {width, height}; }
+  constexpr bool Contains(Vector2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
+  constexpr bool operator==(const Rect&) const = default;
+};
