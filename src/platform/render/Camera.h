@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Ray.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+// Pinhole camera looking along its transform's +z. Screen points are pixels with
+// the origin at the bottom-left of the screen; `rect` is the normalised viewport.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  Rect rect{0, 0, 1, 1};
+  int depth = 0;            // higher draws later (on top)
+  Color backgroundColor = Color(0.45f, 0.65f, 0.9f);
+  bool clearDepthOnly = false;  // overlay cameras (the minimap) keep the colour below
+  uint32_t cullingMask = 0xFFFFFFFFu;
+
+  // The camera tagged "MainCamera", else the first enabled camera; null if none.
+  static Camera* main();
+
+  Rect pixelRect() const;
+  float aspect() const;
+  Matrix4x4 projectionMatrix() const;
+  Matrix4x4 worldToCameraMatrix() const;
+  Ray ScreenPointToRay(Vector2 screenPoint) const;
+  // x, y in pixels; z the distance along the view axis (negative behind the camera).
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screenPointWithDepth) const;
+};

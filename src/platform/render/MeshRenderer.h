@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+// Draws a mesh with the object's world transform.
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
+      : mesh(std::move(m)), material(std::move(mat)) {}
+
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
+};
