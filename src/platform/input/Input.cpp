@@ -29,7 +29,7 @@ void Input::SetKey(KeyCode k, bool down) {
   state_.keysHeld[i] = down;
 }
 
-void Input::Reset() { state_ = State{}; }
+void Input::Reset() { state_ = InputState{}; }
 
 Input::FrameRecord Input::Capture() {
   FrameRecord r;

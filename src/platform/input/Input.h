@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -12,6 +13,16 @@ struct Touch {
   Vector2 position;       // pixels, origin bottom-left
   Vector2 deltaPosition;  // since last frame
   TouchPhase phase = TouchPhase::Began;
+};
+
+// Everything a frame of input holds (kept outside Input so it can be default-initialised inline).
+struct InputState {
+  Vector2 pointer;
+  bool held = false, pressed = false, released = false;
+  Vector2 scroll;
+  bool keysHeld[static_cast<int>(KeyCode::Count)] = {};
+  bool keysDown[static_cast<int>(KeyCode::Count)] = {};
+  std::vector<Touch> touches;
 };
 
 // Pointer, touches, wheel and the two keys the game reads. Hosts feed it once per
@@ -52,13 +63,5 @@ class Input {
   static void Apply(const FrameRecord& r);
 
  private:
-  struct State {
-    Vector2 pointer;
-    bool held = false, pressed = false, released = false;
-    Vector2 scroll;
-    bool keysHeld[static_cast<int>(KeyCode::Count)] = {};
-    bool keysDown[static_cast<int>(KeyCode::Count)] = {};
-    std::vector<Touch> touches;
-  };
-  static inline State state_;
+  static inline InputState state_;
 };

@@ -1,0 +1,372 @@
+#include "platform/store/ProgressStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Marks our files for tools such as file(1); the table shape is what decides whether a file is
+// a progress store.
+static constexpr int kApplicationId = 0x4C474E4C;  // "LGNL"
+static constexpr int kBusyTimeoutMs = 200;
+static constexpr const char* kCreateTable =
+    "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
+static std::string SqliteMessage(sqlite3* db) {
+  return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+static bool Exec(sqlite3* db, const char* sql, std::string* problem) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  *problem = message ? message : SqliteMessage(db);
+  sqlite3_free(message);
+  return false;
+}
+
+// Every SQLite file starts with this 16-byte magic; anything else is rejected before SQLite
+// ever sees the file.
+static bool HasSqliteHeader(const std::string& path, std::string* problem) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *problem = std::string("cannot read: ") + std::strerror(errno);
+    return false;
+  }
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0) {
+    *problem = "empty file, not an SQLite database";
+    return false;
+  }
+  if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+      std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
+    *problem = "not an SQLite database";
+    return false;
+  }
+  return true;
+}
+
+static bool CheckSchema(sqlite3* db, std::string* problem) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(progress)", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    *problem = rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db);
+    sqlite3_finalize(statement);
+    return false;
+  }
+  std::string columns;
+  bool matches = true;
+  int count = 0;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+    bool primaryKey = sqlite3_column_int(statement, 5) != 0;
+    std::string column =
+        std::string(name ? name : "") + (type && *type ? " " : "") + (type ? type : "");
+    columns += (count ? ", " : "") + column;
+    static const char* const kExpected[] = {"key TEXT", "value INTEGER"};
+    matches = matches && count < 2 && sqlite3_stricmp(column.c_str(), kExpected[count]) == 0 &&
+              primaryKey == (count == 0);
+    ++count;
+  }
+  if (rc != SQLITE_DONE) {
+    *problem = rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db);
+    sqlite3_finalize(statement);
+    return false;
+  }
+  sqlite3_finalize(statement);
+  if (count == 0) {
+    *problem = "an SQLite database without a progress table";
+    return false;
+  }
+  if (!matches || count != 2) {
+    *problem = "table progress has columns (" + columns +
+               ") instead of (key TEXT PRIMARY KEY, value INTEGER)";
+    return false;
+  }
+  return true;
+}
+
+static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows,
+                     std::string* problem) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &statement, nullptr) !=
+      SQLITE_OK) {
+    *problem = SqliteMessage(db);
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
+      *problem = "a key in table progress is not text";
+      break;
+    }
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
+      *problem = "key '" + key + "' does not hold a 32-bit integer";
+      break;
+    }
+    (*rows)[std::move(key)] = static_cast<int>(value);
+  }
+  sqlite3_finalize(statement);
+  if (rc == SQLITE_ROW) return false;
+  if (rc != SQLITE_DONE) {
+    *problem = SqliteMessage(db);
+    return false;
+  }
+  return true;
+}
+
+// Looks at an existing file through a read-only connection that never checkpoints, so a file
+// that turns out not to be ours is not touched, not even by SQLite's housekeeping.
+static bool ValidateExisting(const std::string& path, std::string* problem) {
+  if (!HasSqliteHeader(path, problem)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    *problem = SqliteMessage(db);
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  std::map<std::string, int, std::less<>> rows;
+  bool ok = CheckSchema(db, problem) && ReadRows(db, &rows, problem);
+  sqlite3_close(db);
+  return ok;
+}
+
+static void SyncDirectory(const fs::path& directory) {
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Builds the empty store under a temporary name and moves it into place only when complete,
+// without replacing anything: a crash half-way leaves no file at path that would later be
+// refused as "not a progress store", and a file that appeared meanwhile is never overwritten.
+static bool CreateStore(const std::string& path, std::string* problem) {
+  std::vector<char> temp(path.begin(), path.end());
+  const char kSuffix[] = ".new-XXXXXX";
+  temp.insert(temp.end(), kSuffix, kSuffix + sizeof kSuffix);
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    *problem = std::string("cannot create: ") + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  std::string tempPath(temp.data());
+
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(tempPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  std::string setup = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                      "; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; " + kCreateTable;
+  if (!ok) *problem = SqliteMessage(db);
+  ok = ok && Exec(db, setup.c_str(), problem);
+  // Closing the only connection checkpoints the table into the file and syncs it.
+  if (sqlite3_close(db) != SQLITE_OK && ok) {
+    *problem = "cannot finish the new file";
+    ok = false;
+  }
+  if (ok) {
+    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      // Some file systems lack the no-replace rename; a hard link gives the same guarantee.
+      if (errno == EEXIST || ::link(tempPath.c_str(), path.c_str()) != 0) {
+        if (errno != EEXIST) {
+          *problem = std::string("cannot create: ") + std::strerror(errno);
+          ok = false;
+        }
+        // On EEXIST another process made the file first; the caller validates that one.
+      }
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((tempPath + suffix).c_str());
+  if (ok) SyncDirectory(fs::path(path).parent_path());
+  return ok;
+}
+
+std::string ProgressStore::DefaultPath() {
+  std::string base;
+  // A relative XDG_DATA_HOME is invalid and must be ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* entry = ::getpwuid(::getuid());
+      home = entry ? entry->pw_dir : ".";
+    }
+    base = std::string(home) + "/.local/share";
+  }
+  return base + "/legion-launch/progress.db";
+}
+
+std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std::string* error) {
+  std::string problem;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = path + ": " + what;
+    return nullptr;
+  };
+  if (path.empty()) return fail("empty progress store path");
+
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    return fail("cannot open progress store: " + ec.message());
+  }
+  if (status.type() == fs::file_type::not_found) {
+    fs::path directory = fs::path(path).parent_path();
+    if (!directory.empty() && !fs::is_directory(directory, ec)) {
+      fs::create_directories(directory, ec);
+      if (ec) {
+        return fail("cannot create directory " + directory.string() + ": " + ec.message());
+      }
+    }
+    if (!CreateStore(path, &problem)) return fail("cannot create progress store: " + problem);
+  } else if (status.type() != fs::file_type::regular) {
+    return fail("not a progress store (not a regular file)");
+  }
+  if (!ValidateExisting(path, &problem)) return fail("not a progress store (" + problem + ")");
+
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    problem = SqliteMessage(db);
+    sqlite3_close(db);
+    return fail("cannot open progress store: " + problem);
+  }
+  std::unique_ptr<ProgressStore> store(new ProgressStore(path, db));
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_stmt* mode = nullptr;
+  bool wal =
+      sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW &&
+      sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+  sqlite3_finalize(mode);
+  if (!wal) return fail("cannot switch the progress store to WAL: " + SqliteMessage(db));
+  if (!Exec(db, "PRAGMA synchronous = FULL", &problem) || !store->Prepare(&problem) ||
+      !store->Load(&problem)) {
+    return fail("cannot open progress store: " + problem);
+  }
+  return store;
+}
+
+std::unique_ptr<ProgressStore> ProgressStore::OpenInMemory() {
+  sqlite3* db = nullptr;
+  std::string problem;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<ProgressStore> store(new ProgressStore("", db));
+  if (!Exec(db, kCreateTable, &problem) || !store->Prepare(&problem)) return nullptr;
+  return store;
+}
+
+ProgressStore::ProgressStore(std::string path, sqlite3* db) : path(std::move(path)), db(db) {}
+
+ProgressStore::~ProgressStore() {
+  // Unsaved writes are dropped on purpose: only Save makes progress durable, so a normal exit
+  // and a crash leave the same file.
+  for (sqlite3_stmt* statement :
+       {beginStatement, upsertStatement, commitStatement, rollbackStatement}) {
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+}
+
+bool ProgressStore::Prepare(std::string* error) {
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&beginStatement, "BEGIN IMMEDIATE"},
+      {&upsertStatement,
+       "INSERT INTO progress (key, value) VALUES (?1, ?2) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+      {&commitStatement, "COMMIT"},
+      {&rollbackStatement, "ROLLBACK"},
+  };
+  for (const auto& [slot, sql] : statements) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
+      *error = SqliteMessage(db);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ProgressStore::Load(std::string* error) {
+  values.clear();
+  return ReadRows(db, &values, error);
+}
+
+bool ProgressStore::HasKey(const std::string& key) const {
+  return values.contains(key);
+}
+
+int ProgressStore::GetInt(const std::string& key) const {
+  return GetInt(key, 0);
+}
+
+int ProgressStore::GetInt(const std::string& key, int defaultValue) const {
+  auto it = values.find(key);
+  return it == values.end() ? defaultValue : it->second;
+}
+
+void ProgressStore::SetInt(const std::string& key, int value) {
+  auto [it, inserted] = values.try_emplace(key, value);
+  if (!inserted) {
+    // Rewriting the value a key already holds changes nothing durable or pending.
+    if (it->second == value) return;
+    it->second = value;
+  }
+  pending.insert(key);
+}
+
+void ProgressStore::Save() {
+  lastError.clear();
+  if (pending.empty()) return;
+  auto step = [](sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+  };
+  bool ok = step(beginStatement);
+  if (ok) {
+    for (const std::string& key : pending) {
+      sqlite3_bind_text(upsertStatement, 1, key.data(), static_cast<int>(key.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_int(upsertStatement, 2, values.find(key)->second);
+      ok = step(upsertStatement);
+      if (!ok) break;
+    }
+    sqlite3_clear_bindings(upsertStatement);
+    ok = ok && step(commitStatement);
+  }
+  if (ok) {
+    pending.clear();
+    return;
+  }
+  lastError = (path.empty() ? std::string(":memory:") : path) +
+              ": cannot save progress: " + SqliteMessage(db);
+  if (!sqlite3_get_autocommit(db)) step(rollbackStatement);
+}
+
+void ProgressStore::DiscardUnsaved() {
+  pending.clear();
+  std::string problem;
+  if (!Load(&problem)) lastError = path + ": cannot reload progress: " + problem;
+}

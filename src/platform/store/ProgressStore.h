@@ -1,0 +1,71 @@
+#pragma once
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The player's progress: text keys mapped to 32-bit integers, kept in one SQLite file.
+//
+// Reads are served from an in-memory copy loaded when the store opens; SetInt changes that copy
+// and remembers the key as pending. Save writes every pending key in one transaction (WAL
+// journal, synchronous=FULL), so a flush is all-or-nothing and a process killed before it loses
+// exactly the writes made since the last Save. We keep no transaction open between saves: an
+// open write transaction would hold the database lock for the whole session and leave each
+// write's cost inside frame logic, whereas the pending set costs a map insert per write.
+//
+// No operation throws. A failed Save keeps its writes pending (the next Save retries them) and
+// leaves the reason in LastError().
+class ProgressStore {
+ public:
+  // $XDG_DATA_HOME/legion-launch/progress.db, else ~/.local/share/legion-launch/progress.db.
+  static std::string DefaultPath();
+
+  // Opens the store at path, creating it (and its directory) when the file is missing. A file
+  // that exists but is not a progress store is left untouched: the result is null and *error
+  // holds one line naming the file and what is wrong with it.
+  static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string* error);
+
+  // A store that lives only as long as the object: same behaviour, nothing reaches the disk.
+  static std::unique_ptr<ProgressStore> OpenInMemory();
+
+  ~ProgressStore();
+  ProgressStore(const ProgressStore&) = delete;
+  ProgressStore& operator=(const ProgressStore&) = delete;
+
+  bool HasKey(const std::string& key) const;
+  int GetInt(const std::string& key) const;
+  int GetInt(const std::string& key, int defaultValue) const;
+  void SetInt(const std::string& key, int value);
+  void Save();
+
+  // Drops the writes made since the last Save and reloads what is durable: what a restart after
+  // a crash would see. For tests of the flush points.
+  void DiscardUnsaved();
+  // Writes not yet made durable by a Save.
+  std::size_t PendingCount() const { return pending.size(); }
+  // Why the last Save failed; empty after a successful one.
+  const std::string& LastError() const { return lastError; }
+  // The database file; empty for an in-memory store.
+  const std::string& Path() const { return path; }
+
+ private:
+  ProgressStore(std::string path, sqlite3* db);
+  bool Prepare(std::string* error);
+  bool Load(std::string* error);
+
+  std::string path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* beginStatement = nullptr;
+  sqlite3_stmt* upsertStatement = nullptr;
+  sqlite3_stmt* commitStatement = nullptr;
+  sqlite3_stmt* rollbackStatement = nullptr;
+  // Ordered containers: the handful of keys the game keeps makes hashing no faster, and an
+  // ordered pending set makes each Save write its rows in the same order.
+  std::map<std::string, int, std::less<>> values;
+  std::set<std::string, std::less<>> pending;
+  std::string lastError;
+};
