@@ -20,12 +20,10 @@ void Engine::LoadScene(int index) {
   if (index < 0 || static_cast<size_t>(index) >= builders_.size() || !builders_[index]) {
     Debug::Fatal("LoadScene: no scene registered at index " + std::to_string(index));
   }
-  if (inFrame_ || scene_) {
+  if (scene_)
     pendingLoad_ = index;
-    if (!inFrame_) DoLoad(index);
-  } else {
+  else
     DoLoad(index);
-  }
 }
 
 void Engine::DoLoad(int index) {
@@ -42,9 +40,7 @@ void Engine::DoLoad(int index) {
 void Engine::Frame(float realDt, const std::function<void()>& draw) {
   Time::BeginFrame(realDt);
   if (scene_) {
-    inFrame_ = true;
     scene_->RunFrame(draw);
-    inFrame_ = false;
   }
   if (pendingLoad_ >= 0) DoLoad(pendingLoad_);
 }

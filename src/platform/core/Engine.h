@@ -18,7 +18,7 @@ class Engine {
   static Engine* Instance() { return instance_; }
 
   void RegisterScene(int index, Builder builder);
-  // Takes effect at the end of the current frame (at once when no scene runs yet).
+  // Takes effect at the end of the current (or next) frame; at once when no scene exists yet.
   void LoadScene(int index);
   // One frame of the given real duration; `draw` is the windowed host's drawing.
   void Frame(float realDt, const std::function<void()>& draw = {});
@@ -35,7 +35,6 @@ class Engine {
   RandomEngine seeds_;
   int pendingLoad_ = -1;
   int loadCount_ = 0;
-  bool inFrame_ = false;
 };
 
 // Scene loading as game code sees it.

@@ -5,8 +5,7 @@
 namespace {
 float WrapDegrees(float a) {
   a = Mathf::Repeat(a, 360.0f);
-  // Values a hair under 360 read as 0 so round trips stay in [0, 360).
-  return a > 359.9999f ? 0.0f : a;
+  return a >= 360.0f ? 0.0f : a;
 }
 }  // namespace
 
@@ -55,22 +54,28 @@ Quaternion Quaternion::FromMatrix(const float m[3][3]) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-  float m[3][3];
-  ToMatrix(m);
+  // Built in double from the quaternion: float asin near +-90 degrees loses too much.
+  const double qx = x, qy = y, qz = z, qw = w;
+  const double m02 = 2 * (qx * qz + qw * qy), m22 = 1 - 2 * (qx * qx + qy * qy);
+  const double m10 = 2 * (qx * qy + qw * qz), m11 = 1 - 2 * (qx * qx + qz * qz);
+  const double m12 = 2 * (qy * qz - qw * qx), m20 = 2 * (qx * qz - qw * qy);
+  const double m00 = 1 - 2 * (qy * qy + qz * qz);
   // m = Ry(b) Rx(a) Rz(c): m12 = -sin a, m02 = cos a sin b, m22 = cos a cos b,
   // m10 = cos a sin c, m11 = cos a cos c.
-  const float sa = Mathf::Clamp(-m[1][2], -1.0f, 1.0f);
-  float a = std::asin(sa), b, c;
-  if (std::fabs(sa) < 0.9999f) {
-    b = std::atan2(m[0][2], m[2][2]);
-    c = std::atan2(m[1][0], m[1][1]);
+  const double cosA = std::sqrt(m10 * m10 + m11 * m11);
+  const double a = std::atan2(-m12, cosA);
+  double b, c;
+  if (cosA > 1e-6) {
+    b = std::atan2(m02, m22);
+    c = std::atan2(m10, m11);
   } else {
     // Gimbal lock: roll folds into yaw.
-    b = std::atan2(-m[2][0], m[0][0]);
-    c = 0.0f;
+    b = std::atan2(-m20, m00);
+    c = 0.0;
   }
-  return {WrapDegrees(a * Mathf::kRad2Deg), WrapDegrees(b * Mathf::kRad2Deg),
-          WrapDegrees(c * Mathf::kRad2Deg)};
+  constexpr double kToDeg = 180.0 / 3.14159265358979323846;
+  return {WrapDegrees(static_cast<float>(a * kToDeg)), WrapDegrees(static_cast<float>(b * kToDeg)),
+          WrapDegrees(static_cast<float>(c * kToDeg))};
 }
 
 Quaternion Quaternion::normalized() const {

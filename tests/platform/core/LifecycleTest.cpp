@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CoreTestSupport.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+int Count(const Log& log, const std::string& entry) {
+  return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+class LifecycleTest : public testing::Test, public SceneFixture {};
+
+TEST_F(LifecycleTest, AwakeOfAnInactiveObjectWaitsForItsFirstActivation) {
+  scene.BeginConstruction();
+  GameObject& g = scene.CreateObject("pooled");
+  g.AddComponent<Recorder>(&log);
+  g.SetActive(false);
+  scene.EndConstruction();
+  Step(3);
+  EXPECT_TRUE(log.empty());
+  g.SetActive(true);
+  EXPECT_EQ(log, (Log{"r.Awake", "r.OnEnable"}));
+  g.SetActive(false);
+  g.SetActive(true);
+  EXPECT_EQ(Count(log, "r.Awake"), 1);
+  EXPECT_EQ(Count(log, "r.OnEnable"), 2);
+  EXPECT_EQ(Count(log, "r.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, ParentTransitionsReachEveryActiveDescendant) {
+  GameObject& root = scene.CreateObject("root");
+  GameObject& child = scene.CreateObject("child", &root.transform());
+  GameObject& off = scene.CreateObject("off", &child.transform());
+  off.SetActive(false);
+  child.AddComponent<Recorder>(&log, "child");
+  off.AddComponent<Recorder>(&log, "off");
+  log.clear();
+  root.SetActive(false);
+  EXPECT_EQ(log, (Log{"child.OnDisable"}));
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  log.clear();
+  root.SetActive(true);
+  EXPECT_EQ(log, (Log{"child.OnEnable"}));  // "off" stays asleep: it is inactive itself
+  off.SetActive(true);
+  EXPECT_EQ(log, (Log{"child.OnEnable", "off.Awake", "off.OnEnable"}));
+  // Re-parenting under an inactive object deactivates too.
+  GameObject& sleeper = scene.CreateObject("sleeper");
+  sleeper.SetActive(false);
+  log.clear();
+  off.transform().SetParent(&sleeper.transform());
+  EXPECT_EQ(log, (Log{"off.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateAndFrameOrderHolds) {
+  GameObject& g = scene.CreateObject("g");
+  g.AddComponent<Recorder>(&log);
+  log.clear();
+  Step(1, 0.02f);  // exactly one fixed step
+  EXPECT_EQ(log, (Log{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  log.clear();
+  Step(1, 0.02f);
+  EXPECT_EQ(log, (Log{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  // A disabled component neither updates nor starts until enabled.
+  auto& late = g.AddComponent<Recorder>(&log2, "late");
+  late.SetEnabled(false);
+  Step(2);
+  EXPECT_EQ(Count(log2, "late.Start"), 0);
+  EXPECT_EQ(Count(log2, "late.Update"), 0);
+  late.SetEnabled(true);
+  Step(1);
+  EXPECT_EQ(Count(log2, "late.Start"), 1);
+  EXPECT_EQ(Count(log2, "late.Update"), 1);
+}
+
+class Spawner : public Component {
+ public:
+  Spawner(Log* log) : log_(log) {}
+  void Update() override {
+    if (spawned_) return;
+    spawned_ = true;
+    GameObject& g = scene().CreateObject("spawned");
+    g.AddComponent<Recorder>(log_, "spawned");
+  }
+  Log* log_;
+  bool spawned_ = false;
+};
+
+TEST_F(LifecycleTest, ObjectsSpawnedDuringUpdateStartNextFrame) {
+  scene.CreateObject("spawner").AddComponent<Spawner>(&log);
+  Step(1, 0.005f);  // short frames: no fixed step in this test
+  // Awake and OnEnable at once, but no Start, Update or LateUpdate in the spawning frame.
+  EXPECT_EQ(log, (Log{"spawned.Awake", "spawned.OnEnable"}));
+  Step(1, 0.005f);
+  EXPECT_EQ(log, (Log{"spawned.Awake", "spawned.OnEnable", "spawned.Start", "spawned.Update",
+                      "spawned.LateUpdate"}));
+}
+
+struct Wired : public Component {
+  int valueSeenInAwake = -1;
+  int value = 0;
+  void Awake() override { valueSeenInAwake = value; }
+};
+
+TEST_F(LifecycleTest, TemplatesWakeOnlyOnceBuiltAndPlaced) {
+  Template t("wired", [](Scene& s) -> GameObject& {
+    GameObject& g = s.CreateObject("wired");
+    auto& w = g.AddComponent<Wired>();
+    w.value = 42;  // designer-set after AddComponent: Awake must see it
+    s.CreateObject("child", &g.transform());
+    return g;
+  });
+  GameObject& parent = scene.CreateObject("parent");
+  parent.transform().SetPosition({10, 0, 0});
+  GameObject& g = scene.Instantiate(t, {1, 2, 3}, Quaternion::Euler(0, 90, 0), &parent.transform());
+  EXPECT_EQ(g.GetComponent<Wired>()->valueSeenInAwake, 42);
+  EXPECT_EQ(g.transform().position(), Vector3(1, 2, 3));
+  EXPECT_EQ(g.transform().parent(), &parent.transform());
+  EXPECT_NE(g.transform().Find("child"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameOfItsDelay) {
+  GameObject& g = scene.CreateObject("doomed");
+  GameObject& child = scene.CreateObject("child", &g.transform());
+  child.AddComponent<Recorder>(&log);
+  Ref<GameObject> ref(g);
+  Ref<Recorder> childRef(child.GetComponent<Recorder>());
+  scene.Destroy(g, 0.1f);
+  Step(5);  // 0.083 s
+  EXPECT_TRUE(ref);
+  Step(1);  // 0.1 s reached
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(Count(log, "r.OnDisable"), 1);
+  EXPECT_EQ(Count(log, "r.OnDestroy"), 1);
+  EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, ComponentDestructionLeavesTheObject) {
+  GameObject& g = scene.CreateObject("g");
+  g.AddComponent<Recorder>(&log);
+  Ref<Recorder> r(g.GetComponent<Recorder>());
+  scene.Destroy(*r);
+  Step();
+  EXPECT_FALSE(r);
+  EXPECT_EQ(g.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(scene.objectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, LookupsByTypeFollowTheHierarchy) {
+  GameObject& root = scene.CreateObject("root");
+  GameObject& a = scene.CreateObject("a", &root.transform());
+  GameObject& b = scene.CreateObject("b", &a.transform());
+  auto& deep = b.AddComponent<Recorder>(&log, "deep");
+  auto& top = root.AddComponent<Recorder>(&log, "top");
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &top);  // self first
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), &deep);
+  EXPECT_EQ(b.GetComponentInParent<Recorder>(), &deep);
+  EXPECT_EQ(a.GetComponentInParent<Recorder>(), &top);
+  b.SetActive(false);
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(true), &deep);
+  EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+TEST(Transform, WorldAndLocalPoses) {
+  Time::Reset();
+  Scene scene;
+  GameObject& p = scene.CreateObject("p");
+  GameObject& c = scene.CreateObject("c", &p.transform());
+  p.transform().SetPosition({1, 0, 0});
+  p.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  p.transform().SetLocalScale({2, 2, 2});
+  c.transform().SetLocalPosition({0, 0, 1});
+  // Local +z of a parent turned 90 degrees about y is world +x, doubled by scale.
+  Vector3 w = c.transform().position();
+  EXPECT_NEAR(w.x, 3, 1e-5);
+  EXPECT_NEAR(w.z, 0, 1e-5);
+  EXPECT_NEAR(c.transform().forward().x, 1, 1e-5);
+  // Keeping the world pose on re-parenting, or keeping local values.
+  GameObject& other = scene.CreateObject("other");
+  other.transform().SetPosition({0, 5, 0});
+  c.transform().SetParent(&other.transform(), true);
+  EXPECT_NEAR(c.transform().position().x, 3, 1e-5);
+  EXPECT_NEAR(c.transform().localPosition().y, -5, 1e-5);
+  EXPECT_NEAR(c.transform().lossyScale().x, 2, 1e-5);
+  c.transform().SetParent(&p.transform(), false);
+  EXPECT_NEAR(c.transform().localPosition().y, -5, 1e-5);
+  Vector3 back = c.transform().InverseTransformPoint(c.transform().TransformPoint({1, 2, 3}));
+  EXPECT_NEAR(back.x, 1, 1e-4);
+  EXPECT_NEAR(back.z, 3, 1e-4);
+  // A parent move changes the child's version, so caches can notice.
+  uint64_t v = c.transform().version();
+  p.transform().SetPosition({0, 0, 0});
+  EXPECT_NE(c.transform().version(), v);
+}
+
+TEST(Engine, LoadSceneRebuildsAtTheEndOfTheFrame) {
+  Time::Reset();
+  Engine engine(3);
+  int builds = 0;
+  engine.RegisterScene(0, [&](Scene& s) {
+    ++builds;
+    s.CreateObject("boot");
+  });
+  engine.RegisterScene(1, [&](Scene& s) { s.CreateObject("game"); });
+  engine.LoadScene(0);
+  EXPECT_EQ(builds, 1);
+  Ref<GameObject> boot(engine.scene()->Find("boot"));
+  SceneManager::LoadScene(1);
+  EXPECT_TRUE(boot);  // not before the frame ends
+  engine.Frame(1.0f / 60);
+  EXPECT_FALSE(boot);
+  EXPECT_EQ(engine.scene()->buildIndex(), 1);
+  EXPECT_NE(engine.scene()->Find("game"), nullptr);
+  SceneManager::LoadScene(0);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(builds, 2);  // a reload starts from creation again
+}
+
+}  // namespace
