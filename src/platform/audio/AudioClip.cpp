@@ -1,0 +1,34 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Debug.h"
+
+namespace {
+std::atomic<uint64_t> gNextClipId{1};
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      id_(gNextClipId.fetch_add(1)) {
+  // Clips are made by code at start-up, so a malformed one is a programming error.
+  if (sampleRate_ <= 0 || (channels_ != 1 && channels_ != 2) ||
+      samples.size() % static_cast<size_t>(channels_ > 0 ? channels_ : 1) != 0) {
+    Debug::Fatal("AudioClip \"" + name_ + "\": bad format (" + std::to_string(sampleRate_) +
+                 " Hz, " + std::to_string(channels_) + " channels, " +
+                 std::to_string(samples.size()) + " samples)");
+  }
+  int largest = 0;
+  for (int16_t s : samples) largest = std::max(largest, std::abs(static_cast<int>(s)));
+  peak_ = static_cast<float>(largest) / 32768.0f;
+  samples_ = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+}
+
+AudioClip::~AudioClip() {
+  Audio::ReleaseClip(id_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A sound: interleaved signed 16-bit samples, mono or stereo, at any sample rate.
+//
+// A clip is an asset, not a scene object: it is shared (std::shared_ptr<const AudioClip>) by the
+// library and by every source playing it, and outlives scene loads. The device backend keeps its
+// own copy in the device's format (a Mix_Chunk over a buffer that lives exactly as long as the
+// chunk); when a clip goes, that copy goes with it and any channel still playing it is halted.
+class AudioClip {
+ public:
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& name() const { return name_; }
+  int sampleRate() const { return sampleRate_; }
+  int channels() const { return channels_; }
+  size_t frameCount() const { return samples_->size() / static_cast<size_t>(channels_); }
+  // Seconds.
+  float length() const {
+    return static_cast<float>(frameCount()) / static_cast<float>(sampleRate_);
+  }
+  const std::vector<int16_t>& samples() const { return *samples_; }
+  // The sample buffer itself, for a backend that can play it without converting.
+  const std::shared_ptr<const std::vector<int16_t>>& sharedSamples() const { return samples_; }
+  // Largest absolute sample as a fraction of full scale (32768).
+  float peak() const { return peak_; }
+  // Unique for the life of the process; backends key their device copies by it.
+  uint64_t id() const { return id_; }
+
+ private:
+  std::string name_;
+  int sampleRate_;
+  int channels_;
+  std::shared_ptr<const std::vector<int16_t>> samples_;
+  float peak_ = 0;
+  uint64_t id_;
+};

@@ -1,0 +1,143 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+
+namespace {
+int GroupIndex(AudioGroup group) {
+  return group == AudioGroup::Music ? 0 : 1;
+}
+}  // namespace
+
+float AudioMixer::DecibelsToGain(float decibels) {
+  if (!(decibels > kMinDecibels)) return 0.0f;  // NaN lands here too: silence, not noise
+  decibels = std::min(decibels, kMaxDecibels);
+  return std::pow(10.0f, decibels / 20.0f);
+}
+
+const char* AudioMixer::GroupName(AudioGroup group) {
+  return group == AudioGroup::Music ? "Music" : "SFX";
+}
+
+bool AudioMixer::FindGroup(std::string_view name, AudioGroup& group) {
+  if (name == "Music") {
+    group = AudioGroup::Music;
+    return true;
+  }
+  if (name == "SFX") {
+    group = AudioGroup::SFX;
+    return true;
+  }
+  return false;
+}
+
+bool AudioMixer::SetFloat(std::string_view name, float decibels) {
+  AudioGroup group;
+  if (!FindGroup(name, group) || std::isnan(decibels)) return false;
+  decibels_[GroupIndex(group)] = std::clamp(decibels, kMinDecibels, kMaxDecibels);
+  const int first = FirstChannel(group);
+  for (int c = first; c < first + GroupChannelCount(group); ++c) ApplyGain(c);
+  return true;
+}
+
+bool AudioMixer::GetFloat(std::string_view name, float& decibels) const {
+  AudioGroup group;
+  if (!FindGroup(name, group)) return false;
+  decibels = decibels_[GroupIndex(group)];
+  return true;
+}
+
+float AudioMixer::GroupGain(AudioGroup group) const {
+  return DecibelsToGain(decibels_[GroupIndex(group)]);
+}
+
+void AudioMixer::Attach(AudioBackend* backend) {
+  if (backend_)
+    for (int c = 0; c < kChannelCount; ++c) backend_->Halt(c);
+  backend_ = backend;
+  // Whatever the old backend played is gone; tickets stay unique, so old voices read stopped.
+  for (Channel& ch : channels_) ch = Channel{};
+  if (backend_)
+    for (int c = 0; c < kChannelCount; ++c) ApplyGain(c);
+}
+
+int AudioMixer::FirstChannel(AudioGroup group) {
+  return group == AudioGroup::Music ? 0 : kMusicChannels;
+}
+
+int AudioMixer::GroupChannelCount(AudioGroup group) {
+  return group == AudioGroup::Music ? kMusicChannels : kSfxChannels;
+}
+
+AudioGroup AudioMixer::GroupOfChannel(int channel) {
+  return channel < kMusicChannels ? AudioGroup::Music : AudioGroup::SFX;
+}
+
+int AudioMixer::PickChannel(AudioGroup group) const {
+  const int first = FirstChannel(group);
+  const int end = first + GroupChannelCount(group);
+  int oldestShot = -1, oldestLoop = -1;
+  for (int c = first; c < end; ++c) {
+    if (!backend_->IsPlaying(c)) return c;
+    const Channel& ch = channels_[c];
+    int& oldest = ch.loop ? oldestLoop : oldestShot;
+    if (oldest < 0 || ch.startOrder < channels_[oldest].startOrder) oldest = c;
+  }
+  return oldestShot >= 0 ? oldestShot : oldestLoop;
+}
+
+void AudioMixer::ApplyGain(int channel) {
+  if (!backend_ || channel < 0 || channel >= kChannelCount) return;
+  backend_->SetGain(channel, GroupGain(GroupOfChannel(channel)) * channels_[channel].gain);
+}
+
+AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, float gain, bool loop) {
+  if (!backend_) return {};
+  const int c = PickChannel(group);
+  if (c < 0) return {};
+  Channel& ch = channels_[c];
+  ch.ticket = nextTicket_++;
+  ch.startOrder = nextStartOrder_++;
+  ch.gain = std::max(0.0f, gain);
+  ch.loop = loop;
+  // The gain goes in before the sound starts, so its first block already plays at it.
+  ApplyGain(c);
+  if (!backend_->Play(c, clip, loop)) {
+    ch = Channel{};
+    return {};
+  }
+  return Voice{c, ch.ticket};
+}
+
+bool AudioMixer::Owns(Voice voice) const {
+  return backend_ && voice.channel >= 0 && voice.channel < kChannelCount &&
+         channels_[voice.channel].ticket == voice.ticket && voice.ticket != 0;
+}
+
+bool AudioMixer::IsPlaying(Voice voice) const {
+  return Owns(voice) && backend_->IsPlaying(voice.channel);
+}
+
+void AudioMixer::Stop(Voice voice) {
+  if (!Owns(voice)) return;
+  backend_->Halt(voice.channel);
+  channels_[voice.channel] = Channel{};
+  ApplyGain(voice.channel);
+}
+
+void AudioMixer::Pause(Voice voice) {
+  if (Owns(voice)) backend_->Pause(voice.channel);
+}
+
+void AudioMixer::Resume(Voice voice) {
+  if (Owns(voice)) backend_->Resume(voice.channel);
+}
+
+void AudioMixer::SetVoiceGain(Voice voice, float gain) {
+  if (!Owns(voice)) return;
+  channels_[voice.channel].gain = std::max(0.0f, gain);
+  ApplyGain(voice.channel);
+}

@@ -1,0 +1,691 @@
+#include "platform/audio/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+
+// The building blocks are few: partial-based tones with pitch curves (sines summed into bells,
+// strings, brass), filtered noise with moving cutoffs (whooshes, blasts, flames), and envelopes.
+// Effects render into one float track; the music into two, with every note wrapped around the
+// loop so the end flows into the start exactly.
+namespace {
+
+constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 2.0f * kPi;
+
+using Curve = std::function<float(float)>;
+using Track = std::vector<float>;
+
+// Where a voice writes: one track, or two with pan gains.
+struct Sink {
+  Track* left;
+  Track* right = nullptr;
+  float leftGain = 1.0f;
+  float rightGain = 0.0f;
+  void Add(size_t i, float v) const {
+    if (i < left->size()) (*left)[i] += v * leftGain;
+    if (right && i < right->size()) (*right)[i] += v * rightGain;
+  }
+};
+
+Sink Mono(Track& t) {
+  return Sink{&t};
+}
+
+// Constant-power pan, -1 left to +1 right.
+Sink Panned(Track& l, Track& r, float pan) {
+  const float a = (pan + 1.0f) * 0.25f * kPi;
+  return Sink{&l, &r, std::cos(a), std::sin(a)};
+}
+
+size_t Samples(float seconds) {
+  return static_cast<size_t>(std::lround(seconds * kRate));
+}
+
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+  // Uniform in [-1, 1).
+  float Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
+  }
+  float Unit() { return (Next() + 1.0f) * 0.5f; }
+
+ private:
+  uint32_t state_;
+};
+
+// Seeds from the clip name plus a layer number, so layers differ and clips never share noise.
+uint32_t Seed(std::string_view name, uint32_t layer) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return (h ^ (layer * 0x9e3779b9u)) | 1u;
+}
+
+// State-variable filter in the trapezoidal form: stays stable when its cutoff sweeps fast.
+class Svf {
+ public:
+  enum Mode { Low, Band, High };
+  float Run(float x, float cutoff, float q, Mode mode) {
+    const float g = std::tan(kPi * std::clamp(cutoff, 10.0f, 0.45f * kRate) / kRate);
+    const float k = 1.0f / std::max(q, 0.05f);
+    const float a1 = 1.0f / (1.0f + g * (g + k));
+    const float a2 = g * a1;
+    const float a3 = g * a2;
+    const float v3 = x - ic2_;
+    const float v1 = a1 * ic1_ + a2 * v3;
+    const float v2 = ic2_ + a2 * ic1_ + a3 * v3;
+    ic1_ = 2.0f * v1 - ic1_;
+    ic2_ = 2.0f * v2 - ic2_;
+    if (mode == Low) return v2;
+    if (mode == Band) return v1;
+    return x - k * v1 - v2;
+  }
+
+ private:
+  float ic1_ = 0, ic2_ = 0;
+};
+
+// ----------------------------------------------------------------- curves
+
+Curve Const(float v) {
+  return [v](float) { return v; };
+}
+
+// Exponential glide from a to b over `time` seconds, then b.
+Curve Glide(float a, float b, float time) {
+  return [a, b, time](float t) {
+    const float x = std::clamp(t / time, 0.0f, 1.0f);
+    return a * std::pow(b / a, x);
+  };
+}
+
+// Linear ramp up over `attack`, then exponential decay with time constant `tau`.
+Curve Perc(float attack, float tau) {
+  return [attack, tau](float t) {
+    if (t < 0) return 0.0f;
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / tau);
+  };
+}
+
+// Ramp up over `attack`, hold until `hold`, cosine fade to zero over `release`.
+Curve Gate(float attack, float hold, float release) {
+  return [attack, hold, release](float t) {
+    if (t < 0) return 0.0f;
+    float v = t < attack ? t / attack : 1.0f;
+    if (t > hold) {
+      const float x = (t - hold) / release;
+      v *= x >= 1.0f ? 0.0f : 0.5f + 0.5f * std::cos(kPi * x);
+    }
+    return v;
+  };
+}
+
+// sin² swell that peaks at `peak` and is back at zero at `length`.
+Curve Swell(float peak, float length) {
+  return [peak, length](float t) {
+    if (t <= 0 || t >= length) return 0.0f;
+    const float x = t < peak ? 0.5f * t / peak : 0.5f + 0.5f * (t - peak) / (length - peak);
+    const float s = std::sin(kPi * x);
+    return s * s;
+  };
+}
+
+Curve Times(Curve a, Curve b) {
+  return [a = std::move(a), b = std::move(b)](float t) { return a(t) * b(t); };
+}
+
+// Pitch with vibrato that fades in after `delay`.
+Curve Vibrato(Curve pitch, float rate, float depth, float delay) {
+  return [pitch = std::move(pitch), rate, depth, delay](float t) {
+    const float d = t < delay ? 0.0f : depth * std::min(1.0f, (t - delay) / 0.2f);
+    return pitch(t) * (1.0f + d * std::sin(kTwoPi * rate * t));
+  };
+}
+
+// ----------------------------------------------------------------- voices
+
+struct Partial {
+  float ratio;
+  float amp;
+  float tau = 0;  // own extra decay, 0 for none
+};
+
+std::vector<Partial> Harmonics(int count, float rolloff, bool oddOnly = false) {
+  std::vector<Partial> p;
+  for (int k = 1, n = 0; n < count; ++k) {
+    if (oddOnly && k % 2 == 0) continue;
+    p.push_back({static_cast<float>(k), 1.0f / std::pow(static_cast<float>(k), rolloff)});
+    ++n;
+  }
+  return p;
+}
+
+// A pitched voice: partials over a pitch curve, shaped by an envelope. Partials above 0.45 of the
+// sample rate are left out, so sweeps never alias.
+void AddTone(const Sink& out, float start, float length, const Curve& pitch, const Curve& env,
+             const std::vector<Partial>& partials, float amp) {
+  const size_t first = Samples(start);
+  const size_t count = Samples(length);
+  std::vector<float> phase(partials.size(), 0.0f);
+  for (size_t n = 0; n < count; ++n) {
+    const float t = static_cast<float>(n) / kRate;
+    const float e = env(t) * amp;
+    const float f = pitch(t);
+    float v = 0;
+    for (size_t p = 0; p < partials.size(); ++p) {
+      const Partial& pa = partials[p];
+      const float fp = f * pa.ratio;
+      if (fp < 0.45f * kRate) {
+        float a = pa.amp;
+        if (pa.tau > 0) a *= std::exp(-t / pa.tau);
+        v += a * std::sin(phase[p]);
+      }
+      phase[p] += kTwoPi * fp / kRate;
+      if (phase[p] > kTwoPi) phase[p] -= kTwoPi;
+    }
+    out.Add(first + n, v * e);
+  }
+}
+
+// Filtered noise with a moving cutoff; `poles` runs the filter twice for a steeper slope.
+void AddNoise(const Sink& out, float start, float length, uint32_t seed, Svf::Mode mode,
+              const Curve& cutoff, float q, const Curve& env, float amp, int poles = 1) {
+  Noise noise(seed);
+  Svf a, b;
+  const size_t first = Samples(start);
+  const size_t count = Samples(length);
+  for (size_t n = 0; n < count; ++n) {
+    const float t = static_cast<float>(n) / kRate;
+    const float fc = cutoff(t);
+    float v = a.Run(noise.Next(), fc, q, mode);
+    if (poles > 1) v = b.Run(v, fc, q, mode);
+    out.Add(first + n, v * env(t) * amp);
+  }
+}
+
+// Sparse clicks through a resonant band: crackle of fire, splinters, grit.
+void AddCrackle(const Sink& out, float start, float length, uint32_t seed, float density,
+                const Curve& env, float centre, float q, float amp) {
+  Noise noise(seed);
+  Svf f;
+  const size_t first = Samples(start);
+  const size_t count = Samples(length);
+  const float chance = density / kRate;
+  for (size_t n = 0; n < count; ++n) {
+    const float t = static_cast<float>(n) / kRate;
+    const float kick = noise.Unit() < chance ? noise.Next() : 0.0f;
+    out.Add(first + n, f.Run(kick * 8.0f, centre, q, Svf::Band) * env(t) * amp);
+  }
+}
+
+float NoteHz(int midi) {
+  return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+// ------------------------------------------------------------ finishing
+
+// A short fade at the very end guarantees the last sample is silence: no click when a clip
+// ends early or a pooled voice is reused.
+void FadeEnd(Track& t, float seconds = 0.004f) {
+  const size_t n = std::min(t.size(), Samples(seconds));
+  for (size_t i = 0; i < n; ++i) {
+    const float x = static_cast<float>(i + 1) / static_cast<float>(n);
+    t[t.size() - n + i] *= 0.5f + 0.5f * std::cos(kPi * x);
+  }
+}
+
+// Removes the slow drift a swept sine or low rumble leaves behind (one-pole high-pass at 20 Hz).
+void RemoveDc(Track& t) {
+  const float r = std::exp(-kTwoPi * 20.0f / kRate);
+  float prevIn = 0, prevOut = 0;
+  for (float& v : t) {
+    const float y = v - prevIn + r * prevOut;
+    prevIn = v;
+    prevOut = y;
+    v = y;
+  }
+}
+
+std::vector<int16_t> Quantise(const std::vector<const Track*>& channels) {
+  float peak = 0;
+  for (const Track* t : channels)
+    for (float v : *t) peak = std::max(peak, std::fabs(v));
+  const float scale = peak > 0 ? SoundSynth::kPeak * 32767.0f / peak : 0.0f;
+  const size_t frames = channels.front()->size();
+  std::vector<int16_t> out(frames * channels.size());
+  for (size_t i = 0; i < frames; ++i)
+    for (size_t c = 0; c < channels.size(); ++c)
+      out[i * channels.size() + c] = static_cast<int16_t>(std::lrint((*channels[c])[i] * scale));
+  return out;
+}
+
+std::shared_ptr<AudioClip> Effect(std::string_view name, Track t) {
+  RemoveDc(t);
+  FadeEnd(t);
+  return std::make_shared<AudioClip>(std::string(name), SoundSynth::kSampleRate, 1, Quantise({&t}));
+}
+
+// --------------------------------------------------------------- effects
+// Each effect is a few layers; lengths are chosen so every layer has died away before the end.
+
+Track CardPick(std::string_view n) {
+  Track t(Samples(0.14f));
+  // A rising blip: the card lifts.
+  AddTone(Mono(t), 0, 0.14f, Glide(520, 1040, 0.05f), Perc(0.003f, 0.03f), {{1, 1}, {2, 0.3f}},
+          0.6f);
+  // The flick of card stock.
+  AddNoise(Mono(t), 0, 0.08f, Seed(n, 1), Svf::Band, Const(3500), 1.5f, Perc(0.001f, 0.01f), 0.7f);
+  return t;
+}
+
+Track CardDrop(std::string_view n) {
+  Track t(Samples(0.22f));
+  AddTone(Mono(t), 0, 0.22f, Glide(240, 150, 0.06f), Perc(0.002f, 0.04f), {{1, 1}, {2, 0.25f}},
+          0.8f);
+  AddNoise(Mono(t), 0, 0.1f, Seed(n, 1), Svf::Low, Const(1200), 0.8f, Perc(0.001f, 0.015f), 0.9f);
+  AddTone(Mono(t), 0, 0.06f, Const(1600), Perc(0.001f, 0.008f), {{1, 1}}, 0.15f);
+  return t;
+}
+
+// Struck-bell partials: the slightly stretched ratios make it ring rather than beep.
+const std::vector<Partial>& Bell() {
+  static const std::vector<Partial> p = {
+      {1.0f, 1.0f, 0.6f}, {2.0f, 0.5f, 0.35f}, {2.76f, 0.35f, 0.22f}, {4.07f, 0.2f, 0.12f}};
+  return p;
+}
+
+Track MergeChime(std::string_view) {
+  Track t(Samples(1.1f));
+  const int notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7: a bright major arpeggio
+  for (int i = 0; i < 4; ++i) {
+    const float at = 0.065f * static_cast<float>(i);
+    AddTone(Mono(t), at, 1.1f - at, Const(NoteHz(notes[i])), Perc(0.002f, 0.25f), Bell(),
+            i == 3 ? 0.8f : 0.55f);
+  }
+  return t;
+}
+
+Track RerollShuffle(std::string_view n) {
+  Track t(Samples(0.5f));
+  Noise jitter(Seed(n, 99));
+  // A riffle: quick card ticks over a soft brush of air.
+  for (int i = 0; i < 7; ++i) {
+    const float at = 0.02f + 0.055f * static_cast<float>(i) + 0.008f * jitter.Next();
+    const float centre = 2500.0f + 2000.0f * jitter.Unit();
+    AddNoise(Mono(t), at, 0.06f, Seed(n, 1 + static_cast<uint32_t>(i)), Svf::Band, Const(centre),
+             2.0f, Perc(0.001f, 0.012f), 0.6f + 0.4f * jitter.Unit());
+  }
+  AddNoise(Mono(t), 0, 0.48f, Seed(n, 50), Svf::Band, Const(1500), 0.8f, Swell(0.2f, 0.48f), 0.15f);
+  return t;
+}
+
+Track CatapultCreak(std::string_view n) {
+  Track t(Samples(0.75f));
+  // Wood under strain sticks and slips: an uneven click train rising in rate, ringing through
+  // the resonances of the arm.
+  Track excite(t.size(), 0.0f);
+  Noise jitter(Seed(n, 1));
+  float at = 0.02f;
+  while (at < 0.7f) {
+    const size_t i = Samples(at);
+    if (i < excite.size()) excite[i] = 0.6f + 0.4f * jitter.Unit();
+    const float rate = 22.0f + 45.0f * (at / 0.7f);
+    at += (1.0f / rate) * (0.7f + 0.6f * jitter.Unit());
+  }
+  Svf body, mid, high;
+  const Curve env = Gate(0.15f, 0.5f, 0.22f);
+  for (size_t i = 0; i < t.size(); ++i) {
+    const float x = excite[i];
+    const float v = body.Run(x, 320, 5, Svf::Band) + 0.8f * mid.Run(x, 680, 9, Svf::Band) +
+                    0.5f * high.Run(x, 1450, 7, Svf::Band);
+    t[i] = v * env(static_cast<float>(i) / kRate);
+  }
+  return t;
+}
+
+Track CatapultThump(std::string_view n) {
+  Track t(Samples(0.55f));
+  AddTone(Mono(t), 0, 0.55f, Glide(95, 42, 0.25f), Perc(0.002f, 0.13f), {{1, 1}, {2, 0.2f}}, 1.0f);
+  AddNoise(Mono(t), 0, 0.2f, Seed(n, 1), Svf::Band, Const(420), 3, Perc(0.001f, 0.03f), 1.4f);
+  AddNoise(Mono(t), 0, 0.05f, Seed(n, 2), Svf::High, Const(3000), 0.7f, Perc(0.0005f, 0.007f),
+           0.3f);
+  return t;
+}
+
+Track Whoosh(std::string_view n) {
+  Track t(Samples(0.65f));
+  // The band sweeps up and back down as the body passes: a cheap Doppler.
+  const Curve cutoff = [](float x) {
+    const float s = std::sin(kPi * std::clamp(x / 0.62f, 0.0f, 1.0f));
+    return 350.0f + 1500.0f * s * s;
+  };
+  AddNoise(Mono(t), 0, 0.65f, Seed(n, 1), Svf::Band, cutoff, 1.2f, Swell(0.3f, 0.62f), 1.0f, 2);
+  AddNoise(Mono(t), 0, 0.65f, Seed(n, 2), Svf::Low, Const(500), 0.7f, Swell(0.3f, 0.62f), 0.4f);
+  return t;
+}
+
+Track LandingThud(std::string_view n) {
+  Track t(Samples(0.35f));
+  AddTone(Mono(t), 0, 0.35f, Glide(80, 38, 0.12f), Perc(0.002f, 0.08f), {{1, 1}}, 1.0f);
+  AddNoise(Mono(t), 0, 0.25f, Seed(n, 1), Svf::Low, Const(500), 0.8f, Perc(0.001f, 0.04f), 1.2f, 2);
+  AddNoise(Mono(t), 0.005f, 0.12f, Seed(n, 2), Svf::Band, Const(2500), 1.2f, Perc(0.001f, 0.02f),
+           0.15f);
+  return t;
+}
+
+Track SwordClash(std::string_view n) {
+  Track t(Samples(0.55f));
+  // Inharmonic partials, each doubled a few hertz apart so the ring beats like struck steel.
+  const float freqs[] = {1870, 2950, 4410, 5230, 6980, 8130};
+  const float amps[] = {1.0f, 0.8f, 0.6f, 0.5f, 0.35f, 0.25f};
+  const float taus[] = {0.16f, 0.12f, 0.1f, 0.08f, 0.06f, 0.05f};
+  std::vector<Partial> partials;
+  for (int i = 0; i < 6; ++i) {
+    partials.push_back({freqs[i] / 1000.0f, amps[i], taus[i]});
+    partials.push_back({(freqs[i] + 3.5f) / 1000.0f, amps[i] * 0.6f, taus[i]});
+  }
+  AddTone(Mono(t), 0, 0.55f, Const(1000), Perc(0.0005f, 10.0f), partials, 0.25f);
+  AddNoise(Mono(t), 0, 0.06f, Seed(n, 1), Svf::High, Const(2000), 0.7f, Perc(0.0005f, 0.01f), 0.8f);
+  return t;
+}
+
+Track SwordHit(std::string_view n) {
+  Track t(Samples(0.25f));
+  AddNoise(Mono(t), 0, 0.2f, Seed(n, 1), Svf::Low, Glide(1800, 400, 0.08f), 0.9f,
+           Perc(0.001f, 0.035f), 1.2f);
+  AddTone(Mono(t), 0, 0.25f, Glide(160, 90, 0.08f), Perc(0.002f, 0.045f), {{1, 1}}, 0.6f);
+  AddTone(Mono(t), 0, 0.1f, Const(3200), Perc(0.0005f, 0.015f), {{1, 1}, {1.47f, 0.5f}}, 0.12f);
+  return t;
+}
+
+Track HammerThump(std::string_view n) {
+  Track t(Samples(0.5f));
+  AddTone(Mono(t), 0, 0.5f, Glide(110, 50, 0.15f), Perc(0.002f, 0.11f), {{1, 1}, {2, 0.15f}}, 1.0f);
+  AddNoise(Mono(t), 0, 0.25f, Seed(n, 1), Svf::Low, Const(700), 0.8f, Perc(0.001f, 0.045f), 1.1f,
+           2);
+  AddTone(Mono(t), 0, 0.4f, Const(780), Perc(0.001f, 0.1f),
+          {{1, 1, 0.12f}, {1.69f, 0.7f, 0.09f}, {2.71f, 0.5f, 0.06f}}, 0.22f);
+  return t;
+}
+
+Track BowTwang(std::string_view n) {
+  Track t(Samples(0.7f));
+  // A plucked string: upper harmonics die first, and the pitch sags as the string settles.
+  std::vector<Partial> string;
+  for (int k = 1; k <= 12; ++k) {
+    const float kf = static_cast<float>(k);
+    string.push_back({kf, 1.0f / kf, 0.2f / std::pow(kf, 0.7f)});
+  }
+  AddTone(Mono(t), 0, 0.7f, Glide(215, 190, 0.12f), Perc(0.001f, 10.0f), string, 0.6f);
+  AddNoise(Mono(t), 0, 0.03f, Seed(n, 1), Svf::High, Const(2500), 0.7f, Perc(0.0005f, 0.004f),
+           0.5f);
+  AddNoise(Mono(t), 0.03f, 0.3f, Seed(n, 2), Svf::Band, Glide(1600, 900, 0.25f), 1.5f,
+           Swell(0.08f, 0.27f), 0.2f);
+  return t;
+}
+
+Track RifleCrack(std::string_view n) {
+  Track t(Samples(0.5f));
+  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1500), 0.7f, Perc(0.0003f, 0.006f),
+           1.0f);
+  AddNoise(Mono(t), 0, 0.25f, Seed(n, 2), Svf::Low, Const(900), 0.7f, Perc(0.0005f, 0.045f), 0.9f);
+  AddTone(Mono(t), 0, 0.3f, Glide(140, 60, 0.08f), Perc(0.001f, 0.05f), {{1, 1}}, 0.6f);
+  // The shot rolling back off the field.
+  AddNoise(Mono(t), 0.02f, 0.48f, Seed(n, 3), Svf::Low, Const(600), 0.7f, Perc(0.01f, 0.1f), 0.25f);
+  return t;
+}
+
+Track RocketLaunch(std::string_view n) {
+  Track t(Samples(1.0f));
+  AddNoise(Mono(t), 0, 0.15f, Seed(n, 1), Svf::Low, Const(1500), 0.8f, Perc(0.001f, 0.03f), 0.9f);
+  // Exhaust hiss climbing as it speeds away, with a whistle on top.
+  AddNoise(Mono(t), 0, 1.0f, Seed(n, 2), Svf::Band, Glide(600, 3500, 0.9f), 0.8f,
+           Gate(0.05f, 0.6f, 0.38f), 0.8f);
+  AddTone(Mono(t), 0, 1.0f, Glide(300, 1400, 0.9f), Gate(0.15f, 0.6f, 0.38f), {{1, 1}, {2, 0.2f}},
+          0.12f);
+  AddNoise(Mono(t), 0, 0.9f, Seed(n, 3), Svf::Low, Const(200), 0.7f, Perc(0.01f, 0.2f), 0.6f);
+  return t;
+}
+
+Track Explosion(std::string_view n) {
+  Track t(Samples(1.5f));
+  AddTone(Mono(t), 0, 1.2f, Glide(70, 30, 0.3f), Perc(0.002f, 0.22f), {{1, 1}}, 1.0f);
+  // The blast darkens as it spreads: cutoff falls from bright to a rumble.
+  AddNoise(Mono(t), 0, 1.5f, Seed(n, 1), Svf::Low, Glide(4000, 150, 1.1f), 0.9f,
+           Perc(0.002f, 0.28f), 1.3f, 2);
+  AddCrackle(Mono(t), 0.03f, 0.8f, Seed(n, 2), 120.0f, Perc(0.01f, 0.18f), 2000, 2, 0.4f);
+  AddNoise(Mono(t), 0, 1.5f, Seed(n, 3), Svf::Low, Const(120), 0.7f, Perc(0.02f, 0.3f), 0.7f);
+  return t;
+}
+
+Track FlameRoar(std::string_view n) {
+  Track t(Samples(1.0f));
+  // Flicker: slow random motion of the loudness, as a flame breathes.
+  Track flicker(t.size());
+  Noise slow(Seed(n, 9));
+  Svf smooth;
+  for (float& v : flicker) v = smooth.Run(slow.Next(), 12, 0.7f, Svf::Low);
+  float most = 1e-6f;
+  for (float v : flicker) most = std::max(most, std::fabs(v));
+  for (float& v : flicker) v /= most;
+  const Curve gate = Gate(0.12f, 0.7f, 0.28f);
+  const Curve env = [&flicker, gate](float x) {
+    const size_t i = std::min(flicker.size() - 1, Samples(x));
+    return gate(x) * (0.7f + 0.3f * flicker[i]);
+  };
+  AddNoise(Mono(t), 0, 1.0f, Seed(n, 1), Svf::Low, Const(900), 0.7f, env, 1.0f, 2);
+  AddNoise(Mono(t), 0, 1.0f, Seed(n, 2), Svf::Band, Const(350), 0.7f, env, 0.7f);
+  AddCrackle(Mono(t), 0.05f, 0.85f, Seed(n, 3), 40.0f, gate, 3000, 3, 0.25f);
+  return t;
+}
+
+Track Coin(std::string_view) {
+  Track t(Samples(0.45f));
+  // The classic two-note pickup, B5 then E6, on a soft square.
+  const std::vector<Partial> square = Harmonics(4, 1.0f, true);
+  AddTone(Mono(t), 0, 0.08f, Const(NoteHz(83)), Gate(0.001f, 0.07f, 0.006f), square, 0.45f);
+  AddTone(Mono(t), 0.075f, 0.37f, Const(NoteHz(88)), Perc(0.001f, 0.1f), square, 0.45f);
+  AddTone(Mono(t), 0.075f, 0.3f, Const(NoteHz(100)), Perc(0.001f, 0.05f), {{1, 1}}, 0.1f);
+  return t;
+}
+
+// Brass: a saw-like stack whose upper harmonics swell in after the onset.
+void AddBrass(const Sink& out, float start, float length, float hz, float amp, float vibrato) {
+  std::vector<Partial> stack;
+  for (int k = 1; k <= 10; ++k) {
+    const float kf = static_cast<float>(k);
+    stack.push_back({kf, 1.0f / kf});
+  }
+  const Curve env = Gate(0.02f, length - 0.08f, 0.08f);
+  const Curve pitch = vibrato > 0 ? Vibrato(Const(hz), 5.5f, vibrato, 0.15f) : Curve(Const(hz));
+  AddTone(out, start, length, pitch, env, stack, amp * 0.55f);
+  // The darker body under it keeps the blend warm.
+  AddTone(out, start, length, pitch, env, {{1, 1}, {2, 0.3f}}, amp * 0.45f);
+}
+
+Track WinFanfare(std::string_view n) {
+  Track t(Samples(2.2f));
+  // G4 C5 E5 G5, E5, then G5 held over a full C major chord.
+  struct Note {
+    int midi;
+    float at, length;
+  };
+  const Note lead[] = {{67, 0.0f, 0.16f}, {72, 0.15f, 0.16f}, {76, 0.3f, 0.16f},
+                       {79, 0.45f, 0.3f}, {76, 0.75f, 0.16f}, {79, 0.9f, 1.28f}};
+  for (const Note& note : lead)
+    AddBrass(Mono(t), note.at, note.length, NoteHz(note.midi), 0.5f, note.length > 1 ? 0.006f : 0);
+  for (int midi : {60, 64, 67, 72}) AddBrass(Mono(t), 0.9f, 1.28f, NoteHz(midi), 0.22f, 0);
+  // Timpani hit under the final chord, and a cymbal wash.
+  AddTone(Mono(t), 0.9f, 0.8f, Glide(98, 90, 0.2f), Perc(0.003f, 0.25f), {{1, 1}, {1.5f, 0.3f}},
+          0.5f);
+  AddNoise(Mono(t), 0.9f, 1.28f, Seed(n, 1), Svf::High, Const(6000), 0.7f, Perc(0.002f, 0.45f),
+           0.12f);
+  return t;
+}
+
+Track LoseSting(std::string_view) {
+  Track t(Samples(1.9f));
+  // The sad trombone: three falling half steps, the last one held and wobbling.
+  const int notes[] = {67, 66, 65};
+  for (int i = 0; i < 3; ++i)
+    AddBrass(Mono(t), 0.38f * static_cast<float>(i), 0.36f, NoteHz(notes[i]), 0.5f, 0);
+  const float at = 1.14f;
+  const float length = 0.74f;
+  std::vector<Partial> stack;
+  for (int k = 1; k <= 8; ++k)
+    stack.push_back({static_cast<float>(k), 1.0f / static_cast<float>(k)});
+  const Curve pitch = Vibrato(Glide(NoteHz(64), NoteHz(63), 0.7f), 6.0f, 0.018f, 0.1f);
+  AddTone(Mono(t), at, length, pitch, Gate(0.02f, length - 0.25f, 0.25f), stack, 0.5f);
+  return t;
+}
+
+Track ButtonClick(std::string_view n) {
+  Track t(Samples(0.06f));
+  AddNoise(Mono(t), 0, 0.02f, Seed(n, 1), Svf::Band, Const(4000), 1.0f, Perc(0.0003f, 0.003f),
+           0.6f);
+  AddTone(Mono(t), 0, 0.06f, Glide(1800, 1200, 0.02f), Perc(0.0005f, 0.01f), {{1, 1}}, 0.7f);
+  return t;
+}
+
+// ----------------------------------------------------------------- music
+
+// Four bars of I-V-vi-IV in C: a bouncing bass, off-beat chord plucks, a pentatonic tune, and a
+// light kit. Notes are rendered into tracks a second longer than the loop and the overhang is
+// folded back onto the start, which is exactly what the loop sounds like when it repeats.
+std::shared_ptr<AudioClip> MusicLoop(std::string_view name) {
+  const float beat = 60.0f / SoundSynth::kMusicTempo;
+  const float eighth = beat / 2;
+  const float loopLength = beat * 4.0f * SoundSynth::kMusicBars;
+  const size_t loopSamples = Samples(loopLength);
+  const float overhang = 1.0f;
+  Track l(loopSamples + Samples(overhang), 0.0f), r(l.size(), 0.0f);
+
+  struct Chord {
+    int root;
+    int notes[3];
+  };
+  // C, G/B-ish voicing, Am, F: kept within one octave so the plucks stay soft.
+  const Chord chords[4] = {
+      {48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
+  const std::vector<Partial> pluck = {{1, 1}, {2, 0.35f, 0.08f}, {3, 0.2f, 0.05f}};
+  const std::vector<Partial> bass = {{1, 1}, {2, 0.45f, 0.15f}, {3, 0.2f, 0.08f}};
+
+  for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
+    const Chord& c = chords[bar % 4];
+    const float barStart = static_cast<float>(bar) * beat * 4;
+    // Bass: root, root, fifth, root, octave, fifth over the eighths of the bar.
+    const int pattern[8] = {0, -1, 0, 7, 0, -1, 12, 7};
+    for (int e = 0; e < 8; ++e) {
+      if (pattern[e] < 0) continue;
+      AddTone(Panned(l, r, 0), barStart + eighth * static_cast<float>(e), 0.3f,
+              Const(NoteHz(c.root + pattern[e])), Times(Perc(0.004f, 0.12f), Gate(0, 0.22f, 0.08f)),
+              bass, 0.42f);
+    }
+    // Chord plucks on the off-beats.
+    for (int b = 0; b < 4; ++b)
+      for (int k = 0; k < 3; ++k)
+        AddTone(Panned(l, r, -0.35f), barStart + beat * static_cast<float>(b) + eighth, 0.35f,
+                Const(NoteHz(c.notes[k])), Perc(0.003f, 0.09f), pluck, 0.13f);
+  }
+
+  // The tune, in eighths; 0 holds the previous note.
+  const int tune[4][8] = {{76, 0, 79, 0, 81, 79, 76, 0},
+                          {74, 0, 79, 0, 83, 81, 79, 0},
+                          {72, 0, 76, 0, 81, 79, 76, 0},
+                          {77, 0, 81, 0, 79, 0, 76, 74}};
+  const std::vector<Partial> lead = {{1, 1}, {2, 0.25f}, {3, 0.3f, 0.2f}, {5, 0.1f, 0.1f}};
+  for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
+    for (int e = 0; e < 8; ++e) {
+      const int midi = tune[bar % 4][e];
+      if (midi == 0) continue;
+      int held = 1;
+      while (e + held < 8 && tune[bar % 4][e + held] == 0) ++held;
+      const float at = static_cast<float>(bar) * beat * 4 + eighth * static_cast<float>(e);
+      const float hold = eighth * static_cast<float>(held) - 0.03f;
+      AddTone(Panned(l, r, 0.3f), at, hold + 0.12f,
+              Vibrato(Const(NoteHz(midi)), 5.0f, 0.004f, 0.15f),
+              Times(Gate(0.008f, hold, 0.1f), Perc(0, 0.6f)), lead, 0.22f);
+    }
+  }
+
+  // Kit: kick on 1 and 3, a soft clap on 2 and 4, hats on every off-beat.
+  const int totalBeats = SoundSynth::kMusicBars * 4;
+  for (int b = 0; b < totalBeats; ++b) {
+    const float at = beat * static_cast<float>(b);
+    const uint32_t layer = static_cast<uint32_t>(b);
+    if (b % 2 == 0) {
+      AddTone(Panned(l, r, 0), at, 0.25f, Glide(120, 48, 0.08f), Perc(0.002f, 0.07f), {{1, 1}},
+              0.55f);
+    } else {
+      AddNoise(Panned(l, r, 0.1f), at, 0.2f, Seed(name, 100 + layer), Svf::Band, Const(1800), 0.9f,
+               Perc(0.002f, 0.045f), 0.35f);
+    }
+    AddNoise(Panned(l, r, 0.45f), at + eighth, 0.06f, Seed(name, 200 + layer), Svf::High,
+             Const(7000), 0.7f, Perc(0.001f, 0.015f), 0.18f);
+  }
+
+  for (Track* t : {&l, &r}) {
+    for (size_t i = loopSamples; i < t->size(); ++i) (*t)[i - loopSamples] += (*t)[i];
+    t->resize(loopSamples);
+  }
+  return std::make_shared<AudioClip>(std::string(name), SoundSynth::kSampleRate, 2,
+                                     Quantise({&l, &r}));
+}
+
+struct Recipe {
+  std::string_view name;
+  Track (*make)(std::string_view);
+};
+
+const Recipe kEffects[] = {
+    {"card_pick", CardPick},
+    {"card_drop", CardDrop},
+    {"merge_chime", MergeChime},
+    {"reroll_shuffle", RerollShuffle},
+    {"catapult_creak", CatapultCreak},
+    {"catapult_thump", CatapultThump},
+    {"whoosh", Whoosh},
+    {"landing_thud", LandingThud},
+    {"sword_clash", SwordClash},
+    {"sword_hit", SwordHit},
+    {"hammer_thump", HammerThump},
+    {"bow_twang", BowTwang},
+    {"rifle_crack", RifleCrack},
+    {"rocket_launch", RocketLaunch},
+    {"explosion", Explosion},
+    {"flame_roar", FlameRoar},
+    {"coin", Coin},
+    {"win_fanfare", WinFanfare},
+    {"lose_sting", LoseSting},
+    {"button_click", ButtonClick},
+};
+constexpr std::string_view kMusicName = "music_loop";
+
+}  // namespace
+
+const std::vector<std::string_view>& SoundSynth::Names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> n;
+    for (const Recipe& r : kEffects) n.push_back(r.name);
+    n.push_back(kMusicName);
+    return n;
+  }();
+  return names;
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Make(std::string_view name) {
+  if (name == kMusicName) return MusicLoop(name);
+  for (const Recipe& r : kEffects)
+    if (r.name == name) return Effect(name, r.make(name));
+  return nullptr;
+}
