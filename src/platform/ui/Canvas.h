@@ -1,0 +1,52 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/UiAffine.h"
+
+enum class RenderMode { ScreenSpace, WorldSpace };
+
+// Root of an interface tree. A screen canvas covers the window with the
+// portrait reference of 1080 x 1920 units, scaled by min(w / 1080, h / 1920):
+// it is exactly 1080 wide or 1920 tall and larger on the other axis, so
+// elements anchored to the edges stay inside the screen on narrow and wide
+// phones. A world canvas (health bars, damage numbers) sits at its Transform,
+// always faces the camera, and is sized by its distance from Camera::main(); its
+// RectTransform's sizeDelta is its size in canvas units and the Transform's scale
+// gives world units per canvas unit. Screen canvases draw over world canvases;
+// higher sortingOrder draws later (on top) and gets presses first.
+// A canvas below another canvas is an ordinary element of the outer one.
+class Canvas : public Component {
+ public:
+  static constexpr float kReferenceWidth = 1080.0f;
+  static constexpr float kReferenceHeight = 1920.0f;
+
+  Canvas();
+  ~Canvas() override;
+  // Every canvas that exists, in creation order.
+  static const std::vector<Canvas*>& all() { return all_; }
+
+  RenderMode renderMode = RenderMode::ScreenSpace;
+  int sortingOrder = 0;
+
+  // Pixels per canvas unit: the screen scale factor, or for a world canvas the
+  // one of its last placement (0 while behind the camera).
+  float scaleFactor() const;
+  static float ScreenScaleFactor();
+  bool isRootCanvas() const;
+  // The canvas rectangle in its own units, relative to its pivot.
+  Rect CanvasRect() const;
+  // Canvas units to screen pixels. False when the canvas is not on screen (a
+  // world canvas behind the camera, or with no camera). `depth` receives the
+  // distance along the view axis for world canvases.
+  bool RootMatrix(UiAffine& out, float* depth = nullptr) const;
+  // A screen canvas puts its Transform at the screen centre with the scale
+  // factor as its scale, so the world positions of its elements are pixels.
+  void SyncRootTransform();
+
+ private:
+  static inline std::vector<Canvas*> all_;
+  mutable float worldScale_ = 0;
+};
