@@ -1,0 +1,282 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+void Animator::SetController(ControllerPtr controller, float blend) {
+  controller_ = std::move(controller);
+  ++generation_;
+  values_.clear();
+  partBindings_.clear();
+  bound_ = false;
+  blending_ = false;
+  normalizedTime_ = 0;
+  freshEntry_ = true;
+  state_ = -1;
+  pendingBlend_ = blend > 0 ? blend : 0;
+  if (!controller_) return;
+  for (const AnimatorParameter& p : controller_->parameters())
+    values_.push_back(p.kind == AnimatorParameter::Kind::Bool && p.defaultValue ? 1 : 0);
+  if (!controller_->states().empty()) state_ = controller_->defaultState();
+}
+
+// ---------------------------------------------------------------- parameters
+
+int Animator::RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
+                               std::string_view use) const {
+  const std::string& owner = gameObject().name();
+  if (!controller_)
+    Debug::Fatal("Animator on \"" + owner + "\": " + std::string(use) + "(\"" + std::string(name) +
+                 "\") without an animation set");
+  const int i = controller_->FindParameter(name);
+  if (i < 0)
+    Debug::Fatal("Animator on \"" + owner + "\": " + std::string(use) + "(\"" + std::string(name) +
+                 "\"): animation set \"" + controller_->name() + "\" has no such parameter");
+  if (controller_->parameters()[i].kind != kind)
+    Debug::Fatal(
+        "Animator on \"" + owner + "\": " + std::string(use) + "(\"" + std::string(name) +
+        "\"): in animation set \"" + controller_->name() + "\" it is a " +
+        (kind == AnimatorParameter::Kind::Bool ? "trigger, not a flag" : "flag, not a trigger"));
+  return i;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  values_[RequireParameter(name, AnimatorParameter::Kind::Bool, "SetBool")] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  return values_[RequireParameter(name, AnimatorParameter::Kind::Bool, "GetBool")] != 0;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  values_[RequireParameter(name, AnimatorParameter::Kind::Trigger, "SetTrigger")] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  values_[RequireParameter(name, AnimatorParameter::Kind::Trigger, "ResetTrigger")] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  return values_[RequireParameter(name, AnimatorParameter::Kind::Trigger, "IsTriggerSet")] != 0;
+}
+
+// ---------------------------------------------------------------- states
+
+int Animator::RequireState(std::string_view name) const {
+  const int i = controller_ ? controller_->FindState(name) : -1;
+  if (i < 0)
+    Debug::Fatal("Animator on \"" + gameObject().name() + "\": no state \"" + std::string(name) +
+                 "\" in animation set \"" + (controller_ ? controller_->name() : "(none)") + "\"");
+  return i;
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+  EnterState(RequireState(state), 0);
+  normalizedTime_ = std::max(0.0f, normalizedTime);
+}
+
+void Animator::CrossFade(std::string_view state, float seconds) {
+  EnterState(RequireState(state), seconds);
+}
+
+std::string_view Animator::currentStateName() const {
+  if (!controller_ || state_ < 0) return {};
+  return controller_->states()[state_].name;
+}
+
+void Animator::EnterState(int state, float blend) {
+  state_ = state;
+  normalizedTime_ = 0;
+  freshEntry_ = true;
+  ++generation_;
+  BeginBlend(blend);
+}
+
+void Animator::BeginBlend(float seconds) {
+  // Before the first binding the parts still stand at rest: nothing to fade from.
+  if (seconds <= 0 || !bound_) {
+    blending_ = false;
+    return;
+  }
+  for (Binding& b : bindings_) {
+    if (Transform* t = b.transform.get()) {
+      b.fromRotation = t->localRotation();
+      b.fromPosition = t->localPosition();
+      b.fromScale = t->localScale();
+    }
+  }
+  blending_ = true;
+  blendElapsed_ = 0;
+  blendDuration_ = seconds;
+}
+
+bool Animator::TryTransition() {
+  const AnimatorController& c = *controller_;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int from = pass == 0 ? AnimatorController::kAnyStateIndex : state_;
+    for (const AnimatorTransition& t : c.transitions()) {
+      if (t.from != from) continue;
+      bool hasTrigger = false, holds = true;
+      for (const AnimatorCondition& cond : t.conditions) {
+        const bool v = values_[cond.parameter] != 0;
+        switch (cond.kind) {
+          case AnimatorCondition::Kind::IsTrue:
+            holds = holds && v;
+            break;
+          case AnimatorCondition::Kind::IsFalse:
+            holds = holds && !v;
+            break;
+          case AnimatorCondition::Kind::Triggered:
+            holds = holds && v;
+            hasTrigger = true;
+            break;
+        }
+      }
+      if (!holds) continue;
+      // A flag-only way from any state into the state it is in would restart it every frame.
+      if (from == AnimatorController::kAnyStateIndex && t.to == state_ && !hasTrigger) continue;
+      if (t.hasExitTime && normalizedTime_ < t.exitTime) continue;
+      for (const AnimatorCondition& cond : t.conditions)
+        if (cond.kind == AnimatorCondition::Kind::Triggered) values_[cond.parameter] = 0;
+      EnterState(t.to, t.blendDuration);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- playback
+
+void Animator::Bind() {
+  bound_ = true;
+  const std::vector<std::string>& parts = controller_->parts();
+  partBindings_.assign(parts.size(), -1);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Transform* t = AnimatorController::FindPart(transform(), parts[i]);
+    if (!t) continue;
+    int found = -1;
+    for (size_t j = 0; j < bindings_.size(); ++j)
+      if (bindings_[j].transform.get() == t) {
+        found = static_cast<int>(j);
+        break;
+      }
+    if (found < 0) {
+      Binding b;
+      b.transform = Ref<Transform>(t);
+      b.restRotation = t->localRotation();
+      b.restPosition = t->localPosition();
+      b.restScale = t->localScale();
+      bindings_.push_back(b);
+      found = static_cast<int>(bindings_.size()) - 1;
+    }
+    partBindings_[i] = found;
+  }
+}
+
+bool Animator::Advance(float dt) {
+  if (blending_) blendElapsed_ += dt;
+  const AnimatorState& s = controller_->states()[state_];
+  const float length = s.clip ? s.clip->length() : 1.0f;
+  const float prev = normalizedTime_;
+  const float next = prev + dt * std::max(s.speed, 0.0f) / length;
+  if (!(next > prev)) return true;  // no time passed: paused clocks fire nothing
+  normalizedTime_ = next;
+  const bool inclusive = freshEntry_;
+  freshEntry_ = false;
+  if (!s.clip || s.clip->events().empty()) return true;
+
+  // An event may replace the set; keep this one (and so this clip) alive meanwhile.
+  const ControllerPtr hold = controller_;
+  const uint64_t generation = generation_;
+  const auto& events = s.clip->events();
+  int firstCycle = 0, lastCycle = 0;
+  if (s.clip->loop()) {
+    firstCycle = static_cast<int>(std::floor(prev));
+    lastCycle = std::min(static_cast<int>(std::floor(next)), firstCycle + kMaxCyclesPerFrame);
+  }
+  for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
+    for (const AnimationClip::Event& e : events) {
+      const float at = static_cast<float>(cycle) + e.normalizedTime;
+      const bool after = inclusive ? at >= prev : at > prev;
+      if (!after || at > next) continue;
+      GameObject& owner = gameObject();
+      if (!owner.HasCallable(e.name))
+        Debug::Fatal("Animator on \"" + owner.name() + "\": event \"" + e.name + "\" of clip \"" +
+                     s.clip->name() + "\" (state \"" + s.name + "\", animation set \"" +
+                     controller_->name() + "\") is offered by no component of the object");
+      owner.CallByName(e.name);
+      // The event may have swapped the set, changed state or switched us off.
+      if (generation != generation_ || !isActiveAndEnabled()) return false;
+    }
+  }
+  return true;
+}
+
+void Animator::ApplyPose() {
+  for (Binding& b : bindings_) b.animated = 0;
+  const AnimatorState& s = controller_->states()[state_];
+  if (s.clip) {
+    const AnimationClip& clip = *s.clip;
+    const float time = normalizedTime_ * clip.length();
+    const auto& curves = clip.curves();
+    const size_t n = std::min(curves.size(), s.curveParts.size());
+    for (size_t k = 0; k < n; ++k) {
+      const int bi = partBindings_[s.curveParts[k]];
+      if (bi < 0) continue;
+      Binding& b = bindings_[bi];
+      const AnimationClip::Curve& curve = curves[k];
+      if (!curve.rotation.empty()) {
+        b.rotation = b.restRotation * clip.SampleRotation(curve, time);
+        b.animated |= kRotation;
+      }
+      if (!curve.position.empty()) {
+        b.position = b.restPosition + clip.SamplePosition(curve, time);
+        b.animated |= kPosition;
+      }
+      if (!curve.scale.empty()) {
+        b.scale = Vector3::Scale(b.restScale, clip.SampleScale(curve, time));
+        b.animated |= kScale;
+      }
+    }
+  }
+
+  float w = blending_ && blendDuration_ > 0 ? Mathf::Clamp01(blendElapsed_ / blendDuration_) : 1;
+  if (w > 0.9999f) w = 1;  // frame times summed in floats land a hair short of the end
+  const bool fading = blending_ && w < 1.0f;
+  for (Binding& b : bindings_) {
+    const uint8_t involved = b.animated | b.dirty;
+    if (!involved) continue;
+    Transform* t = b.transform.get();
+    if (!t) continue;
+    if (involved & kRotation) {
+      const Quaternion target = (b.animated & kRotation) ? b.rotation : b.restRotation;
+      t->SetLocalRotation(blending_ ? Quaternion::Slerp(b.fromRotation, target, w) : target);
+    }
+    if (involved & kPosition) {
+      const Vector3 target = (b.animated & kPosition) ? b.position : b.restPosition;
+      t->SetLocalPosition(blending_ ? Vector3::Lerp(b.fromPosition, target, w) : target);
+    }
+    if (involved & kScale) {
+      const Vector3 target = (b.animated & kScale) ? b.scale : b.restScale;
+      t->SetLocalScale(blending_ ? Vector3::Lerp(b.fromScale, target, w) : target);
+    }
+    b.dirty = fading ? involved : b.animated;
+  }
+  if (blending_ && !fading) blending_ = false;
+}
+
+void Animator::Update() {
+  if (!controller_ || state_ < 0) return;
+  if (!bound_) {
+    Bind();
+    if (pendingBlend_ > 0) BeginBlend(pendingBlend_);
+    pendingBlend_ = 0;
+  }
+  TryTransition();
+  if (!Advance(Time::deltaTime() * std::max(speed, 0.0f))) return;
+  ApplyPose();
+}

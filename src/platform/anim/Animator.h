@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+// Runs an animation set on the rig below its object. Every frame (scaled time,
+// so fast-forward and pause apply) it takes at most one transition, advances the
+// current state, fires the clip events it passed by calling the operation of that
+// name on the components of its own object, and poses the rig parts, cross-fading
+// from the pose a transition started from. A part channel the current state does
+// not drive returns to its rest pose over the blend and is then left alone, so
+// code and ragdolls may move it. Disabled, it neither advances nor poses: the
+// pose freezes where it stands.
+class Animator : public Component {
+ public:
+  // Blend when a new animation set is swapped in, so a re-armed soldier does not pop.
+  static constexpr float kSwapBlend = 0.15f;
+  // A loop crossed more often than this in one frame fires its events this often only.
+  static constexpr int kMaxCyclesPerFrame = 4;
+
+  Animator() = default;
+  explicit Animator(ControllerPtr controller) { SetController(std::move(controller), 0); }
+
+  float speed = 1.0f;  // multiplies the scaled frame time; negative counts as 0
+
+  // Starts the set's default state with its parameters at their defaults.
+  void SetController(ControllerPtr controller, float blend = kSwapBlend);
+  const ControllerPtr& controller() const { return controller_; }
+
+  // Unknown names (or a flag used as a trigger) stop the program: typos must show.
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
+
+  // Jumps to a state at once; CrossFade blends into it.
+  void Play(std::string_view state, float normalizedTime = 0.0f);
+  void CrossFade(std::string_view state, float seconds);
+
+  // Looks the rig parts up again (after parts were added or replaced).
+  void Rebind() { bound_ = false; }
+
+  // Valid until the animation set is swapped.
+  std::string_view currentStateName() const;
+  int currentState() const { return state_; }
+  // Grows past 1: the integer part counts completed loops.
+  float normalizedTime() const { return normalizedTime_; }
+  bool isInTransition() const { return blending_; }
+
+  void Update() override;
+
+ private:
+  enum Channel : uint8_t { kRotation = 1, kPosition = 2, kScale = 4 };
+  struct Binding {
+    Ref<Transform> transform;
+    Quaternion restRotation;
+    Vector3 restPosition, restScale;
+    Quaternion fromRotation;  // the pose a cross-fade starts from
+    Vector3 fromPosition, fromScale;
+    Quaternion rotation;  // this frame's sampled target
+    Vector3 position, scale;
+    uint8_t dirty = 0;     // channels away from rest and not yet given back
+    uint8_t animated = 0;  // channels the current state drives this frame
+  };
+
+  int RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
+                       std::string_view use) const;
+  int RequireState(std::string_view name) const;
+  void Bind();
+  void EnterState(int state, float blend);
+  void BeginBlend(float seconds);
+  bool TryTransition();
+  // False when an event changed the set, the state or the enabled flag under us.
+  bool Advance(float dt);
+  void ApplyPose();
+
+  ControllerPtr controller_;
+  std::vector<uint8_t> values_;    // per parameter: flag value or trigger set
+  std::vector<int> partBindings_;  // per controller part: index in bindings_, or -1
+  std::vector<Binding> bindings_;  // every part this animator has posed, rest kept across sets
+  int state_ = -1;
+  float normalizedTime_ = 0;
+  bool freshEntry_ = true;  // events at the entry time still due
+  bool bound_ = false;
+  bool blending_ = false;
+  float blendElapsed_ = 0, blendDuration_ = 0;
+  float pendingBlend_ = 0;   // a swap's blend, begun once the new set is bound
+  uint64_t generation_ = 0;  // bumped on every state or set change
+};

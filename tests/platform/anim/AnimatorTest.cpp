@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnimTestSupport.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+
+namespace {
+
+using Events = std::vector<std::pair<float, std::string>>;
+
+// A clip that holds the part "Arm" at one rotation.
+ClipPtr Hold(const char* name, Vector3 euler, float length = 1.0f, bool loop = true,
+             const Events& events = {}) {
+  auto c = std::make_shared<AnimationClip>(name, length, loop);
+  c->Rotate("Arm", 0, euler);
+  for (const auto& [t, n] : events) c->AddEvent(t, n);
+  return c;
+}
+
+// "Unit" with an animated child "Arm", an event recorder and the animator.
+struct Unit {
+  explicit Unit(Scene& scene, ControllerPtr controller) {
+    GameObject& g = scene.CreateObject("Unit");
+    arm = &scene.CreateObject("Arm", &g.transform()).transform();
+    log = &g.AddComponent<EventLog>();
+    animator = &g.AddComponent<Animator>(std::move(controller));
+    log->animator = animator;
+    object = &g;
+  }
+  float ArmAngle(Vector3 euler) const {
+    return AngleBetween(arm->localRotation(), Quaternion::Euler(euler));
+  }
+  GameObject* object;
+  Transform* arm;
+  EventLog* log;
+  Animator* animator;
+};
+
+class AnimatorTest : public ::testing::Test, public AnimFixture {};
+
+TEST_F(AnimatorTest, BoolFlagsMoveBetweenStatesAndPoseTheRig) {
+  auto c = std::make_shared<AnimatorController>("Flags");
+  c->AddBool("isRunning");
+  c->AddState("Idle", Hold("Idle", {0, 0, 0})).AddState("Run", Hold("Run", {0, 0, 90}));
+  c->AddTransition("Idle", "Run").WhenTrue("isRunning").Blend(0);
+  c->AddTransition("Run", "Idle").WhenFalse("isRunning").Blend(0);
+  Unit u(scene, c);
+
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Idle");
+  u.animator->SetBool("isRunning", true);
+  EXPECT_TRUE(u.animator->GetBool("isRunning"));
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Run");
+  EXPECT_LT(u.ArmAngle({0, 0, 90}), 0.01f);
+  Step(10);
+  EXPECT_EQ(u.animator->currentStateName(), "Run");  // a flag holds its value
+  u.animator->SetBool("isRunning", false);
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Idle");
+  EXPECT_LT(u.ArmAngle({0, 0, 0}), 0.01f);
+}
+
+TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
+  auto c = std::make_shared<AnimatorController>("Trigger");
+  c->AddTrigger("grab");
+  c->AddState("Idle", Hold("Idle", {0, 0, 0}))
+      .AddState("Grab", Hold("Grab", {45, 0, 0}, 0.5f, false));
+  c->AddTransition("Idle", "Grab").OnTrigger("grab").Blend(0);
+  c->AddTransition("Grab", "Idle").ExitTime(1.0f).Blend(0);
+  Unit u(scene, c);
+  Step();
+
+  int entries = 0;
+  auto run = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+      const std::string before(u.animator->currentStateName());
+      Step();
+      if (before != "Grab" && u.animator->currentStateName() == "Grab") ++entries;
+    }
+  };
+  u.animator->SetTrigger("grab");
+  run(1.0f / 60);
+  EXPECT_EQ(u.animator->currentStateName(), "Grab");
+  EXPECT_FALSE(u.animator->IsTriggerSet("grab"));
+  run(2.0f);
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(u.animator->currentStateName(), "Idle");
+
+  // Set while no transition can take it, it waits for one that can.
+  u.animator->SetTrigger("grab");
+  run(0.1f);
+  u.animator->SetTrigger("grab");
+  EXPECT_EQ(u.animator->currentStateName(), "Grab");
+  run(1.0f);
+  EXPECT_EQ(entries, 3);
+
+  // A cleared trigger is gone.
+  run(1.0f);
+  u.animator->SetTrigger("grab");
+  u.animator->ResetTrigger("grab");
+  run(0.5f);
+  EXPECT_EQ(entries, 3);
+}
+
+struct ExitCase {
+  const char* label;
+  float clipLength;
+  bool loop;
+  float exitTime;
+  float animatorSpeed;
+  float stateSpeed;
+  float expectedSeconds;
+};
+
+class ExitTimeTest : public ::testing::TestWithParam<ExitCase>, public AnimFixture {};
+
+TEST_P(ExitTimeTest, LeavesWhenTheStateHasPlayedThatFar) {
+  const ExitCase& k = GetParam();
+  auto c = std::make_shared<AnimatorController>("Exit");
+  c->AddState("A", Hold("A", {0, 0, 0}, k.clipLength, k.loop), k.stateSpeed)
+      .AddState("B", Hold("B", {0, 0, 0}));
+  c->AddTransition("A", "B").ExitTime(k.exitTime).Blend(0);
+  Unit u(scene, c);
+  u.animator->speed = k.animatorSpeed;
+  int frames = 0;
+  while (u.animator->currentStateName() == "A" && frames < 1000) {
+    Step();
+    ++frames;
+  }
+  // Decided at the start of a frame from the time reached in the one before.
+  const float seconds = frames / 60.0f;
+  EXPECT_NEAR(seconds, k.expectedSeconds, 2.5f / 60) << k.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitTimeTest,
+    ::testing::Values(ExitCase{"end of a one-shot", 1.0f, false, 1.0f, 1, 1, 1.0f},
+                      ExitCase{"half way", 1.0f, false, 0.5f, 1, 1, 0.5f},
+                      ExitCase{"two loops", 0.5f, true, 2.0f, 1, 1, 1.0f},
+                      ExitCase{"animator at double speed", 1.0f, false, 1.0f, 2, 1, 0.5f},
+                      ExitCase{"state at half speed", 1.0f, false, 1.0f, 1, 0.5f, 2.0f}));
+
+TEST_F(AnimatorTest, ExitTimeWaitsForTheConditionsToo) {
+  auto c = std::make_shared<AnimatorController>("ExitAndFlag");
+  c->AddBool("go");
+  c->AddState("A", Hold("A", {0, 0, 0}, 0.5f, false)).AddState("B", Hold("B", {0, 0, 0}));
+  c->AddTransition("A", "B").ExitTime(1.0f).WhenTrue("go").Blend(0);
+  Unit u(scene, c);
+  u.animator->SetBool("go", true);
+  StepFor(0.3f);
+  EXPECT_EQ(u.animator->currentStateName(), "A");  // flag set, end not reached
+  u.animator->SetBool("go", false);
+  StepFor(1.0f);
+  EXPECT_EQ(u.animator->currentStateName(), "A");  // end reached, flag clear
+  u.animator->SetBool("go", true);
+  Step(2);
+  EXPECT_EQ(u.animator->currentStateName(), "B");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitions) {
+  auto c = std::make_shared<AnimatorController>("Any");
+  c->AddBool("isRunning").AddBool("inAir").AddTrigger("stun");
+  c->AddState("Idle", Hold("Idle", {0, 0, 0}))
+      .AddState("Run", Hold("Run", {0, 0, 0}))
+      .AddState("Stun", Hold("Stun", {0, 0, 0}))
+      .AddState("Air", Hold("Air", {0, 0, 0}));
+  c->AddTransition(AnimatorController::kAnyState, "Stun").OnTrigger("stun").Blend(0);
+  c->AddTransition(AnimatorController::kAnyState, "Air").WhenTrue("inAir").Blend(0);
+  c->AddTransition("Idle", "Run").WhenTrue("isRunning").Blend(0);
+  Unit u(scene, c);
+
+  u.animator->SetBool("isRunning", true);
+  Step(2);
+  ASSERT_EQ(u.animator->currentStateName(), "Run");
+  u.animator->SetTrigger("stun");
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Stun");
+  StepFor(0.5f);
+  EXPECT_GT(u.animator->normalizedTime(), 0.45f);
+  // A second trigger restarts the state it leads to.
+  u.animator->SetTrigger("stun");
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Stun");
+  EXPECT_LT(u.animator->normalizedTime(), 0.05f);
+  EXPECT_FALSE(u.animator->IsTriggerSet("stun"));
+
+  // A flag-only way from any state enters once and then lets the state play on.
+  u.animator->SetBool("inAir", true);
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Air");
+  StepFor(0.5f);
+  EXPECT_EQ(u.animator->currentStateName(), "Air");
+  EXPECT_GT(u.animator->normalizedTime(), 0.45f);
+}
+
+// ---------------------------------------------------------------- events
+
+struct EventCase {
+  const char* label;
+  float clipLength;
+  bool loop;
+  Events events;
+  float dt;
+  float timeScale;
+  int frames;
+  std::vector<std::string> expected;
+};
+
+class EventTimingTest : public ::testing::TestWithParam<EventCase>, public AnimFixture {};
+
+TEST_P(EventTimingTest, FiresOncePerCrossing) {
+  const EventCase& k = GetParam();
+  auto c = std::make_shared<AnimatorController>("Events");
+  c->AddState("A", Hold("A", {0, 0, 0}, k.clipLength, k.loop, k.events));
+  Unit u(scene, c);
+  Time::SetTimeScale(k.timeScale);
+  Step(k.frames, k.dt);
+  EXPECT_EQ(u.log->Names(), k.expected) << k.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventTimingTest,
+                         ::testing::Values(EventCase{"one long frame crosses two events, in order",
+                                                     1.0f,
+                                                     true,
+                                                     {{0.3f, "Shoot"}, {0.2f, "Hit"}},
+                                                     1.0f / 3,
+                                                     1,
+                                                     1,
+                                                     {"Hit", "Shoot"}},
+                                           EventCase{"a short loop crossed twice in one frame",
+                                                     0.1f,
+                                                     true,
+                                                     {{0.5f, "Hit"}},
+                                                     0.2f,
+                                                     1,
+                                                     1,
+                                                     {"Hit", "Hit"}},
+                                           EventCase{"events at the start and before the wrap",
+                                                     1.0f,
+                                                     true,
+                                                     {{0.0f, "Step"}, {0.95f, "Hit"}},
+                                                     0.25f,
+                                                     1,
+                                                     8,
+                                                     {"Step", "Hit", "Step", "Hit", "Step"}},
+                                           EventCase{"a one-shot fires once however long it runs",
+                                                     1.0f,
+                                                     false,
+                                                     {{0.5f, "Hit"}},
+                                                     0.25f,
+                                                     1,
+                                                     12,
+                                                     {"Hit"}},
+                                           EventCase{"fast-forward doubles the rate",
+                                                     1.0f,
+                                                     true,
+                                                     {{0.5f, "Hit"}},
+                                                     0.25f,
+                                                     2,
+                                                     3,
+                                                     {"Hit", "Hit"}},
+                                           EventCase{"paused, nothing fires",
+                                                     1.0f,
+                                                     true,
+                                                     {{0.0f, "Step"}, {0.5f, "Hit"}},
+                                                     0.25f,
+                                                     0,
+                                                     20,
+                                                     {}}));
+
+TEST_F(AnimatorTest, EventsFireOnTheFrameThatCrossesThem) {
+  auto c = std::make_shared<AnimatorController>("Loop");
+  c->AddState("A", Hold("A", {0, 0, 0}, 1.0f, true, {{0.51f, "Hit"}}));
+  Unit u(scene, c);
+  StepFor(3.0f);
+  ASSERT_EQ(u.log->Count("Hit"), 3);
+  EXPECT_EQ(u.log->entries[1].frame - u.log->entries[0].frame, 60);
+  EXPECT_EQ(u.log->entries[2].frame - u.log->entries[1].frame, 60);
+}
+
+TEST_F(AnimatorTest, DisablingFreezesPoseAndEvents) {
+  auto clip = std::make_shared<AnimationClip>("Swing", 1.0f, true);
+  clip->Rotate("Arm", 0, {0, 0, 0}, Ease::Linear).Rotate("Arm", 0.5f, {0, 0, 90}, Ease::Linear);
+  clip->AddEvent(0.5f, "Hit");
+  auto c = std::make_shared<AnimatorController>("Swing");
+  c->AddState("A", clip);
+  Unit u(scene, c);
+  Step(15, 1.0f / 60);  // a quarter of the way
+  const Quaternion frozen = u.arm->localRotation();
+  u.animator->SetEnabled(false);
+  StepFor(2.0f);
+  EXPECT_EQ(u.log->Count("Hit"), 0);
+  EXPECT_LT(AngleBetween(u.arm->localRotation(), frozen), 1e-4f);
+  EXPECT_NEAR(u.animator->normalizedTime(), 0.25f, 1e-4f);
+
+  u.animator->SetEnabled(true);
+  StepFor(0.3f);
+  EXPECT_EQ(u.log->Count("Hit"), 1);
+}
+
+TEST_F(AnimatorTest, EventsOfAStateLeftBeforeThemNeverFire) {
+  auto c = std::make_shared<AnimatorController>("Skip");
+  c->AddTrigger("go");
+  c->AddState("A", Hold("A", {0, 0, 0}, 1.0f, true, {{0.5f, "Hit"}}))
+      .AddState("B", Hold("B", {0, 0, 0}));
+  c->AddTransition("A", "B").OnTrigger("go").Blend(0.3f);
+  Unit u(scene, c);
+  StepFor(0.4f);
+  u.animator->SetTrigger("go");
+  StepFor(2.0f);
+  EXPECT_EQ(u.log->Count("Hit"), 0);
+}
+
+TEST_F(AnimatorTest, AnEventThatStopsOrRedirectsTheAnimatorEndsTheFrame) {
+  auto c = std::make_shared<AnimatorController>("Reentry");
+  c->AddState("A", Hold("A", {0, 0, 0}, 1.0f, true, {{0.1f, "Disable"}, {0.2f, "Hit"}}))
+      .AddState("J", Hold("J", {0, 0, 0}, 1.0f, true, {{0.1f, "Jump"}, {0.2f, "Hit"}}))
+      .AddState("B", Hold("B", {0, 0, 90}));
+  Unit u(scene, c);
+  Step(1, 0.3f);
+  EXPECT_EQ(u.log->Names(), (std::vector<std::string>{"Disable"}));
+  EXPECT_FALSE(u.animator->enabled());
+
+  u.log->entries.clear();
+  u.animator->SetEnabled(true);
+  u.animator->Play("J");
+  Step(1, 0.3f);
+  EXPECT_EQ(u.log->Names(), (std::vector<std::string>{"Jump"}));
+  EXPECT_EQ(u.animator->currentStateName(), "B");
+  Step();
+  EXPECT_LT(u.ArmAngle({0, 0, 90}), 0.01f);
+}
+
+// ---------------------------------------------------------------- controllers
+
+TEST_F(AnimatorTest, SwappingTheSetStartsItsDefaultStateAndDefaults) {
+  auto a = std::make_shared<AnimatorController>("Unarmed");
+  a->AddBool("f");
+  a->AddState("A1", Hold("A1", {0, 0, 0})).AddState("A2", Hold("A2", {0, 0, 80}));
+  a->AddTransition("A1", "A2").WhenTrue("f").Blend(0);
+  auto b = std::make_shared<AnimatorController>("Sword");
+  b->AddBool("g", true);
+  b->AddState("B1", Hold("B1", {0, 0, 0}));
+  b->AddState("B2", nullptr);  // leaves the arm alone
+  b->SetDefaultState("B2");
+  Unit u(scene, a);
+  u.animator->SetBool("f", true);
+  Step(3);
+  ASSERT_EQ(u.animator->currentStateName(), "A2");
+  ASSERT_LT(u.ArmAngle({0, 0, 80}), 0.01f);
+
+  u.animator->SetController(b);
+  EXPECT_EQ(u.animator->currentStateName(), "B2");
+  EXPECT_TRUE(u.animator->GetBool("g"));
+  EXPECT_NEAR(u.animator->normalizedTime(), 0, 1e-6f);
+  // The arm the old set held fades back to rest, then is no longer touched.
+  Step();
+  EXPECT_GT(u.ArmAngle({0, 0, 0}), 1.0f);
+  StepFor(Animator::kSwapBlend + 0.05f);
+  EXPECT_LT(u.ArmAngle({0, 0, 0}), 0.01f);
+  u.arm->SetLocalEulerAngles({0, 30, 0});
+  Step(5);
+  EXPECT_LT(u.ArmAngle({0, 30, 0}), 0.01f);
+}
+
+TEST_F(AnimatorTest, ValidateNamesEventsTheObjectDoesNotOffer) {
+  auto c = std::make_shared<AnimatorController>("Missing");
+  c->AddState("A", Hold("A", {0, 0, 0}, 1.0f, true, {{0.2f, "Hit"}, {0.4f, "Hit_Hammer"}}))
+      .AddState("B", Hold("B", {0, 0, 0}, 1.0f, true, {{0.1f, "Hit_Hammer"}, {0.5f, "Shoot"}}));
+  Unit u(scene, c);
+  EXPECT_EQ(c->Validate(*u.object), (std::vector<std::string>{"Hit_Hammer"}));
+  EXPECT_DEATH(StepFor(0.5f), "Hit_Hammer");
+}
+
+TEST_F(AnimatorTest, MisnamedParametersStopTheProgram) {
+  auto c = std::make_shared<AnimatorController>("Names");
+  c->AddBool("isRunning").AddTrigger("grab");
+  c->AddState("Idle", nullptr);
+  Unit u(scene, c);
+  EXPECT_DEATH(u.animator->SetBool("isRuning", true), "isRuning");
+  EXPECT_DEATH(u.animator->SetTrigger("isRunning"), "flag, not a trigger");
+  EXPECT_DEATH(u.animator->SetBool("grab", true), "trigger, not a flag");
+  EXPECT_DEATH(u.animator->Play("Jump"), "Jump");
+  EXPECT_DEATH(c->AddTransition("Idle", "Idle").WhenTrue("isRuning"), "isRuning");
+  EXPECT_DEATH(c->AddTransition("Idle", "Nowhere"), "Nowhere");
+}
+
+// ---------------------------------------------------------------- sampling and blending
+
+TEST_F(AnimatorTest, SamplingIsRelativeToRestAndSlerpsBetweenKeys) {
+  auto clip = std::make_shared<AnimationClip>("Keys", 1.0f, false);
+  clip->Rotate("Arm", 0, {0, 0, 0}, Ease::Linear).Rotate("Arm", 1, {0, 90, 0}, Ease::Linear);
+  clip->Move("Arm", 0, {0, 0, 0}, Ease::Linear).Move("Arm", 1, {0, 1, 0}, Ease::Linear);
+  clip->Scale("Arm", 0, {1, 1, 1}, Ease::Linear).Scale("Arm", 1, {3, 3, 3}, Ease::Linear);
+  auto c = std::make_shared<AnimatorController>("Keys");
+  c->AddState("S", clip);
+  GameObject& g = scene.CreateObject("Unit");
+  Transform& arm = scene.CreateObject("Arm", &g.transform()).transform();
+  const Quaternion rest = Quaternion::Euler(20, 0, 0);
+  arm.SetLocalRotation(rest);
+  arm.SetLocalPosition({0.5f, 0, 0});
+  arm.SetLocalScale({2, 2, 2});
+  Animator& animator = g.AddComponent<Animator>(c);
+
+  animator.Play("S", 0.5f);
+  Step(1, 0);  // pose without advancing
+  EXPECT_LT(AngleBetween(arm.localRotation(), rest * Quaternion::Euler(0, 45, 0)), 0.01f);
+  EXPECT_NEAR(arm.localPosition().y, 0.5f, 1e-5f);
+  EXPECT_NEAR(arm.localPosition().x, 0.5f, 1e-5f);
+  EXPECT_NEAR(arm.localScale().x, 4.0f, 1e-5f);
+  // Past the end a one-shot holds its last key.
+  animator.Play("S", 3.0f);
+  Step(1, 0);
+  EXPECT_LT(AngleBetween(arm.localRotation(), rest * Quaternion::Euler(0, 90, 0)), 0.01f);
+}
+
+TEST(AnimationClipTest, EasingAndTheLoopWrap) {
+  AnimationClip eased("Eased", 1.0f, false);
+  eased.Rotate("Arm", 0, {0, 0, 0}).Rotate("Arm", 1, {0, 0, 90}, Ease::InOut);
+  const AnimationClip::Curve& e = *eased.FindCurve("Arm");
+  EXPECT_LT(AngleBetween(eased.SampleRotation(e, 0.5f), Quaternion::Euler(0, 0, 45)), 0.01f);
+  // Smoothstep(0.25) = 0.15625 of the way.
+  EXPECT_LT(AngleBetween(eased.SampleRotation(e, 0.25f), Quaternion::Euler(0, 0, 14.0625f)), 0.01f);
+
+  // A loop with no closing key travels from its last key back to the first across the wrap.
+  AnimationClip loop("Loop", 1.0f, true);
+  loop.Rotate("Arm", 0, {0, 0, 0}, Ease::Linear).Rotate("Arm", 0.5f, {0, 0, 90}, Ease::Linear);
+  const AnimationClip::Curve& l = *loop.FindCurve("Arm");
+  EXPECT_LT(AngleBetween(loop.SampleRotation(l, 0.75f), Quaternion::Euler(0, 0, 45)), 0.01f);
+  EXPECT_LT(AngleBetween(loop.SampleRotation(l, 1.25f), Quaternion::Euler(0, 0, 45)), 0.01f);
+  EXPECT_LT(AngleBetween(loop.SampleRotation(l, 1.0f), Quaternion::identity()), 0.01f);
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsFromTheLastPoseIntoTheNewState) {
+  auto a = std::make_shared<AnimationClip>("A", 1.0f, true);
+  a->Rotate("Arm", 0, {0, 0, 60}).Rotate("Leg", 0, {40, 0, 0});
+  auto c = std::make_shared<AnimatorController>("Fade");
+  c->AddTrigger("go");
+  c->AddState("A", a).AddState("B", Hold("B", {0, 0, 0}));
+  c->AddTransition("A", "B").OnTrigger("go").Blend(0.2f);
+  Unit u(scene, c);
+  Transform& leg = scene.CreateObject("Leg", &u.object->transform()).transform();
+  u.animator->Rebind();
+  Step(3, 0.05f);
+  ASSERT_LT(u.ArmAngle({0, 0, 60}), 0.01f);
+
+  u.animator->SetTrigger("go");
+  Step(1, 0.05f);  // a quarter through the fade
+  EXPECT_TRUE(u.animator->isInTransition());
+  EXPECT_LT(u.ArmAngle({0, 0, 45}), 0.05f);
+  Step(1, 0.05f);  // half way
+  EXPECT_LT(u.ArmAngle({0, 0, 30}), 0.05f);
+  // The leg B does not animate heads back to rest alongside.
+  EXPECT_LT(AngleBetween(leg.localRotation(), Quaternion::Euler(20, 0, 0)), 0.05f);
+  Step(2, 0.05f);
+  EXPECT_FALSE(u.animator->isInTransition());
+  EXPECT_LT(u.ArmAngle({0, 0, 0}), 0.01f);
+  EXPECT_LT(AngleBetween(leg.localRotation(), Quaternion::identity()), 0.01f);
+  // Once it is back at rest the animator lets it be.
+  leg.SetLocalEulerAngles({0, 0, 15});
+  Step(3, 0.05f);
+  EXPECT_LT(AngleBetween(leg.localRotation(), Quaternion::Euler(0, 0, 15)), 0.01f);
+}
+
+}  // namespace
