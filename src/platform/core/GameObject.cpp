@@ -54,11 +54,13 @@ void GameObject::SetActive(bool active) {
 void GameObject::ApplyHierarchyActive(bool active) {
   if (activeInHierarchy_ == active || destroyed_) return;
   activeInHierarchy_ = active;
-  std::vector<Component*> snapshot;
-  snapshot.reserve(components_.size());
-  for (auto& c : components_) snapshot.push_back(c.get());
-  for (Component* c : snapshot) {
+  // By index, without a snapshot: pools flip objects every frame and must not
+  // allocate. Components added by a callback are woken by AttachComponent, so
+  // only the ones present at the start are visited here.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
     if (activeInHierarchy_ != active) break;  // a callback flipped us back
+    Component* c = components_[i].get();
     if (active) {
       ActivateComponent(*c);
     } else {
@@ -67,18 +69,18 @@ void GameObject::ApplyHierarchyActive(bool active) {
     }
   }
   if (activeInHierarchy_ != active) return;
-  std::vector<Transform*> kids = transform_->children();
-  for (Transform* k : kids) {
-    GameObject& g = k->gameObject();
+  const auto& kids = transform_->children();
+  for (size_t i = 0; i < kids.size(); ++i) {
+    GameObject& g = kids[i]->gameObject();
     if (g.activeSelf_) g.ApplyHierarchyActive(active);
   }
 }
 
 bool GameObject::CallByName(std::string_view name) {
   bool any = false;
-  std::vector<Component*> snapshot;
-  for (auto& c : components_) snapshot.push_back(c.get());
-  for (Component* c : snapshot) {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
     if (c->destroyed_) continue;
     if (const Callable* fn = c->FindCallable(name)) {
       fn->fn(*c);

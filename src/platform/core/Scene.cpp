@@ -225,7 +225,9 @@ void Scene::QueueStart(Component& c) {
 
 void Scene::RunStarts() {
   if (startQueue_.empty()) return;
-  std::vector<Component*> due;
+  // Ping-pong between two member buffers so a steady game never allocates here.
+  std::vector<Component*>& due = startRunning_;
+  due.clear();
   due.swap(startQueue_);
   // Creation order.
   std::sort(due.begin(), due.end(), [](Component* a, Component* b) {

@@ -139,6 +139,7 @@ class Scene {
   std::vector<GameObject*> constructed_;
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
+  std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
   std::vector<PendingDestroy> destroys_;

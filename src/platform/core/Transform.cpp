@@ -15,6 +15,7 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++version_;
+  ++changeStamp_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -64,6 +64,9 @@ class Transform : public Component {
 
   // Bumped whenever this transform's world pose may have changed.
   uint64_t version() const;
+  // Bumped whenever any transform's world pose may have changed: lets physics
+  // queries skip re-reading every collider's transform when nothing moved.
+  static uint64_t changeStamp() { return changeStamp_; }
 
  private:
   friend class GameObject;
@@ -84,4 +87,5 @@ class Transform : public Component {
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 matrix_;
   mutable uint64_t version_ = 1;
+  static inline uint64_t changeStamp_ = 0;
 };
