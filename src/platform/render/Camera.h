@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
@@ -6,6 +8,9 @@
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+
+template <class T>
+class RenderRegistry;
 
 // Pinhole camera looking along its transform's +z. Screen points are pixels with
 // the origin at the bottom-left of the screen; `rect` is the normalised viewport.
@@ -31,4 +36,23 @@ class Camera : public Component {
   // x, y in pixels; z the distance along the view axis (negative behind the camera).
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screenPointWithDepth) const;
+
+  // Top-down views (a minimap) may prefer a flat projection: orthographicSize is
+  // half the view's height in world units.
+  bool orthographic = false;
+  float orthographicSize = 10.0f;
+  // Cameras that clear their colour show the sky of RenderSettings when set.
+  bool drawSky = true;
+
+  // The enabled cameras, in no particular order.
+  static const std::vector<Camera*>& allCameras();
+  Matrix4x4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+  ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderRegistry<Camera>;
+  int registryIndex_ = -1;
 };

@@ -22,6 +22,10 @@ class Draw2D {
   // DejaVu Sans (Bold when bold); `position` is the left end of the baseline.
   static void Text(std::string_view utf8, Vector2 position, float pixelSize, Color c,
                    bool bold = true);
+  // Text with a coloured rim of outlinePixels around every glyph (readable on the 3D view).
+  static void TextOutline(std::string_view utf8, Vector2 position, float pixelSize, Color c,
+                          Color outline, float outlinePixels, bool bold = true);
+  // Text may hold '\n': lines go down by LineHeight; the width is the widest line's.
   static float TextWidth(std::string_view utf8, float pixelSize, bool bold = true);
   static float Ascent(float pixelSize);
   static float LineHeight(float pixelSize);

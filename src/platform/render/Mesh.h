@@ -30,8 +30,16 @@ class Mesh {
   static std::shared_ptr<Mesh> Plane();
   static std::shared_ptr<Mesh> RoundedBox(float radius = 0.1f);
 
+  // A coarser stand-in the renderer draws when the object covers only a few
+  // pixels (and for shadows). The round factory shapes come with one.
+  std::shared_ptr<Mesh> lowDetail;
+
   void RecalculateBounds();
+  // Call after editing vertices or indices of a mesh that may already be on the GPU.
+  void MarkModified() { ++revision; }
   // GPU side, owned by the renderer; 0 until first drawn.
   uint32_t vao = 0, vbo = 0, ibo = 0;
+  uint64_t revision = 0, uploadedRevision = 0;
+  int gpuSlot = -1;  // place in the list of uploaded meshes
   ~Mesh();
 };

@@ -5,6 +5,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
+template <class T>
+class RenderRegistry;
+
 // Draws a mesh with the object's world transform.
 class MeshRenderer : public Component {
  public:
@@ -18,4 +21,12 @@ class MeshRenderer : public Component {
   bool receiveShadows = true;
 
   void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
+
+  ~MeshRenderer() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderRegistry<MeshRenderer>;
+  int registryIndex_ = -1;
 };

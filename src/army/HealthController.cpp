@@ -1,0 +1,65 @@
+#include "army/HealthController.h"
+
+#include "army/RagdollManager.h"
+#include "effects/Enabler.h"
+#include "match/GameManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+
+std::span<const Callable> HealthController::Callables() const {
+  static const Callable table[] = {LEGION_CALLABLE(HealthController, MatNormal),
+                                   LEGION_CALLABLE(HealthController, DeadMat)};
+  return table;
+}
+
+void HealthController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+
+void HealthController::Update() {
+  if (!healthCanvas || !gameCamera) return;
+  Transform& bar = healthCanvas->transform();
+  const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
+  bar.SetRotation(Quaternion::Slerp(bar.rotation(), Quaternion::LookRotation(toCamera),
+                                    Time::deltaTime() * kBarTurnRate));
+}
+
+void HealthController::SetHealth(int theLevel) {
+  // maxHealth stays the level-1 value: the bar of a stronger soldier starts over-full.
+  currentHealth = maxHealth * static_cast<float>(theLevel);
+}
+
+void HealthController::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion) {
+  if (isDead) return;
+  // The dodge is only a mark: the hit lands in full either way.
+  if (hasDodge && Random::Range(0, kDodgeOdds) == 1 && dodgeEnabler)
+    dodgeEnabler->EnableObject(transform().position(), 0);
+  currentHealth -= damage;
+  if (healthLine && maxHealth != 0) healthLine->SetFillAmount(currentHealth / maxHealth);
+  if (currentHealth > 0) {
+    SetMaterial(whiteMat);
+    Invoke("MatNormal", kFlashTime);
+    return;
+  }
+  attacker = attackerT;
+  isDead = true;
+  if (healthCanvas) healthCanvas->SetActive(false);
+  gameObject().SetTag("Untagged");
+  if (gameManager) gameManager->CheckRemainSoldiers(&gameObject());
+  if (ragdollManager) ragdollManager->ToggleRagdoll(true, attackerT, itsExplosion);
+  DeadMat();
+}
+
+void HealthController::MatNormal() {
+  if (isDead) return;
+  SetMaterial(normalMat);
+}
+
+void HealthController::DeadMat() { SetMaterial(deadMat); }
+
+void HealthController::SetMaterial(const std::shared_ptr<Material>& m) {
+  for (const Ref<MeshRenderer>& r : renderes)
+    if (r) r->SetMaterial(m);
+}

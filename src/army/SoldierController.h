@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+class Animator;
+class BulletManagerSoldier;
+class Collider;
+class Enabler;
+class GameManager;
+class HealthController;
+class ParticleSystem;
+class Rigidbody;
+class SoldierSensor;
+
+// A thrown soldier: it waits unarmed beside the board, is armed by a card's weapon, walks into
+// the catapult bucket, flies, lands and fights the enemies that engage it. The fields follow
+// the order designers know them in.
+class SoldierController : public Component {
+ public:
+  bool closeToGround = false;
+  bool landed = false;
+  bool triggerDeath = false;
+  int bucketPlaceIndex = 0;
+  int armyType = 0;
+  int armyLevel = 1;
+  float attackDis = 3;
+  std::vector<Ref<Transform>> attackTargets;
+  Ref<Transform> spoonParent;
+  Ref<Rigidbody> rb;
+  Ref<Animator> thisAnimator;
+  Ref<Enabler> landEffects;
+  Ref<Enabler> appearWeaponEnabler;
+  Ref<SoldierSensor> sensor;
+  Ref<HealthController> healthController;
+  Ref<GameObject> windEffect;
+  Ref<GameManager> gameManager;
+  std::vector<Ref<Transform>> weaponParents;
+  std::vector<Ref<GameObject>> weapons;
+  std::vector<Ref<GameObject>> extraWeapons;
+  std::vector<ControllerPtr> soldierAnimatorControllers;
+  const int spearArmyType = 7;
+  const int swordShieldArmyType = 8;
+  const int arrowArmyType = 9;
+  Ref<Transform> bucketTop;
+  const float speedFactor = 2;
+  const float disToTarget = 0.3f;
+  uint32_t groundLayer = 0;
+  float rayDis1 = 2;
+  float rayDis2 = 2;
+  uint32_t afterLandLayer = 0;
+  float speed = 5;
+  float turnSpeed = 5;
+  float hitForce = 3;
+  std::vector<Ref<ParticleSystem>> slashEffects;
+  std::vector<Ref<ParticleSystem>> slashEffects2;
+  Ref<GameObject> axeHitter;
+  Ref<BulletManagerSoldier> bulletManagerSoldier;
+  Ref<Transform> arrowOutput;
+
+  // The layer landed soldiers fight on.
+  static constexpr int kLandedLayer = 9;
+  // Rates of the in-flight turns and of settling into the seat.
+  static constexpr float kFlightTurnRate = 5.0f;
+  static constexpr float kSeatTime = 1.0f;
+  // How far toward the middle the first step of the walk to the bucket goes.
+  static constexpr float kFirstStepAside = 2.0f;
+  // One hammer blow in this many stuns.
+  static constexpr int kStunOdds = 5;
+
+  void Awake() override;
+  void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  // ---- arming
+  void GrabTheWeapon();
+  void SetMaxHealth();
+  void AppearTheWeapon(int weaponType);
+  void AppearExtraWeapon(int extraWeaponIndex, int whichParent);
+
+  // ---- the way into the bucket, the flight and the landing
+  Routine MoveToBucket();
+  void Throw();
+  void CheckClosingToGround();
+  void Land();
+
+  // ---- combat
+  void SetAttackTarget(Transform* target);
+  void Hit();
+  void Hit_Hammer();
+  void SlashEffect();
+  void SlashEffect2();
+  void EnableAxeHitter();
+  void DisableAxehitter();
+  void Shoot();
+  void Move();
+
+  // The type damage of this soldier's card type, before any level factor; 0 when unarmed.
+  float TypeDamage() const;
+
+  std::span<const Callable> Callables() const override;
+
+ private:
+  Routine AppearTheWeaponIE();
+  Routine KinematicCycle();
+  // One step of the walk into the bucket: forward, then a turn toward the goal.
+  void WalkStep(Vector3 goal);
+  void Fight();
+  void FlightPose();
+  Transform* FirstTarget() const;
+  Collider* OwnCollider() const;
+};

@@ -1,0 +1,141 @@
+#include "enemies/FormationManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "enemies/EnemyController.h"
+#include "match/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+
+void FormationManager::Awake() {
+  if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
+}
+
+std::vector<Vector3> FormationManager::RingPoints(Vector3 center, float radius, int n) {
+  std::vector<Vector3> points;
+  points.reserve(n > 0 ? n : 0);
+  for (int i = 0; i < n; ++i) {
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+    points.emplace_back(std::cos(a) * radius + center.x, center.y, std::sin(a) * radius + center.z);
+  }
+  return points;
+}
+
+int FormationManager::NearestPoint(const std::vector<Vector3>& points, Vector3 from) {
+  int best = -1;
+  float bestDistance = 0;
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    const float d = Vector3::Distance(points[i], from);
+    if (best < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool FormationManager::IsMember(const GameObject* enemy) const {
+  return std::any_of(formEnemies.begin(), formEnemies.end(),
+                     [enemy](const Ref<GameObject>& m) { return m.get() == enemy; });
+}
+
+void FormationManager::OnTriggerEnter(Collider& other) {
+  GameObject& enemy = other.gameObject();
+  if (!enemy.CompareTag("Enemy") || IsMember(&enemy)) return;
+  // Vehicles carry the tag too, but only infantry can run to a ring place and be called out.
+  if (!enemy.GetComponent<EnemyController>()) return;
+  formEnemies.emplace_back(enemy);
+}
+
+Routine FormationManager::ArrangeCircle(Vector3 center) {
+  if (thisCollider) thisCollider->SetEnabled(true);
+  currentCenter = center;
+  transform().SetPosition(center);
+  freeFormedPoints.clear();
+  co_await Seconds{kGatherTime};
+  if (thisCollider) thisCollider->SetEnabled(false);
+
+  if (static_cast<int>(formEnemies.size()) < minCircle && gameManager) {
+    if (static_cast<int>(gameManager->currentEnemies.size()) >= minCircle) {
+      int added = 0;
+      for (size_t i = 0; added < minCircle && gameManager && i < gameManager->currentEnemies.size(); ++i) {
+        GameObject* enemy = gameManager->currentEnemies[i].get();
+        if (!enemy || IsMember(enemy)) continue;
+        formEnemies.emplace_back(enemy);
+        ++added;
+        co_await NextFrame{};
+      }
+    } else {
+      // A small army gathers whole, whatever the volume caught; the ring keeps its own list.
+      formEnemies = gameManager->currentEnemies;
+    }
+  }
+
+  std::vector<Vector3> points = RingPoints(center, radius, static_cast<int>(formEnemies.size()));
+  for (const Ref<GameObject>& member : formEnemies) {
+    if (!member) continue;
+    const int pick = NearestPoint(points, member->transform().position());
+    if (pick < 0) break;
+    if (auto* enemy = member->GetComponent<EnemyController>()) enemy->MoveToGetFormed(points[pick], center);
+    points.erase(points.begin() + pick);
+  }
+
+  co_await Seconds{kFormingTime};
+  Shuffle(formEnemies);
+  CallSome();
+  rearranging = false;
+}
+
+void FormationManager::CallFirst() {
+  if (formEnemies.empty()) return;
+  EnemyController* enemy = formEnemies.front() ? formEnemies.front()->GetComponent<EnemyController>() : nullptr;
+  if (enemy)
+    enemy->SensorState(true);
+  else
+    // A member that is gone cannot fight; it must not hold the head of the ring.
+    formEnemies.erase(formEnemies.begin());
+}
+
+void FormationManager::CallSome() {
+  const size_t soldiers = gameManager ? gameManager->currentSoldiers.size() : 0;
+  const size_t n = std::min(formEnemies.size(), soldiers);
+  for (size_t i = 0; i < n; ++i) CallFirst();
+}
+
+void FormationManager::CallAnEnemy() {
+  if (rearranging) return;
+  if (!formEnemies.empty()) {
+    CallFirst();
+    const int hidden = gameManager ? gameManager->hiddenEnemiesCount : 0;
+    if (hidden == 0 || static_cast<int>(formEnemies.size()) >= minCircle) return;
+  }
+  StartCoroutine(RearrangeTheCircle());
+}
+
+Routine FormationManager::RearrangeTheCircle() {
+  rearranging = true;
+  int k = static_cast<int>(freeFormedPoints.size());
+  for (size_t i = 0; gameManager && i < gameManager->currentEnemies.size() && k > 0; ++i) {
+    GameObject* object = gameManager->currentEnemies[i].get();
+    if (!object || IsMember(object)) continue;
+    auto* enemy = object->GetComponent<EnemyController>();
+    if (!enemy || enemy->formedOnce || freeFormedPoints.empty()) continue;
+    formEnemies.emplace_back(object);
+    enemy->MoveToGetFormed(freeFormedPoints.front(), currentCenter);
+    freeFormedPoints.erase(freeFormedPoints.begin());
+    --k;
+    co_await NextFrame{};
+  }
+  if (gameManager) k = std::min(k, gameManager->hiddenEnemiesCount);
+  while (k > 0 && gameManager) {
+    gameManager->SummonNewEnemy(currentCenter);
+    --k;
+    co_await NextFrame{};
+  }
+  co_await Seconds{kFormingTime};
+  rearranging = false;
+  // Refilled members go out in the order they joined: no shuffle here.
+  CallSome();
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/math/Vector3.h"
+
+class Collider;
+class GameManager;
+
+// The enemy ring: at the first landing of a wave it gathers enemies around the landing spot,
+// hands each a place on a circle, and releases them into the fight a few at a time, topping
+// the ring up from the living enemies and the level's reserve as places fall free.
+class FormationManager : public Component {
+ public:
+  float radius = 5;
+  Ref<GameObject> sphere;
+  Ref<GameManager> gameManager;
+  // The gathering volume; on only for the short moment a ring is being gathered.
+  Ref<Collider> thisCollider;
+  // Ring members in ring order; index 0 is the next to be called.
+  std::vector<Ref<GameObject>> formEnemies;
+  Vector3 currentCenter;
+  // Below this size the ring is topped up.
+  int minCircle = 10;
+  // Ring places left by called enemies, oldest first.
+  std::vector<Vector3> freeFormedPoints;
+  bool rearranging = false;
+
+  static constexpr float kGatherTime = 0.1f;
+  static constexpr float kFormingTime = 3.0f;
+
+  void Awake() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  Routine ArrangeCircle(Vector3 center);
+  void CallAnEnemy();
+  Routine RearrangeTheCircle();
+
+  // Forward Fisher-Yates, in place; j may equal i.
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    const int count = static_cast<int>(list.size());
+    for (int i = 0; i < count; ++i) {
+      const int j = Random::Range(i, count);
+      std::swap(list[i], list[j]);
+    }
+  }
+
+  // The ring's places: n points evenly around the centre, point 0 on its +x side and point i
+  // turned by 2*pi*i/n from there towards +z.
+  static std::vector<Vector3> RingPoints(Vector3 center, float radius, int n);
+  // Index of the point nearest to `from`; on a tie the earlier point wins. -1 when empty.
+  static int NearestPoint(const std::vector<Vector3>& points, Vector3 from);
+
+  bool IsMember(const GameObject* enemy) const;
+
+ private:
+  // Releases formEnemies[0] into the fight (which takes it off the ring).
+  void CallFirst();
+  void CallSome();
+};

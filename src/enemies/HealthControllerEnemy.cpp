@@ -1,0 +1,95 @@
+#include "enemies/HealthControllerEnemy.h"
+
+#include "army/RagdollManager.h"
+#include "effects/DamageEnabler.h"
+#include "effects/Enabler.h"
+#include "match/GameManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+
+std::span<const Callable> HealthControllerEnemy::Callables() const {
+  static const Callable table[] = {
+      LEGION_CALLABLE(HealthControllerEnemy, BackToIdle), LEGION_CALLABLE(HealthControllerEnemy, MatNormal),
+      LEGION_CALLABLE(HealthControllerEnemy, MatWhite), LEGION_CALLABLE(HealthControllerEnemy, DeadMat),
+      LEGION_CALLABLE(HealthControllerEnemy, Stun)};
+  return table;
+}
+
+void HealthControllerEnemy::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+
+void HealthControllerEnemy::Start() {
+  // From level 4 on every level adds 80; a level that follows a loss weakens every enemy.
+  const int level = gameManager ? gameManager->currentLevel : 1;
+  const float factor = gameManager ? gameManager->reduceHealthFactor : 1.0f;
+  const float base = level < 4 ? maxHealth : maxHealth + 80.0f * static_cast<float>(level) - 240.0f;
+  maxHealth = base * factor;
+  currentHealth = maxHealth;
+}
+
+void HealthControllerEnemy::Update() {
+  if (!healthCanvas || !gameCamera) return;
+  Transform& bar = healthCanvas->transform();
+  const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
+  bar.SetRotation(Quaternion::Slerp(bar.rotation(), Quaternion::LookRotation(toCamera),
+                                    Time::deltaTime() * kBarTurnRate));
+}
+
+void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion,
+                                         bool needsCalling) {
+  if (isDead) return;
+  currentHealth -= damage;
+  if (healthLine && maxHealth != 0) healthLine->SetFillAmount(currentHealth / maxHealth);
+  if (damage < kNoNumberDamage && damageEnabler) damageEnabler->EnableObject(transform(), damage, damageOffset);
+  if (bloodEnabler) bloodEnabler->EnableObject(transform().position(), 0);
+  if (currentHealth > 0) {
+    MatWhite();
+    return;
+  }
+  attacker = attackerT;
+  isDead = true;
+  if (healthCanvas) healthCanvas->SetActive(false);
+  gameObject().SetTag("Untagged");
+  if (ragdollManager) ragdollManager->ToggleRagdoll(true, attackerT, itsExplosion);
+  DeadMat();
+  if (gameManager) {
+    gameManager->ChangeCoin(enemyValue);
+    gameManager->CheckEnemiesOnGround(&gameObject(), needsCalling);
+  }
+  // Leaving the formation slot frees it for a reserve enemy.
+  transform().SetParent(nullptr, true);
+  if (stunParticle) stunParticle->SetActive(false);
+}
+
+void HealthControllerEnemy::Stun() {
+  if (isDead || isStunned) return;
+  if (thisAnimator) thisAnimator->SetTrigger("stun");
+  if (stunParticle) stunParticle->SetActive(true);
+  Invoke("BackToIdle", kStunTime);
+}
+
+void HealthControllerEnemy::BackToIdle() {
+  if (isDead) return;
+  if (thisAnimator) thisAnimator->SetTrigger("idle");
+  if (stunParticle) stunParticle->SetActive(false);
+}
+
+void HealthControllerEnemy::MatWhite() {
+  SetMaterial(whiteMat);
+  Invoke("MatNormal", kFlashTime);
+}
+
+void HealthControllerEnemy::MatNormal() {
+  if (isDead) return;
+  SetMaterial(normalMat);
+}
+
+void HealthControllerEnemy::DeadMat() { SetMaterial(deadMat); }
+
+void HealthControllerEnemy::SetMaterial(const std::shared_ptr<Material>& m) {
+  for (const Ref<MeshRenderer>& r : renderes)
+    if (r) r->SetMaterial(m);
+}

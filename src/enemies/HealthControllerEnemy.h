@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Vector3.h"
+
+class Animator;
+class Camera;
+class DamageEnabler;
+class Enabler;
+class GameManager;
+class Image;
+class Material;
+class MeshRenderer;
+class RagdollManager;
+
+// The health of every enemy, foot soldier and vehicle alike: the one door through which the
+// player's damage reaches it. Shows a bar, a damage number and blood on every hit, flashes,
+// can be stunned, and on death falls, pays its coins and is booked with the match.
+class HealthControllerEnemy : public Component {
+ public:
+  int enemyValue = 0;
+  float maxHealth = 1000;
+  float currentHealth = 1;
+  bool isDead = false;
+  Ref<Transform> attacker;
+  Vector3 damageOffset;
+  Ref<Image> healthLine;
+  Ref<Camera> gameCamera;
+  Ref<GameObject> healthCanvas;
+  Ref<Enabler> bloodEnabler;
+  Ref<DamageEnabler> damageEnabler;
+  Ref<DamageEnabler> damageEnablerCrit;
+  Ref<Animator> thisAnimator;
+  Ref<GameManager> gameManager;
+  Ref<RagdollManager> ragdollManager;
+  bool isStunned = false;
+  Ref<GameObject> stunParticle;
+  std::vector<Ref<MeshRenderer>> renderes;
+  std::shared_ptr<Material> normalMat;
+  std::shared_ptr<Material> whiteMat;
+  std::shared_ptr<Material> deadMat;
+
+  // Hits this large are kill switches, not damage worth showing.
+  static constexpr float kNoNumberDamage = 1000000.0f;
+  static constexpr float kFlashTime = 0.2f;
+  static constexpr float kStunTime = 2.0f;
+  static constexpr float kBarTurnRate = 10.0f;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void ReduceHealth(float damage, Transform* attackerT, bool itsExplosion, bool needsCalling);
+  void Stun();
+  void BackToIdle();
+  void MatWhite();
+  void MatNormal();
+  void DeadMat();
+
+  std::span<const Callable> Callables() const override;
+
+ private:
+  void SetMaterial(const std::shared_ptr<Material>& m);
+};

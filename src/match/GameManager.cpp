@@ -1,0 +1,535 @@
+#include "match/GameManager.h"
+
+#include <charconv>
+
+#include "board/CardManager.h"
+// Launch and army
+#include "army/SoldierController.h"
+#include "launch/CameraHolder.h"
+#include "launch/CatapultController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "effects/AppearController.h"
+// Waves, enemies and menu
+#include "board/CardController.h"
+#include "army/BoxController.h"
+#include "enemies/EnemyController.h"
+#include "enemies/FormationManager.h"
+#include "meta/MenuController.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SkyMaterial.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& o, bool state) {
+  if (o) o->SetActive(state);
+}
+
+void Write(const Ref<Text>& label, const std::string& s) {
+  if (label) label->SetText(s);
+}
+
+template <class T>
+const T* At(const std::vector<T>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return &list[index];
+}
+
+}  // namespace
+
+std::span<const Callable> GameManager::Callables() const {
+  static const Callable table[] = {LEGION_CALLABLE(GameManager, WinDelay),
+                                   LEGION_CALLABLE(GameManager, LoseWithDelay)};
+  return table;
+}
+
+void GameManager::SetTimeScale(float scale) {
+  Time::SetTimeScale(scale);
+  Time::SetFixedDeltaTime(0.02f * scale);
+}
+
+int GameManager::ShadowLevelFor(int level, int designCount) {
+  int s = level;
+  while (s > designCount) s -= 10;
+  return s;
+}
+
+void GameManager::Awake() {
+  SetTimeScale(1);
+  Time::SetTargetFrameRate(60);
+  if (PlayerPrefs::HasKey("currentLevel")) {
+    currentLevel = PlayerPrefs::GetInt("currentLevel");
+    Write(levelText, "Level\n" + std::to_string(currentLevel));
+    LoadUpgradeLevels();
+  } else {
+    // First run: the level chain and the upgrades start here, made durable at once.
+    currentLevel = 1;
+    PlayerPrefs::SetInt("currentLevel", 1);
+    for (size_t i = 0; i < upgradeLevels.size(); ++i) {
+      upgradeLevels[i] = 1;
+      PlayerPrefs::SetInt("upgradeLevels" + std::to_string(i), 1);
+    }
+    PlayerPrefs::SetInt("lostCount", 0);
+    PlayerPrefs::Save();
+  }
+  shadowLevel = ShadowLevelFor(currentLevel, static_cast<int>(formations.size()));
+}
+
+void GameManager::LoadUpgradeLevels() {
+  for (size_t i = 0; i < upgradeLevels.size(); ++i)
+    upgradeLevels[i] = PlayerPrefs::GetInt("upgradeLevels" + std::to_string(i));
+}
+
+void GameManager::Start() {
+  SetLevelbar();
+  if (currentLevel == 1) {
+    // The tutorial level never shows the menu.
+    tutorial = true;
+    PlayBtn();
+  }
+  if (currentLevel >= 2) {
+    Show(airArrowBtn, true);
+    Show(airArrowUpgradeCard, true);
+  }
+  if (currentLevel >= 4) {
+    Show(airStoneBtn, true);
+    Show(airStoneUpgradeCard, true);
+  }
+}
+
+void GameManager::SetLevelbar() {
+  Write(moneyRewardTextMenu, std::to_string(currentLevel * 50 + 50));
+  Write(gemRewardTextMenu, std::to_string(currentLevel * 5 + 5));
+}
+
+void GameManager::ChangeCoin(int changeAmount) {
+  coinCount += changeAmount;
+  Write(coinCountText, std::to_string(coinCount));
+}
+
+void GameManager::PlayBtn() {
+  gameIsRunning = true;
+  Show(menuCamera, false);
+  Show(menuCanvas, false);
+  Show(game, true);
+  PrepareLevel();
+}
+
+void GameManager::PrepareLevel() {
+  const int d = shadowLevel - 1;
+  // Launch and army: the 25 waiting soldiers beside the board.
+  MakeFreeSoldiers(25, true);
+  if (const int* coins = At(firstCoins, d)) coinCount = *coins;
+  Write(coinCountText, std::to_string(coinCount));
+  if (const int* waves = At(waveCountInLevels, d))
+    Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
+  if (!envs.empty()) Show(envs[0], false);
+  if (const Ref<GameObject>* env = At(envs, d)) Show(*env, true);
+  if (const std::shared_ptr<SkyMaterial>* sky = At(skyboxes, d)) RenderSettings::skybox = *sky;
+  UpdateCardDamages();
+  // A level that follows a loss is played against weaker enemies; once per scene load.
+  const int lostCount = PlayerPrefs::GetInt("lostCount");
+  if (lostCount == 1) {
+    reduceHealthFactor *= 0.75f;
+    Show(lostCountImage, true);
+  } else if (lostCount > 1) {
+    reduceHealthFactor *= 0.6f;
+    Show(lostCountImage, true);
+  }
+  if (currentLevel > 1) {
+    if (cardManager) cardManager->MakePossibleCards();
+    StartCoroutine(FormTheEnemy());
+    StartCoroutine(MoveBottomStuff(kBottomPanelTravel, 0.2f));
+  }
+  if (currentLevel == 1) {
+    tutStep = 1;
+    Show(tutParent, true);
+    Show(tutFrame1, true);
+    Show(rerollBtn, false);
+    if (cardManager) {
+      cardManager->CellTags("FullCell");
+      cardManager->CellState(13, "FreeCell");
+      cardManager->CellState(14, "FreeCell");
+    }
+    StartCoroutine(FormTheEnemy());
+    // The slide clears the hand at once, so the first tutorial hand dealt after it stays.
+    StartCoroutine(MoveBottomStuff(kBottomPanelTravel, 0.2f));
+    if (cardManager) cardManager->SpawnCardsTut1();
+  }
+  Analytics::LevelStarted(std::to_string(currentLevel));
+}
+
+void GameManager::UpdateCardDamages() {
+  for (size_t i = 0; i < cardDamages.size(); ++i) {
+    const float up = i < cardUpAmounts.size() ? cardUpAmounts[i] : 0.0f;
+    const int level = i < upgradeLevels.size() ? upgradeLevels[i] : 1;
+    cardDamages[i] = cardDamages[i] + up * static_cast<float>(level - 1);
+  }
+}
+
+Routine GameManager::MoveBottomStuff(float offset, float delay) {
+  if (offset > 0) {
+    // The power-up buttons hide while the hand is out.
+    for (const Ref<GameObject>& button : {airArrowBtn, airStoneBtn})
+      if (button)
+        if (auto* appear = button->GetComponentInParent<AppearController>(true))
+          appear->AppearState(false);
+  }
+  battleBtnIsPressed = offset <= 0;
+  if (cardManager) cardManager->ClearCards();
+  co_await Seconds{delay};
+  if (bottomPanel) {
+    const Vector2 start = bottomPanel->anchoredPosition();
+    const Vector2 target = start + Vector2(0, offset);
+    float t = 0;
+    while (t < kBottomPanelSlideTime) {
+      t += Time::deltaTime();
+      const float k = Mathf::Clamp01(t / kBottomPanelSlideTime);
+      // The last step lands on the target itself, not on a rounded sum near it.
+      if (bottomPanel) bottomPanel->SetAnchoredPosition(k >= 1 ? target : start + (target - start) * k);
+      co_await NextFrame{};
+    }
+  }
+  if (offset < 0) {
+    // Each placed card sends its weapons here (SummonSoldiers on every card of currentCards,
+    // in order), then the WaitForFillingBucket routine starts: both come with the army work.
+  } else if (!tutorial) {
+    if (cardManager) cardManager->SpawnCards();
+  }
+  if (currentLevel == 1 && offset > 0 && cardManager) {
+    if (tutStep == 8) {
+      cardManager->ClearCards();
+      cardManager->SpawnCardsTut3();
+      tutorial = false;
+    } else if (tutStep == 4) {
+      cardManager->ClearCards();
+      tutStep = 5;
+      TutPartsState(3, true);
+      cardManager->SpawnCardsTut2();
+    }
+  }
+}
+
+void GameManager::BattleBtn() {
+  if (!readyForBattle) return;
+  StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
+  if (currentLevel != 1) return;
+  if (tutStep == 3) {
+    tutStep = 4;
+    TutPartsState(2, false);
+  }
+  if (tutStep == 7) {
+    tutStep = 8;
+    TutPartsState(5, false);
+    if (cardManager) {
+      cardManager->CellTags("FreeCell");
+      for (int cell : {12, 13, 14, 17}) cardManager->CellState(cell, "FullCell");
+    }
+  }
+}
+
+void GameManager::BattleState(bool state) {
+  if (battleBtnImage)
+    if (const Sprite* const* picture = At(battleBtnSprites, state ? 1 : 0))
+      battleBtnImage->sprite = *picture;
+  if (state) readyForBattle = true;
+}
+
+void GameManager::UIblockerInGameState(bool state) { Show(uiBlockerInGame, state); }
+
+void GameManager::EnableWarning(int warningIndex) {
+  if (const Ref<GameObject>* w = At(warnings, warningIndex)) Show(*w, true);
+}
+
+void GameManager::TutPartsState(int n, bool state) {
+  if (const Ref<GameObject>* part = At(tutParts, n)) Show(*part, state);
+}
+
+void GameManager::PlayTut() {
+  tutIndex = 1;
+  TutPartsState(0, true);
+  TutPartsState(1, true);
+  Show(uiBlocker, false);
+}
+
+void GameManager::EquipCardTut() {
+  tutIndex = 9;
+  TutPartsState(6, true);
+  Show(uiBlocker, false);
+}
+
+void GameManager::EquipPowerupCardTut() {
+  tutIndex = 13;
+  TutPartsState(10, true);
+  Show(uiBlocker, false);
+}
+
+void GameManager::FastForwardBtn() { SetTimeScale(Time::timeScale() == 1.0f ? 2.0f : 1.0f); }
+
+void GameManager::SettingBtn() {
+  if (!gameIsPaused) {
+    lastTimeScale = Time::timeScale();
+    SetTimeScale(0);
+    Show(playObject, false);
+    Show(pauseObject, true);
+    gameIsPaused = true;
+  } else {
+    SetTimeScale(lastTimeScale);
+    Show(playObject, true);
+    Show(pauseObject, false);
+    gameIsPaused = false;
+  }
+}
+
+void GameManager::HomeBtn() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex()); }
+
+void GameManager::HiddenBtn() {
+  hiddenTap += 1;
+  if (hiddenTap >= 5) Show(levelChooser, true);
+}
+
+void GameManager::ChoosingSliderText() {
+  if (!choosingSlider) return;
+  char buffer[32];
+  // The shortest text that reads back as the same value: 12 shows as "12", 7.9 as "7.9".
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, choosingSlider->value());
+  if (ec != std::errc()) return;
+  Write(choosingSliderText, "choose " + std::string(buffer, end));
+}
+
+void GameManager::ChooseLevelBtn() {
+  if (!choosingSlider) return;
+  // The fraction is dropped: 7.9 chooses level 7. The reload that follows reads it back;
+  // the next flush of any writer makes it durable.
+  PlayerPrefs::SetInt("currentLevel", static_cast<int>(choosingSlider->value()));
+  SceneManager::LoadScene(SceneManager::ActiveSceneIndex());
+}
+
+// Launch and army ---------------------------------------------------------------------------
+
+void GameManager::MakeFreeSoldiers(int n, bool firstMake) {
+  const int templates = static_cast<int>(allFreeSoldiers.size());
+  for (int i = 0; i < n && templates > 0 && i < static_cast<int>(freeSoldierPlaces.size()); ++i) {
+    const Template& recipe = allFreeSoldiers[Random::Range(0, templates)];
+    const Ref<GameObject>& place = freeSoldierPlaces[i];
+    if (!recipe || !place) continue;
+    GameObject& soldier =
+        scene().Instantiate(recipe, place->transform().position(), place->transform().rotation());
+    if (auto* controller = soldier.GetComponent<SoldierController>()) controller->bucketPlaceIndex = i;
+    // The soldiers a refill replaces are on the battlefield; they are left alone.
+    if (firstMake || i >= static_cast<int>(freeSoldiers.size()))
+      freeSoldiers.emplace_back(soldier);
+    else
+      freeSoldiers[i] = soldier;
+  }
+  freeSoldierNumber = 0;
+}
+
+GameObject* GameManager::FreeSoldier() {
+  // More main weapons than waiting places arm nobody: the card designs must not allow it.
+  if (freeSoldierNumber < 0 || freeSoldierNumber >= static_cast<int>(freeSoldiers.size())) return nullptr;
+  return freeSoldiers[freeSoldierNumber++].get();
+}
+
+Routine GameManager::WaitForFillingBucket() {
+  // The bucket view never starts within a second of the battle, however fast the bucket fills.
+  co_await Seconds{1.0f};
+  while (bucketNeedCount > 0) co_await NextFrame{};
+  if (cameraHolder) cameraHolder->StartCoroutine(cameraHolder->GoToBucketView());
+  if (catapultController)
+    if (auto* animator = catapultController->GetComponent<Animator>()) animator->SetBool("Active", true);
+}
+
+void GameManager::DirtLandEffect(Vector3 pos) {
+  if (oneLanded) return;
+  if (dirtLandEffect) {
+    dirtLandEffect->transform().SetPosition(pos);
+    dirtLandEffect->SetActive(true);
+  }
+  oneLanded = true;
+  if (formationManager) formationManager->StartCoroutine(formationManager->ArrangeCircle(pos));
+  if (currentLevel >= 2 && airArrowBtn)
+    if (auto* appear = airArrowBtn->GetComponentInParent<AppearController>(true)) appear->AppearState(true);
+  if (currentLevel > 3 && airStoneBtn)
+    if (auto* appear = airStoneBtn->GetComponentInParent<AppearController>(true)) appear->AppearState(true);
+}
+
+// Waves, enemies and menu ------------------------------------------------------------------
+
+void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
+  std::erase_if(currentSoldiers, [deadSoldier](const Ref<GameObject>& s) { return s.get() == deadSoldier; });
+  // Any death that leaves nobody on the field ends the wave, listed or not.
+  if (!currentSoldiers.empty()) return;
+  if (cameraHolder && cameraHolder->gameObject().activeInHierarchy())
+    cameraHolder->StartCoroutine(cameraHolder->GoToPuzzleView());
+  else
+    // Without the camera rig the wave still has to end; the rig's return would start with this.
+    WaveIsDone();
+}
+
+void GameManager::WaveIsDone() {
+  // A running player gun and an aimed air stone strike are switched off here, without refund
+  // (GunState(false), AirStoneState(false)), once the power-ups exist.
+  waveNumber += 1;
+  const int* waves = At(waveCountInLevels, shadowLevel - 1);
+  if (!waves || *waves < waveNumber) {
+    Lose();
+    return;
+  }
+  EnableWarning(1);
+  if (catapultController) {
+    Animator* arm = catapultController->thsiAniamtor ? catapultController->thsiAniamtor.get()
+                                                     : catapultController->GetComponent<Animator>();
+    if (arm) arm->SetBool("Active", false);
+    catapultController->ResetBucket();
+  }
+  bucketPlaceNumber = 0;
+  oneLanded = false;
+  if (formationManager) formationManager->formEnemies.clear();
+  StartCoroutine(MoveBottomStuff(kBottomPanelTravel, kNextWaveDelay));
+  // Every placed card gets its weapons back: what the card's ResetTheBox does, its box's
+  // GetWeaponsBack.
+  for (const Ref<GameObject>& card : currentCards)
+    if (card)
+      if (auto* controller = card->GetComponent<CardController>())
+        if (controller->boxController) controller->boxController->GetWeaponsBack();
+  MakeFreeSoldiers(freeSoldierNumber, false);
+  CallEnemies();
+}
+
+void GameManager::Win() {
+  gameIsRunning = false;
+  Invoke("WinDelay", kWinDelay);
+  // Made durable by WinDelay's flush: a win cut short before it is not a win.
+  PlayerPrefs::SetInt("lostCount", 0);
+  PlayerPrefs::SetInt("checkReward", 1);
+  PlayerPrefs::SetInt("newCard", cardManager && cardManager->ThereIsNewCardInNextLevel() ? 1 : 0);
+  Analytics::LevelFinished(true, 0, std::to_string(currentLevel));
+}
+
+void GameManager::WinDelay() {
+  SetTimeScale(1);
+  currentLevel += 1;
+  PlayerPrefs::SetInt("currentLevel", currentLevel);
+  PlayerPrefs::Save();
+  Show(winPanel, true);
+  for (int i = 0; i < 3; ++i)
+    if (const Ref<GameObject>* star = At(activeStars, i)) Show(*star, true);
+  const int money = currentLevel * 50;
+  Write(rewardMoneyText, std::to_string(money));
+  if (menuController) menuController->ChangeMoney(money);
+  const int gems = currentLevel * 5;
+  Write(rewardGemText, std::to_string(gems));
+  if (menuController) menuController->ChangeGemCount(gems);
+}
+
+void GameManager::Lose() {
+  // A level is lost at most once, and never after a win.
+  if (!gameIsRunning) return;
+  gameIsRunning = false;
+  Invoke("LoseWithDelay", kLoseDelay);
+  PlayerPrefs::SetInt("lostCount", PlayerPrefs::GetInt("lostCount") + 1);
+  PlayerPrefs::Save();
+  Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
+}
+
+void GameManager::LoseWithDelay() {
+  SetTimeScale(1);
+  Show(losePanel, true);
+  // Half of what a win would pay, rounded down.
+  const int money = (currentLevel * 50 + 50) / 2;
+  Write(rewardMoneyTextLose, std::to_string(money));
+  if (menuController) menuController->ChangeMoney(money);
+  const int gems = (currentLevel * 5 + 5) / 2;
+  Write(rewardGemTextLose, std::to_string(gems));
+  if (menuController) menuController->ChangeGemCount(gems);
+}
+
+Routine GameManager::FormTheEnemy() {
+  const int d = shadowLevel - 1;
+  const Ref<GameObject>* formation = At(formations, d);
+  if (!formation || !*formation) co_return;
+  GameObject& f = **formation;
+  const int templates = static_cast<int>(allEnemies.size());
+  thisLevelEnemyType1 = Random::Range(0, templates);
+  thisLevelEnemyType2 = Random::Range(0, templates);
+  const int slotCount = f.transform().childCount();
+  const int* needed = At(enemiesneedInLevel, d);
+  hiddenEnemiesCount = (needed ? *needed : slotCount) - slotCount;
+  f.SetActive(true);
+  totalEnemiesCount = slotCount + hiddenEnemiesCount;
+  Write(enemyCountText, std::to_string(totalEnemiesCount));
+  std::vector<Ref<Transform>> slots;
+  for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
+  for (const Ref<Transform>& slot : slots) {
+    if (!slot || templates == 0) break;
+    const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+    whichEnemy = whichEnemy == 1 ? 0 : 1;
+    if (recipe) {
+      GameObject& enemy = scene().Instantiate(recipe, slot->position(), Quaternion::Euler(0, 180, 0));
+      enemy.transform().SetParent(slot.get(), true);
+      enemy.SetName("Enemy" + std::to_string(enemyNumber));
+      currentEnemies.emplace_back(enemy);
+      enemyNumber += 1;
+    }
+    co_await NextFrame{};
+  }
+}
+
+void GameManager::SummonNewEnemy(Vector3 centerOfCircle) {
+  const Ref<GameObject>* formation = At(formations, shadowLevel - 1);
+  if (!formation || !*formation || allEnemies.empty()) return;
+  Transform* freeSlot = nullptr;
+  for (Transform* slot : (*formation)->transform().children())
+    if (slot->childCount() == 0) {
+      freeSlot = slot;
+      break;
+    }
+  if (!freeSlot) return;
+  const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+  if (!recipe) return;
+  const Vector3 position = newEnemyPlace ? newEnemyPlace->transform().position() : freeSlot->position();
+  const Quaternion rotation = newEnemyPlace ? newEnemyPlace->transform().rotation() : freeSlot->rotation();
+  GameObject& enemy = scene().Instantiate(recipe, position, rotation);
+  whichEnemy = whichEnemy == 1 ? 0 : 1;
+  currentEnemies.emplace_back(enemy);
+  enemy.transform().SetParent(freeSlot, true);
+  if (auto* controller = enemy.GetComponent<EnemyController>()) {
+    std::vector<Vector3>* points = formationManager ? &formationManager->freeFormedPoints : nullptr;
+    // The refill only summons for free ring places; with none the newcomer heads for the centre.
+    const Vector3 place = points && !points->empty() ? points->front() : centerOfCircle;
+    if (points && !points->empty()) points->erase(points->begin());
+    controller->MoveToGetFormed(place, centerOfCircle);
+  }
+  if (formationManager) formationManager->formEnemies.emplace_back(enemy);
+  enemy.SetName("Enemy" + std::to_string(enemyNumber));
+  enemyNumber += 1;
+  hiddenEnemiesCount -= 1;
+}
+
+void GameManager::CallEnemies() {
+  const std::vector<Ref<GameObject>> living = currentEnemies;
+  for (const Ref<GameObject>& enemy : living)
+    if (enemy)
+      if (auto* controller = enemy->GetComponent<EnemyController>()) controller->BackToFirstPos();
+}
+
+void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
+  // Deaths after the level is decided change nothing.
+  if (!gameIsRunning) return;
+  std::erase_if(currentEnemies, [theEnemy](const Ref<GameObject>& e) { return e.get() == theEnemy; });
+  if (calling && formationManager) formationManager->CallAnEnemy();
+  totalEnemiesCount -= 1;
+  Write(enemyCountText, std::to_string(totalEnemiesCount));
+  if (totalEnemiesCount == 0) Win();
+}
+// End of waves, enemies and menu

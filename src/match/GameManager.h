@@ -1,0 +1,201 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/math/Color.h"
+
+class Text;
+class Image;
+class Slider;
+class RectTransform;
+class SkyMaterial;
+struct Sprite;
+class MenuController;
+class CardManager;
+class CameraHolder;
+class CatapultController;
+class FormationManager;
+
+// The match controller: one per game scene. It loads the player's level when the scene loads,
+// maps it to a level design, keeps the match state nearly every other component reads, sets
+// the level up when play starts, slides the bottom panel between the preparation and battle
+// phases and books the coins. The fields follow the order designers know them in.
+class GameManager : public Component {
+ public:
+  // The panel slides this far between its shown place and its hidden place.
+  static constexpr float kBottomPanelTravel = 700;
+  static constexpr float kBottomPanelSlideTime = 0.5f;
+
+  bool gameIsRunning = false;
+  bool tutorial = false;
+  std::vector<int> upgradeLevels;
+  int upgradeBase = 25;
+  int healthGrade = 0;
+  int tutIndex = 0;
+  int bucketPlaceNumber = 0;
+  int bucketNeedCount = 0;
+  int waveNumber = 1;
+  float reduceHealthFactor = 1;
+  std::vector<float> cardDamages;
+  std::vector<float> cardUpAmounts;
+  std::vector<int> cardBasePrices;
+  int coinCount = 100;
+  std::vector<int> firstCoins;
+  Ref<GameObject> menuCanvas;
+  Ref<GameObject> menuCamera;
+  Ref<GameObject> game;
+  Ref<GameObject> rerollBtn;
+  Ref<GameObject> airArrowUpgradeCard;
+  Ref<GameObject> airStoneUpgradeCard;
+  std::vector<Ref<GameObject>> currentCards;
+  std::vector<Ref<GameObject>> currentSoldiers;
+  std::vector<Ref<GameObject>> freeSoldiers;
+  std::vector<Ref<GameObject>> bucketPlaces;
+  Ref<Text> levelText;
+  Ref<Text> waveText;
+  Ref<MenuController> menuController;
+  Ref<CardManager> cardManager;
+  Ref<CameraHolder> cameraHolder;
+  Ref<CatapultController> catapultController;
+  std::vector<Ref<GameObject>> formations;
+  std::vector<int> waveCountInLevels;
+  int enemyNumber = 1;
+  Ref<Text> enemyCountText;
+  int thisLevelEnemyType1 = 0;
+  int thisLevelEnemyType2 = 0;
+  int currentLevel = 0;
+  int shadowLevel = 0;
+  std::vector<Ref<GameObject>> envs;
+  std::vector<Ref<GameObject>> backMusics;
+  std::vector<std::shared_ptr<SkyMaterial>> skyboxes;
+  Ref<GameObject> lostCountImage;
+  std::vector<Ref<GameObject>> activeStars;
+  Ref<Text> rewardMoneyText;
+  Ref<Text> rewardMoneyTextLose;
+  Ref<Text> rewardGemText;
+  Ref<Text> rewardGemTextLose;
+  Ref<RectTransform> bottomPanel;
+  std::vector<Ref<GameObject>> freeSoldierPlaces;
+  std::vector<Template> allFreeSoldiers;
+  int freeSoldierNumber = 0;
+  int totalEnemiesCount = 0;
+  std::vector<int> enemiesneedInLevel;
+  int hiddenEnemiesCount = 0;
+  std::vector<Template> allEnemies;
+  std::vector<Ref<GameObject>> currentEnemies;
+  Ref<GameObject> newEnemyPlace;
+  int whichEnemy = 0;
+  Ref<GameObject> winPanel;
+  Ref<GameObject> losePanel;
+  std::vector<Ref<Image>> levelbarSquares;
+  std::vector<Ref<Text>> levelTexts;
+  std::vector<Ref<Text>> seasonTexts;
+  std::vector<Ref<GameObject>> cameraFXs;
+  Color passedColor;
+  Color curreltLevelColor;
+  Ref<Text> moneyRewardTextMenu;
+  Ref<Text> gemRewardTextMenu;
+  bool gameIsPaused = false;
+  bool battleBtnIsPressed = false;
+  bool isFastForward1 = false;
+  bool isFastForward2 = false;
+  Ref<Text> fastForwardText;
+  Ref<GameObject> pauseObject;
+  Ref<GameObject> playObject;
+  float lastTimeScale = 1;
+  std::vector<Ref<GameObject>> tutParts;
+  Ref<GameObject> tutParent;
+  Ref<GameObject> tutFrame1;
+  Ref<GameObject> tutFrame2;
+  int tutStep = 0;
+  Ref<GameObject> uiBlocker;
+  Ref<GameObject> uiBlockerInGame;
+  Ref<Image> battleBtnImage;
+  std::vector<const Sprite*> battleBtnSprites;
+  bool readyForBattle = false;
+  int hiddenTap = 0;
+  Ref<GameObject> levelChooser;
+  Ref<Slider> choosingSlider;
+  Ref<Text> choosingSliderText;
+  std::vector<Ref<GameObject>> warnings;
+  bool oneLanded = false;
+  Ref<GameObject> dirtLandEffect;
+  Ref<FormationManager> formationManager;
+  Ref<Text> coinCountText;
+  Ref<GameObject> playerGun;
+  Ref<GameObject> gunCrosshair;
+  Ref<GameObject> airArrowBtn;
+  Ref<GameObject> bulletHolder;
+  int airArrowPrice = 30;
+  int airStonePrice = 40;
+  Ref<GameObject> airStone;
+  Ref<GameObject> airStoneBtn;
+  Ref<GameObject> airStoneRange;
+
+  void Awake() override;
+  void Start() override;
+
+  // ---- the match
+  void ChangeCoin(int changeAmount);
+  void PlayBtn();
+  void PrepareLevel();
+  void LoadUpgradeLevels();
+  void UpdateCardDamages();
+  void SetLevelbar();
+  Routine MoveBottomStuff(float offset, float delay);
+  void BattleBtn();
+  void BattleState(bool state);
+  void UIblockerInGameState(bool state);
+  void EnableWarning(int warningIndex);
+
+  // ---- tutorial hints
+  void TutPartsState(int n, bool state);
+  void PlayTut();
+  void EquipCardTut();
+  void EquipPowerupCardTut();
+
+  // ---- match controls
+  void FastForwardBtn();
+  void SettingBtn();
+  void HomeBtn();
+  void HiddenBtn();
+  void ChooseLevelBtn();
+  void ChoosingSliderText();
+
+  // The level design a player level plays: past the last design the levels cycle through
+  // the last ten designs.
+  static int ShadowLevelFor(int level, int designCount);
+
+  // Launch and army: the waiting soldiers, the bucket wait and the first landing.
+  void MakeFreeSoldiers(int n, bool firstMake);
+  GameObject* FreeSoldier();
+  Routine WaitForFillingBucket();
+  void DirtLandEffect(Vector3 pos);
+
+  // Waves, enemies and menu
+  static constexpr float kWinDelay = 0.8f;
+  static constexpr float kLoseDelay = 1.5f;
+  static constexpr float kNextWaveDelay = 3.0f;
+  void CheckRemainSoldiers(GameObject* deadSoldier);
+  void WaveIsDone();
+  void Win();
+  void WinDelay();
+  void Lose();
+  void LoseWithDelay();
+  Routine FormTheEnemy();
+  void SummonNewEnemy(Vector3 centerOfCircle);
+  void CallEnemies();
+  void CheckEnemiesOnGround(GameObject* theEnemy, bool calling);
+  // End of waves, enemies and menu
+
+  std::span<const Callable> Callables() const override;
+
+ private:
+  // Every change of the time scale moves the physics step with it.
+  static void SetTimeScale(float scale);
+};

@@ -1,0 +1,146 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
+bool ParseLevels(std::string_view s, int& a, int& b) {
+  const size_t dash = s.find('-');
+  if (dash == std::string_view::npos) {
+    if (!ParseNumber(s, a) || a < 1) return false;
+    b = a;
+    return true;
+  }
+  return ParseNumber(s.substr(0, dash), a) && ParseNumber(s.substr(dash + 1), b) && a >= 1 &&
+         b >= a;
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+  return "usage: legion [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--seed N]\n"
+         "              [--store PATH] [--data DIR] [--autoplay] [--levels A-B]\n"
+         "              [--record FILE | --replay FILE] [--gles]\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& error) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Parse(args, out, error);
+}
+
+bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out,
+                        std::string& error) {
+  out = CommandLine{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view flag = args[i];
+    std::string_view inlineValue;
+    bool hasInline = false;
+    // Accept --flag=value as well as --flag value.
+    if (flag.starts_with("--")) {
+      const size_t eq = flag.find('=');
+      if (eq != std::string_view::npos) {
+        inlineValue = flag.substr(eq + 1);
+        flag = flag.substr(0, eq);
+        hasInline = true;
+      }
+    }
+    auto value = [&](std::string_view& v) {
+      if (hasInline) {
+        v = inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = std::string(flag) + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    auto noValue = [&]() {
+      if (!hasInline) return true;
+      error = std::string(flag) + " takes no value";
+      return false;
+    };
+    std::string_view v;
+    if (flag == "--headless") {
+      if (!noValue()) return false;
+      out.headless = true;
+    } else if (flag == "--autoplay") {
+      if (!noValue()) return false;
+      out.autoplay = true;
+    } else if (flag == "--gles") {
+      if (!noValue()) return false;
+      out.gles = true;
+    } else if (flag == "--help" || flag == "-h") {
+      out.help = true;
+    } else if (flag == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.frames) || out.frames < 1) {
+        error = "--frames wants a positive whole number, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (flag == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, out.width, out.height)) {
+        error = "--size wants WIDTHxHEIGHT in pixels (like 720x1280), not '" + std::string(v) + "'";
+        return false;
+      }
+      out.sizeGiven = true;
+    } else if (flag == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.seed)) {
+        error = "--seed wants a whole number, not '" + std::string(v) + "'";
+        return false;
+      }
+      out.seedGiven = true;
+    } else if (flag == "--levels") {
+      if (!value(v)) return false;
+      if (!ParseLevels(v, out.levelFrom, out.levelTo)) {
+        error = "--levels wants A-B with 1 <= A <= B (or one level), not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (flag == "--screenshot" || flag == "--store" || flag == "--data" ||
+               flag == "--record" || flag == "--replay") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = std::string(flag) + " needs a path";
+        return false;
+      }
+      std::string& dst = flag == "--screenshot" ? out.screenshot
+                         : flag == "--store"    ? out.store
+                         : flag == "--data"     ? out.data
+                         : flag == "--record"   ? out.record
+                                                : out.replay;
+      dst = std::string(v);
+    } else {
+      error = "unknown option '" + std::string(args[i]) + "' (try --help)";
+      return false;
+    }
+  }
+  if (!out.record.empty() && !out.replay.empty()) {
+    error = "--record and --replay cannot be used together";
+    return false;
+  }
+  if (!out.screenshot.empty() && out.headless) {
+    error = "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+    return false;
+  }
+  return true;
+}

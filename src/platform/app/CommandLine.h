@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The program's options. Parse fills what it finds; every option has a default.
+class CommandLine {
+ public:
+  bool headless = false;
+  int frames = -1;  // -1: run until closed (windowed) or the demo length (headless)
+  std::string screenshot;
+  int width = 720, height = 1280;  // portrait phone by default
+  bool sizeGiven = false;
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::string store;
+  std::string data;
+  bool autoplay = false;
+  int levelFrom = -1, levelTo = -1;  // --levels A-B; -1 when not given
+  std::string record;
+  std::string replay;
+  bool gles = false;  // ask for an OpenGL ES 3.0 context, as on phones
+  bool help = false;
+
+  // args excludes the program name. On failure `error` is one line naming the problem.
+  static bool Parse(std::span<const std::string_view> args, CommandLine& out, std::string& error);
+  static bool Parse(int argc, char** argv, CommandLine& out, std::string& error);
+  static const char* Usage();
+};

@@ -1,0 +1,328 @@
+#include "platform/app/SdlHost.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/render/Screenshot.h"
+
+namespace {
+constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+
+bool MapKey(SDL_Keycode k, KeyCode& out) {
+  switch (k) {
+    case SDLK_1:
+    case SDLK_KP_1: out = KeyCode::Alpha1; return true;
+    case SDLK_2:
+    case SDLK_KP_2: out = KeyCode::Alpha2; return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = KeyCode::Escape; return true;  // a phone's back button
+    case SDLK_SPACE: out = KeyCode::Space; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+SdlHost::SdlHost(Options options) : options_(std::move(options)) {}
+
+SdlHost::~SdlHost() { Close(); }
+
+bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
+  SDL_GL_ResetAttributes();
+  if (gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  int w = options_.width, h = options_.height;
+  if (!options_.sizeGiven && options_.screenshot.empty()) {
+    // A portrait phone is taller than most desktop screens: shrink to fit, keeping the shape.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92f) {
+      const float k = usable.h * 0.92f / h;
+      w = std::max(1, static_cast<int>(w * k));
+      h = std::max(1, static_cast<int>(h * k));
+    }
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a GL window: ") + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string(gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+            SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  // A context of the wrong kind can still come back; check what we got.
+  const int version = epoxy_gl_version();
+  if (version < 30 || (!gles && epoxy_is_desktop_gl() && version < 33)) {
+    error = "the GL context is version " + std::to_string(version / 10) + "." +
+            std::to_string(version % 10) + ", too old";
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    return false;
+  }
+  gles_ = !epoxy_is_desktop_gl();
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glDescription_ = std::string(ver ? ver : "?") + " on " + (ren ? ren : "?");
+  return true;
+}
+
+bool SdlHost::Open(std::string& error) {
+  const bool shooting = !options_.screenshot.empty();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // Pictures need no display: fall back to rendering offscreen through EGL.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (shooting && (!chosen || !*chosen)) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+      }
+    } else {
+      error = std::string("cannot start SDL video: ") + SDL_GetError() +
+              " (no display? try xvfb-run -a, or SDL_VIDEODRIVER=offscreen)";
+      return false;
+    }
+  }
+  sdlStarted_ = true;
+  std::string coreError, esError;
+  const bool core = !options_.gles && CreateWindowAndContext(false, coreError);
+  if (!core && !CreateWindowAndContext(true, esError)) {
+    error = options_.gles || coreError == esError ? esError : coreError + "; " + esError;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "dummy")
+      error += " (the dummy video driver has no GL: use SDL_VIDEODRIVER=offscreen or xvfb-run -a)";
+    return false;
+  }
+  // Pictures are taken as fast as possible; play is synchronised to the display.
+  SDL_GL_SetSwapInterval(options_.vsync && !shooting ? 1 : 0);
+  UpdateScreenSize();
+  if (!renderer_.Init(error)) {
+    error = "renderer: " + error;
+    return false;
+  }
+  Application::Reset();
+  return true;
+}
+
+void SdlHost::Close() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    renderer_.Shutdown();
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  sdlStarted_ = false;
+}
+
+void SdlHost::UpdateScreenSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  Screen::SetSize(drawableW_, drawableH_);
+}
+
+Vector2 SdlHost::WindowToPixels(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float sx = static_cast<float>(drawableW_) / std::max(ww, 1);
+  const float sy = static_cast<float>(drawableH_) / std::max(wh, 1);
+  // SDL counts from the top; the game from the bottom.
+  return {x * sx, drawableH_ - y * sy};
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: Application::Quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: Application::SetPaused(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: Application::SetPaused(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+        case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers are handled as touches
+      Input::SetPointerPosition(WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouseHeld_ = e.type == SDL_MOUSEBUTTONDOWN;
+      Input::SetPointer(WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                        mouseHeld_);
+      break;
+    case SDL_MOUSEWHEEL: {
+      float dx = static_cast<float>(e.wheel.x), dy = static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+      }
+      Input::AddScroll({dx, dy});
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Vector2 pos{e.tfinger.x * drawableW_, (1.0f - e.tfinger.y) * drawableH_};
+      const long long id = static_cast<long long>(e.tfinger.fingerId);
+      size_t slot = 0;
+      while (slot < touchSdlIds_.size() &&
+             (touchSdlIds_[slot] != id || touches_[slot].phase == TouchPhase::Ended))
+        ++slot;
+      if (e.type == SDL_FINGERDOWN) {
+        if (slot == touchSdlIds_.size()) {
+          // The game sees small ids: the lowest one no finger down now uses.
+          int small = 0;
+          while (std::any_of(touches_.begin(), touches_.end(),
+                             [&](const Touch& t) { return t.fingerId == small; }))
+            ++small;
+          Touch t;
+          t.fingerId = small;
+          t.position = pos;
+          t.phase = TouchPhase::Began;
+          touches_.push_back(t);
+          touchSdlIds_.push_back(id);
+        }
+        if (primaryFinger_ < 0) {
+          primaryFinger_ = id;
+          Input::SetPointer(pos, true);
+        }
+      } else if (slot < touches_.size()) {
+        Touch& t = touches_[slot];
+        t.deltaPosition += pos - t.position;
+        t.position = pos;
+        if (e.type == SDL_FINGERUP)
+          t.phase = TouchPhase::Ended;
+        else if (t.phase != TouchPhase::Began)
+          t.phase = TouchPhase::Moved;
+      }
+      if (id == primaryFinger_ && e.type != SDL_FINGERDOWN) {
+        Input::SetPointer(pos, e.type != SDL_FINGERUP);
+        if (e.type == SDL_FINGERUP) primaryFinger_ = -1;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      KeyCode k;
+      if (MapKey(e.key.keysym.sym, k)) Input::SetKey(k, e.type == SDL_KEYDOWN);
+      break;
+    }
+    default: break;
+  }
+}
+
+void SdlHost::PumpEvents() {
+  // Touches that ended last frame go; the rest stand still until an event moves them.
+  for (size_t i = touches_.size(); i-- > 0;)
+    if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
+      touches_.erase(touches_.begin() + i);
+      touchSdlIds_.erase(touchSdlIds_.begin() + i);
+    }
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  Input::SetTouches(touches_);
+}
+
+int SdlHost::Run(Engine& engine) {
+  if (!window_ || !renderer_.initialized()) return 1;
+  using Clock = std::chrono::steady_clock;
+  const bool shooting = !options_.screenshot.empty();
+  const int frames = shooting && options_.frames < 1 ? 60 : options_.frames;
+  auto last = Clock::now();
+  int frame = 0;
+  int status = 0;
+  std::vector<uint8_t> picture;
+  bool captured = false;
+  while (!Application::quitRequested()) {
+    const auto frameStart = Clock::now();
+    Input::BeginFrame();
+    PumpEvents();
+    if (Application::quitRequested()) break;
+    if (Application::isPaused() && !shooting) {
+      // Minimised: no frames, no drawing, just wait for the window to come back.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = Clock::now();
+      continue;
+    }
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (shooting) dt = kScreenshotFrameTime;  // the same picture on every machine
+    if (beforeFrame) beforeFrame(frame);
+    const bool capture = shooting && frame + 1 == frames;
+    engine.Frame(dt, [&] {
+      Scene* scene = engine.scene();
+      if (scene) renderer_.Render(*scene, drawableW_, drawableH_);
+      renderer_.RenderOverlay(drawableW_, drawableH_);
+      if (capture) captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
+    });
+    SDL_GL_SwapWindow(window_);
+    ++frame;
+    if (frames > 0 && frame >= frames) break;
+    if (!shooting) {
+      // Pace to the target rate when the swap did not wait for the display.
+      const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+      const auto period = std::chrono::duration<double>(1.0 / fps);
+      const auto spent = Clock::now() - frameStart;
+      if (spent < period) std::this_thread::sleep_for(period - spent);
+    }
+  }
+  if (shooting) {
+    std::string error;
+    if (!captured) {
+      std::fprintf(stderr, "legion: no frame was drawn for the screenshot\n");
+      status = 1;
+    } else if (!Screenshot::WritePng(options_.screenshot, drawableW_, drawableH_, picture, error)) {
+      std::fprintf(stderr, "legion: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+
+class Engine;
+struct SDL_Window;
+union SDL_Event;
+
+// The windowed host: an SDL window with a GL context (3.3 core, else ES 3.0),
+// input from mouse, touch, wheel and keys, frames paced to the target frame
+// rate, and the renderer drawing each frame. With a screenshot path it runs a
+// fixed number of frames at a fixed frame time and saves the last one as PNG.
+class SdlHost {
+ public:
+  struct Options {
+    int width = 720, height = 1280;
+    bool sizeGiven = false;  // else the window may shrink to fit the display
+    int frames = -1;         // -1: until the window closes
+    std::string screenshot;
+    std::string title = "Legion Launch";
+    bool vsync = true;
+    bool gles = false;  // skip desktop GL and use OpenGL ES 3.0 (what phones run)
+  };
+
+  explicit SdlHost(Options options);
+  ~SdlHost();
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Window, context and renderer; false with one line in `error`.
+  bool Open(std::string& error);
+  // Runs frames until quit or the frame count; returns the exit status.
+  int Run(Engine& engine);
+  void Close();
+
+  // Called after input is gathered, before each frame (the bot, replays).
+  std::function<void(int frame)> beforeFrame;
+
+  Renderer& renderer() { return renderer_; }
+  bool usingGles() const { return gles_; }
+  const std::string& glDescription() const { return glDescription_; }
+
+ private:
+  bool CreateWindowAndContext(bool gles, std::string& error);
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& e);
+  void UpdateScreenSize();
+  Vector2 WindowToPixels(float x, float y) const;
+
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool sdlStarted_ = false;
+  bool gles_ = false;
+  std::string glDescription_;
+  Renderer renderer_;
+  int drawableW_ = 0, drawableH_ = 0;
+  // Touches as the game sees them, and the finger acting as the primary pointer.
+  std::vector<Touch> touches_;
+  std::vector<long long> touchSdlIds_;  // SDL's finger id of each touch
+  long long primaryFinger_ = -1;
+  bool mouseHeld_ = false;
+};

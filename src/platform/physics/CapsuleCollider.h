@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+// A capsule along one local axis. `height` is the full length including both caps;
+// the radius scales with the larger of the two other axes of the world scale.
+class CapsuleCollider : public Collider {
+ public:
+  enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+
+  CapsuleCollider() : Collider(Shape::Capsule) {}
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = kAxisY;
+
+ protected:
+  Vector3 WorldDimensions(Vector3 absScale) const override;
+  Quaternion AxisRotation() const override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+// The radius scales with the largest axis of the world scale.
+class SphereCollider : public Collider {
+ public:
+  SphereCollider() : Collider(Shape::Sphere) {}
+  float radius = 0.5f;
+
+ protected:
+  Vector3 WorldDimensions(Vector3 absScale) const override;
+};

@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/Matrix4x4.h"
+#include "platform/render/GlProgram.h"
+
+class Scene;
+class Camera;
+class Mesh;
+class Material;
+class Light;
+
+// Draws a scene with OpenGL: for each enabled camera by depth, the lit and
+// shadowed meshes (instanced by mesh), the sky, see-through meshes back to front
+// and particles; then, once per frame, the Draw2D queue on top. Needs a current
+// GL context from Init to Shutdown.
+class Renderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;        // every draw call of the frame, shadow pass included
+    int shadowDrawCalls = 0;
+    int instances = 0;        // mesh instances drawn, summed over cameras
+    int shadowCasters = 0;
+    int particles = 0;
+    int overlayTriangles = 0;
+    int cameras = 0;
+  };
+
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool Init(std::string& error);
+  void Shutdown();
+  bool initialized() const { return initialized_; }
+
+  // Draws every enabled camera of the scene into the bound framebuffer.
+  void Render(Scene& scene, int width, int height);
+  // Draws the frame's Draw2D queue over everything and empties it.
+  void RenderOverlay(int width, int height);
+  // The bound framebuffer's pixels, RGBA with the top row first.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+  const Stats& stats() const { return stats_; }
+  // Shadow map resolution in texels per side; takes effect at Init.
+  int shadowMapSize = 2048;
+  // Objects whose bounding radius covers fewer pixels than this use their mesh's low detail.
+  float lowDetailPixels = 16.0f;
+
+ private:
+  struct Item {
+    Mesh* mesh;
+    Mesh* lowDetail;  // null when the mesh has none
+    Mesh* drawMesh;   // the one chosen for the current pass
+    const Material* material;
+    Matrix4x4 model;
+    Vector3 center;
+    float radius;
+    int layer;
+    bool castShadows, receiveShadows, mirrored;
+  };
+  struct Frustum {
+    float planes[6][4];
+    bool Contains(Vector3 c, float r) const;
+    static Frustum From(const Matrix4x4& viewProj);
+  };
+  struct Batch {
+    Mesh* mesh;
+    uint32_t first, count;
+    bool unlit, receiveShadows, mirrored, transparent;
+  };
+
+  void GatherItems(Scene& scene);
+  bool PrepareShadows(Scene& scene, const Light*& light);
+  void RenderShadowMap();
+  void RenderCamera(Camera& cam, int width, int height, const Light* mainLight);
+  void DrawBatches(const Batch* batches, size_t count, bool shadowPass);
+  void DrawSky(const Matrix4x4& viewProj, const Light* mainLight);
+  void DrawParticles(Scene& scene, Camera& cam, const Matrix4x4& viewProj);
+  void UploadInstances(const std::vector<float>& data);
+  void AppendInstance(const Item& it, std::vector<float>& out) const;
+  void SetLightUniforms(Scene& scene, const Light*& mainLight);
+  void SetFogUniforms(GlProgram& p);
+
+  bool initialized_ = false;
+  GlProgram mesh_, shadow_, sky_, particle_, overlay_;
+  unsigned instanceVbo_ = 0, emptyVao_ = 0;
+  unsigned particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
+  unsigned overlayVao_ = 0, overlayVbo_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  unsigned spriteTex_ = 0, glyphTex_ = 0;
+  uint64_t glyphRevision_ = 0;
+  int shadowSize_ = 0;
+
+  Scene* scene_ = nullptr;
+  std::vector<Item> items_;
+  std::vector<uint32_t> visible_, transparent_;
+  std::vector<Batch> batches_;
+  std::vector<Camera*> cameras_;
+  std::vector<float> instanceData_, particleData_;
+  struct ParticleOrder {
+    float depth;
+    uint32_t offset;
+  };
+  std::vector<ParticleOrder> particleOrder_;
+  Matrix4x4 lightViewProj_, shadowMatrix_;
+  float shadowTexelWorld_ = 0;
+  Vector3 lightDirs_[4], lightColors_[4];
+  int lightCount_ = 0;
+  Stats stats_;
+};

@@ -1,0 +1,126 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+// Every designer value the scene builders hand to the game's components, read from the files
+// in data/ (cards.json, levels.json, board.json). The files are checked as they are read: a
+// value the game cannot use stops start-up with a DataError that names the file, the place in
+// it and the problem.
+class GameData {
+ public:
+  struct UnitType {
+    int type = 0;  // counted from 1
+    std::string name;
+    int basePrice = 0;  // coins per covered cell
+    float damage = 0;   // per hit at upgrade level 1
+    float upgradeAmount = 0;
+    Color color;
+    std::string icon;
+  };
+  struct LevelMaterial {
+    int level = 0;
+    std::string name;
+    Color color;
+    Color emissive;
+    float smoothness = 0.3f;
+  };
+  // Cells as [column offset, row offset toward +z] from the anchor cell, which the card's
+  // position stands on. Always a full rectangle, so one box volume covers exactly these cells.
+  struct Footprint {
+    int shapeType = 0;
+    std::string name;
+    int columns = 1, rows = 1;
+    int minColumn = 0, minRow = 0;  // offsets of the rectangle's lower-left cell
+    int cellCount() const { return columns * rows; }
+  };
+  struct CardDesign {
+    std::string name;
+    int cardType = 0;
+    int shapeType = 0;
+    int neededCells = 0;
+    int footprint = 0;  // index into footprints
+  };
+  struct Theme {
+    std::string name;
+    Color ground, groundAccent;
+    Color skyTop, skyHorizon, skyBottom;
+    Color fog;
+    Color sun;
+    float fogDensity = 0.01f;
+    std::vector<std::string> props;
+    int propCount = 0;
+  };
+  struct CameraPose {
+    Vector3 position;
+    Vector3 eulerAngles;
+  };
+  struct LevelDesign {
+    int firstCoins = 0;
+    int waveCount = 0;
+    int theme = 0;
+    int enemiesNeeded = 0;
+    std::vector<Vector3> formationSlots;  // world positions on the ground
+    CameraPose camera;
+  };
+  struct HandSlot {
+    Vector2 position;    // in the bottom panel, reference units
+    float rotation = 0;  // degrees, counter-clockwise
+  };
+  struct Board {
+    int columns = 0, rows = 0;
+    Vector3 center;
+    float cellMarkerSize = 0;
+    Vector3 mouseOffset;
+    std::vector<HandSlot> handSlots;
+    int buyableCell = 0;  // cell number, 0 for none
+    int cellPrice = 0;
+    int addingPrice = 0;
+    std::vector<Vector3> soldierPlaces;
+    // World centre of cell number n (counted from 1), cells numbered row by row from the far
+    // left corner.
+    Vector3 CellCenter(int number) const;
+  };
+
+  // The grid pitch every board position is a multiple of.
+  static constexpr float kGridSize = 2.65f;
+  // The highest number of card designs the deal logic provides for.
+  static constexpr int kMaxNumberOfCards = 28;
+  static constexpr int kCardListCount = 5;
+
+  std::vector<UnitType> unitTypes;
+  std::vector<LevelMaterial> levelMaterials;  // entry 0 is level 1
+  std::vector<Footprint> footprints;
+  std::vector<CardDesign> designs;
+  std::array<std::vector<int>, kCardListCount> cardLists;
+  std::vector<int> cardsCountInLevel;
+  std::vector<Theme> themes;
+  std::vector<LevelDesign> levels;
+  Board board;
+  float reduceHealthFactor = 1;
+  Vector3 newEnemyPlace;
+
+  const Footprint& FootprintOf(const CardDesign& d) const { return footprints[d.footprint]; }
+  int PriceOf(const CardDesign& d) const {
+    return unitTypes[d.cardType - 1].basePrice * d.neededCells;
+  }
+
+  // Reads and checks the three files of a data directory; throws DataError.
+  static GameData LoadFrom(const std::string& directory);
+  // The project's data/ directory.
+  static std::string DefaultDirectory();
+  // Makes the data of `directory` the current data. False with one line in *error when it
+  // cannot be used; the current data stays as it was.
+  static bool Use(const std::string& directory, std::string* error);
+  // The current data, loaded from DefaultDirectory() on first use (a bad file stops the
+  // program with its message).
+  static const GameData& Current();
+
+ private:
+  static std::shared_ptr<const GameData>& CurrentSlot();
+};

@@ -1,0 +1,330 @@
+// Renders small scenes into a real GL context (SDL's offscreen driver on EGL,
+// llvmpipe here) and reads the pixels back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      skipReason = std::string("SDL video: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (!context) {
+      skipReason = std::string("no GL context: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    renderer = new Renderer();
+    renderer->shadowMapSize = 1024;
+    std::string error;
+    if (!renderer->Init(error)) skipReason = "renderer: " + error;  // reported as a failure below
+  }
+  static void TearDownTestSuite() {
+    if (renderer) {
+      renderer->Shutdown();
+      delete renderer;
+      renderer = nullptr;
+    }
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    //SDL_Quit();
+  }
+
+  void SetUp() override {
+    if (!context) GTEST_SKIP() << "no GL on this machine: " << skipReason;
+    ASSERT_TRUE(renderer->initialized()) << skipReason;
+    Screen::SetSize(kW, kH);
+    Time::Reset();
+    RenderSettings::Reset();
+    scene = std::make_unique<Scene>();
+  }
+  void TearDown() override {
+    scene.reset();
+    RenderSettings::Reset();
+    Screen::SetSize(720, 1280);
+  }
+
+  Camera& MakeCamera(Vector3 pos, Vector3 lookAt, Color background = Color(0, 0, 0)) {
+    GameObject& g = scene->CreateObject("cam");
+    g.SetTag("MainCamera");
+    g.transform().SetPosition(pos);
+    g.transform().LookAt(lookAt);
+    Camera& c = g.AddComponent<Camera>();
+    c.backgroundColor = background;
+    return c;
+  }
+  MeshRenderer& MakeBox(Vector3 pos, Color color, Vector3 scale = {1, 1, 1},
+                        std::shared_ptr<Mesh> mesh = Mesh::Box()) {
+    GameObject& g = scene->CreateObject("box");
+    g.transform().SetPosition(pos);
+    g.transform().SetLocalScale(scale);
+    return g.AddComponent<MeshRenderer>(std::move(mesh), Material::Create(color));
+  }
+  Light& MakeLight(Vector3 euler, bool shadows = true) {
+    GameObject& g = scene->CreateObject("sun");
+    g.transform().SetEulerAngles(euler);
+    Light& l = g.AddComponent<Light>();
+    l.shadows = shadows ? LightShadows::Soft : LightShadows::None;
+    return l;
+  }
+  // Runs one frame of the scene and draws it; pixels row 0 is the top.
+  void Draw() {
+    Time::BeginFrame(1.0f / 60.0f);
+    scene->RunFrame([&] {
+      renderer->Render(*scene, kW, kH);
+      renderer->RenderOverlay(kW, kH);
+    });
+    ASSERT_TRUE(renderer->ReadPixels(kW, kH, pixels));
+  }
+  // x, y from the bottom-left, like the game's screen points.
+  Pixel At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  static inline SDL_Window* window = nullptr;
+  static inline SDL_GLContext context = nullptr;
+  static inline Renderer* renderer = nullptr;
+  static inline std::string skipReason;
+  std::unique_ptr<Scene> scene;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(RendererTest, ALitBoxShowsItsColourOverTheBackground) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 1));
+  MakeLight({30, 20, 0}, false);
+  MakeBox({0, 0, 0}, Color(1, 0, 0));
+  Draw();
+  const Pixel c = At(kW / 2, kH / 2), corner = At(2, 2);
+  EXPECT_GT(c.r, 120);
+  EXPECT_GT(c.r, 2 * c.g);  // a little white highlight, but red
+  EXPECT_GT(c.r, 2 * c.b);
+  EXPECT_EQ(corner.r, 0);
+  EXPECT_EQ(corner.b, 255);
+}
+
+TEST_F(RendererTest, BackFacesAreCulledAndMirroredObjectsStillShow) {
+  // From inside a box only back faces face the camera: nothing is drawn.
+  MakeCamera({0, 0, 0}, {0, 0, 1}, Color(0, 0, 1));
+  MakeBox({0, 0, 0}, Color(1, 0, 0), {4, 4, 4});
+  Draw();
+  EXPECT_EQ(At(kW / 2, kH / 2).b, 255);
+  // A box mirrored by a negative scale is drawn with its winding turned round.
+  scene = std::make_unique<Scene>();
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 1));
+  MakeBox({0, 0, 0}, Color(1, 0, 0), {-1, 1, 1});
+  Draw();
+  EXPECT_GT(At(kW / 2, kH / 2).r, 120);
+  EXPECT_LT(At(kW / 2, kH / 2).b, 60);
+}
+
+TEST_F(RendererTest, RepeatedMeshesDrawAsOneInstancedCallPerMesh) {
+  MakeCamera({0, 20, -30}, {0, 0, 0});
+  MakeLight({50, 0, 0}, false);
+  for (int i = 0; i < 100; ++i)
+    MakeBox({(i % 10 - 5) * 1.5f, 0, (i / 10 - 5) * 1.5f}, Color(i / 100.0f, 0.5f, 0.2f));
+  for (int i = 0; i < 20; ++i)
+    MakeBox({(i - 10) * 1.0f, 2, 0}, Color(0.2f, 0.2f, 1), {0.4f, 0.4f, 0.4f}, Mesh::Sphere());
+  Draw();
+  const auto& s = renderer->stats();
+  EXPECT_EQ(s.instances, 120);
+  EXPECT_EQ(s.drawCalls, 2);  // boxes, spheres; no sky, no shadows, no particles, no overlay
+}
+
+TEST_F(RendererTest, ObjectsOutsideTheViewOrMaskAreNotDrawn) {
+  Camera& cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, -20}, Color(1, 0, 0));  // behind the camera
+  MakeBox({80, 0, 0}, Color(1, 0, 0));   // far to the side
+  MeshRenderer& hidden = MakeBox({0, 0, 0}, Color(0, 1, 0));
+  hidden.gameObject().SetLayer(5);
+  cam.cullingMask = ~(1u << 5);
+  Draw();
+  EXPECT_EQ(renderer->stats().instances, 0);
+  cam.cullingMask = 0xFFFFFFFFu;
+  Draw();
+  EXPECT_EQ(renderer->stats().instances, 1);
+  EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+}
+
+TEST_F(RendererTest, AnOverlayCameraDrawsOnlyInItsRectAndKeepsTheColourBelow) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 1));
+  GameObject& g = scene->CreateObject("minimap");
+  g.transform().SetPosition({100, 0, -5});
+  Camera& mini = g.AddComponent<Camera>();
+  mini.rect = {0.5f, 0, 0.5f, 1};
+  mini.depth = 1;
+  mini.clearDepthOnly = true;
+  MakeBox({100, 0, 0}, Color(0, 1, 0), {0.5f, 0.5f, 0.5f});
+  Draw();
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_GT(At(kW * 3 / 4, kH / 2).g, 100);  // the box, centred in the right half
+  EXPECT_EQ(At(kW * 3 / 4, 3).b, 255);        // around it the main camera's colour remains
+  EXPECT_EQ(At(kW / 4, kH / 2).b, 255);
+}
+
+TEST_F(RendererTest, TheSkyGradientRunsFromHorizonToTop) {
+  Camera& cam = MakeCamera({0, 1, 0}, {0, 1, 10});
+  cam.fieldOfView = 90;
+  RenderSettings::skybox = SkyMaterial::Create(Color(0, 0, 1), Color(1, 1, 1), Color(0, 1, 0));
+  RenderSettings::skybox->sunGlow = 0;
+  Draw();
+  const Pixel top = At(kW / 2, kH - 1), mid = At(kW / 2, kH / 2), bottom = At(kW / 2, 0);
+  EXPECT_GT(top.b, 200);
+  EXPECT_LT(top.r, mid.r);  // bluer towards the top
+  EXPECT_GT(mid.r, 200);    // white at the horizon
+  EXPECT_GT(mid.g, 200);
+  EXPECT_GT(bottom.g, 200);
+  EXPECT_LT(bottom.r, mid.r);
+  // Swapping the sky at run time takes effect on the next frame.
+  RenderSettings::skybox = SkyMaterial::Create(Color(1, 0, 0), Color(1, 0, 0), Color(1, 0, 0));
+  Draw();
+  EXPECT_GT(At(kW / 2, kH - 1).r, 240);
+  EXPECT_LT(At(kW / 2, kH - 1).b, 20);
+}
+
+TEST_F(RendererTest, ShadowsDarkenOnlyWhereTheLightIsBlocked) {
+  // Light from straight above; the camera looks from the side at a slab's shadow.
+  MakeCamera({0, 6, -8}, {0, 0, 0});
+  Light& sun = MakeLight({90, 0, 0});
+  sun.shadowStrength = 1.0f;
+  MakeBox({0, -0.5f, 0}, Color(0.8f, 0.8f, 0.8f), {40, 1, 40});
+  MakeBox({0, 4, 3}, Color(1, 0, 0), {3, 0.2f, 3});
+  Draw();
+  const Camera* cam = Camera::main();
+  auto ground = [&](Vector3 w) {
+    const Vector3 s = cam->WorldToScreenPoint(w);
+    return At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const Pixel shadowed = ground({0, 0, 2.0f}), open = ground({0, 0, -2.0f});
+  EXPECT_GT(open.r, shadowed.r + 40);
+  EXPECT_GT(renderer->stats().shadowCasters, 0);
+  // Without shadows both spots are lit alike.
+  sun.shadows = LightShadows::None;
+  Draw();
+  const Pixel a = ground({0, 0, 2.0f}), b = ground({0, 0, -2.0f});
+  EXPECT_NEAR(a.r, b.r, 6);
+}
+
+TEST_F(RendererTest, FogFadesDistantObjectsIntoTheFogColour) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 0));
+  MakeLight({30, 0, 0}, false);
+  MakeBox({0, 0, 100}, Color(1, 0, 0), {30, 30, 1});
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = Color(0, 1, 0);
+  RenderSettings::fogStartDistance = 10;
+  RenderSettings::fogEndDistance = 50;
+  Draw();
+  const Pixel far = At(kW / 2, kH / 2);
+  EXPECT_GT(far.g, 240);
+  EXPECT_LT(far.r, 10);
+  RenderSettings::fogEndDistance = 1000;
+  RenderSettings::fogStartDistance = 900;
+  Draw();
+  EXPECT_GT(At(kW / 2, kH / 2).r, 100);
+}
+
+TEST_F(RendererTest, SeeThroughMaterialsBlendOverWhatIsBehind) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 0));
+  auto& back = MakeBox({0, 0, 3}, Color(0, 0, 1), {4, 4, 1});
+  back.material->unlit = true;
+  auto& glass = MakeBox({0, 0, 0}, Color(1, 0, 0, 0.5f), {2, 2, 0.1f});
+  glass.material->unlit = true;
+  EXPECT_TRUE(glass.material->transparent);
+  Draw();
+  const Pixel c = At(kW / 2, kH / 2);
+  EXPECT_NEAR(c.r, 128, 12);
+  EXPECT_NEAR(c.b, 128, 12);
+}
+
+TEST_F(RendererTest, EmissionLightsUpAnUnlitScene) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  RenderSettings::ambientLight = Color(0, 0, 0);
+  auto& box = MakeBox({0, 0, 0}, Color(0.2f, 0.2f, 0.2f));
+  Draw();
+  EXPECT_LT(At(kW / 2, kH / 2).g, 20);
+  box.material->emissive = Color(0, 0.8f, 0);
+  Draw();
+  EXPECT_GT(At(kW / 2, kH / 2).g, 190);
+}
+
+TEST_F(RendererTest, ParticlesDrawAsCameraFacingBillboards) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 0));
+  scene->BeginConstruction();
+  GameObject& g = scene->CreateObject("fx");
+  auto& ps = g.AddComponent<ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.startSpeed = 0.0f;
+  ps.radius = 0;
+  ps.startSize = 2.0f;
+  ps.startLifetime = 5.0f;
+  ps.startColorMin = ps.startColorMax = Color(1, 0.6f, 0.2f);
+  ps.additive = true;
+  scene->EndConstruction();
+  ps.Emit(1);
+  Draw();
+  EXPECT_EQ(renderer->stats().particles, 1);
+  const Pixel c = At(kW / 2, kH / 2);
+  EXPECT_GT(c.r, 200);
+  EXPECT_GT(c.g, 100);
+  EXPECT_EQ(At(5, 5).r, 0);
+}
+
+TEST_F(RendererTest, TheInterfaceIsDrawnOnTopInScreenPixelsFromTheBottomLeft) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 0));
+  MakeBox({0, 0, 0}, Color(1, 0, 0), {10, 10, 1});
+  Draw2D::Quad({10, 10, 30, 20}, Color(0, 1, 0));
+  Draw2D::PushClip({100, 0, 20, 120});
+  Draw2D::Quad({90, 50, 40, 40}, Color(1, 1, 1));
+  Draw2D::PopClip();
+  Draw2D::Text("Hi", {60, 80}, 30, Color(1, 1, 1));
+  Draw();
+  EXPECT_EQ(At(20, 20).g, 255);   // the green quad, near the bottom-left
+  EXPECT_GT(At(20, 100).r, 100);  // not at the top
+  EXPECT_EQ(At(110, 70).b, 255);  // the clipped quad inside its clip
+  EXPECT_LT(At(95, 70).b, 50);    // and cut off outside it
+  int textPixels = 0;
+  for (int y = 78; y < 105; ++y)
+    for (int x = 60; x < 95; ++x) textPixels += At(x, y).b > 200;
+  EXPECT_GT(textPixels, 40);
+  EXPECT_GT(renderer->stats().overlayTriangles, 0);
+  // The queue is emptied by drawing it.
+  Draw();
+  EXPECT_LT(At(20, 20).g, 50);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "scene/DataError.h"
+#include "scene/GameData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the shipped data directory in which one file can be edited per test.
+class DataDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "legion-data-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    for (const char* f : {"cards.json", "levels.json", "board.json"})
+      fs::copy_file(fs::path(LEGION_SOURCE_DIR) / "data" / f, dir / f);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Replaces the first occurrence of `from` in a file.
+  void Edit(const char* file, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(dir / file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir / file) << text;
+  }
+
+  std::string LoadError() {
+    try {
+      GameData::LoadFrom(dir.string());
+    } catch (const DataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST(GameDataShipped, HoldsWhatTheGameNeeds) {
+  const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
+  ASSERT_EQ(d.unitTypes.size(), 9u);
+  EXPECT_EQ(d.unitTypes[0].name, "Rifleman");
+  EXPECT_EQ(d.unitTypes[8].name, "Archer");
+  EXPECT_LE(d.designs.size(), 28u);
+  // Every unit type is dealt by some design, and every footprint size from 1 to 4 exists.
+  std::set<int> types, sizes;
+  for (const auto& c : d.designs) types.insert(c.cardType), sizes.insert(c.neededCells);
+  EXPECT_EQ(types.size(), 9u);
+  EXPECT_EQ(sizes, (std::set<int>{1, 2, 3, 4}));
+  // Plain through diamond: a card can rise to level 6.
+  EXPECT_EQ(d.levelMaterials.size(), 6u);
+  EXPECT_GE(d.levels.size(), 10u);
+  std::set<int> themes;
+  for (const auto& l : d.levels) {
+    themes.insert(l.theme);
+    EXPECT_GE(l.enemiesNeeded, static_cast<int>(l.formationSlots.size()));
+  }
+  EXPECT_EQ(themes.size(), 6u);
+  EXPECT_LE(d.levels[0].waveCount, 3);
+  EXPECT_EQ(d.board.soldierPlaces.size(), 25u);
+}
+
+TEST(GameDataShipped, BoardNumbersCellsRowByRowForTheTutorial) {
+  const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
+  const auto& b = d.board;
+  const float pitch = GameData::kGridSize;
+  // 13 and 14 side by side, 12 directly above 17 (further from the player).
+  EXPECT_NEAR(b.CellCenter(14).x - b.CellCenter(13).x, pitch, 1e-4);
+  EXPECT_NEAR(b.CellCenter(14).z, b.CellCenter(13).z, 1e-4);
+  EXPECT_NEAR(b.CellCenter(12).z - b.CellCenter(17).z, pitch, 1e-4);
+  EXPECT_NEAR(b.CellCenter(12).x, b.CellCenter(17).x, 1e-4);
+  // Cell 1 is the far left corner.
+  EXPECT_LT(b.CellCenter(1).x, b.CellCenter(5).x);
+  EXPECT_GT(b.CellCenter(1).z, b.CellCenter(21).z);
+  // The tutorial's first two cards fit those pairs.
+  const auto& first = d.FootprintOf(d.designs[d.cardLists[0][0]]);
+  const auto& second = d.FootprintOf(d.designs[d.cardLists[0][1]]);
+  EXPECT_EQ(first.columns * 10 + first.rows, 21);
+  EXPECT_EQ(second.columns * 10 + second.rows, 12);
+}
+
+TEST(GameDataShipped, PriceIsBasePriceTimesCells) {
+  const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
+  for (const auto& c : d.designs)
+    EXPECT_EQ(d.PriceOf(c), d.unitTypes[c.cardType - 1].basePrice * c.neededCells) << c.name;
+}
+
+struct BadEdit {
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* expected;  // a piece of the message: the place and the problem
+};
+
+class GameDataErrors : public DataDirTest, public ::testing::WithParamInterface<BadEdit> {};
+
+TEST_P(GameDataErrors, NameFilePlaceAndProblem) {
+  const BadEdit& e = GetParam();
+  Edit(e.file, e.from, e.to);
+  const std::string message = LoadError();
+  EXPECT_NE(message.find((dir / e.file).string()), std::string::npos) << message;
+  EXPECT_NE(message.find(e.expected), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameDataErrors,
+    ::testing::Values(
+        BadEdit{"levels.json", "\"waves\": 3", "\"waves\": 0",
+                "/levels/0/waves: expected an integer from 1 to 3"},
+        BadEdit{"levels.json", "\"coins\": 150", "\"coins\": \"lots\"",
+                "/levels/0/coins: expected an integer"},
+        BadEdit{"levels.json", "\"enemiesNeeded\": 5", "\"enemiesNeeded\": 4",
+                "/levels/0/enemiesNeeded: expected an integer from 5"},
+        BadEdit{"levels.json", "\"camera\": \"board\"", "\"camera\": \"nowhere\"",
+                "/levels/0/camera: no camera pose named"},
+        BadEdit{"levels.json", "\"shape\": \"line\"", "\"shape\": \"blob\"",
+                "/levels/0/formation/0/shape: unknown shape"},
+        BadEdit{"levels.json", "\"coins\": 150", "\"coisn\": 150",
+                "/levels/0: unknown key \"coisn\""},
+        BadEdit{"levels.json", "\"skyTop\": \"#3F8FE0\"", "\"skyTop\": \"blue\"",
+                "/themes/0/skyTop: expected a colour"},
+        BadEdit{"cards.json", "\"type\": 2, \"name\": \"Rocketman\"",
+                "\"type\": 3, \"name\": \"Rocketman\"", "/unitTypes/1/type"},
+        BadEdit{"cards.json", "[[0, 0], [1, 0], [0, 1], [1, 1]]", "[[0, 0], [1, 0], [0, 1]]",
+                "/footprints/5/cells: the cells must fill a rectangle"},
+        BadEdit{"cards.json", "\"name\": \"Shield pair\",        \"type\": 8, \"shapeType\": 2",
+                "\"name\": \"Shield pair\", \"type\": 8, \"shapeType\": 9",
+                "/designs/0/shapeType: no footprint"},
+        BadEdit{"cards.json", "[0, 1, 2, 3, 4, 5,", "[1, 0, 2, 3, 4, 5,",
+                "/cardLists/0/0: the first card of the first list"},
+        BadEdit{"cards.json", "\"cardsCountInLevel\": [2, 3,", "\"cardsCountInLevel\": [2, 2,",
+                "/cardsCountInLevel/1: expected an integer from 3"},
+        BadEdit{"board.json", "\"columns\": 5", "\"columns\": 3",
+                "/columns: the tutorial needs cells 13 and 14"},
+        BadEdit{"board.json", "\"center\": [0, 0, 0]", "\"center\": [1, 0, 0]",
+                "/center: cell centres must be whole multiples"},
+        BadEdit{"board.json", "\"cell\": 3", "\"cell\": 13",
+                "/buyableCell/cell: the tutorial's cells"},
+        BadEdit{"board.json", "\"rows\": 5,", "\"rows\": 5", "line 4, column"}));
+
+TEST_F(DataDirTest, MissingFileIsNamed) {
+  fs::remove(dir / "board.json");
+  const std::string message = LoadError();
+  EXPECT_NE(message.find((dir / "board.json").string() + ": cannot open"), std::string::npos)
+      << message;
+}
+
+TEST_F(DataDirTest, UseKeepsTheCurrentDataWhenTheNewOneIsBad) {
+  const size_t before = GameData::Current().levels.size();
+  Edit("levels.json", "\"waves\": 3", "\"waves\": -1");
+  std::string error;
+  EXPECT_FALSE(GameData::Use(dir.string(), &error));
+  EXPECT_NE(error.find("/levels/0/waves"), std::string::npos) << error;
+  EXPECT_EQ(GameData::Current().levels.size(), before);
+}

@@ -1,0 +1,98 @@
+#include "GameSceneHarness.h"
+#include "platform/ui/Slider.h"
+
+namespace {
+
+class MatchControlsScenario : public GameSceneHarness {
+ protected:
+  void SetUp() override {
+    GameSceneHarness::SetUp();
+    StartAt(3);
+    Tap(Find("PlayButton"));
+    Seconds(0.8f);
+  }
+};
+
+TEST_F(MatchControlsScenario, FastForwardPauseAndResume) {
+  GameObject& fast = Find("FastForwardButton");
+  GameObject& pause = Find("PauseButton");
+  Tap(fast);
+  EXPECT_EQ(Time::timeScale(), 2.0f);
+  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.04f);
+  Tap(pause);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(gm().gameIsPaused);
+  EXPECT_TRUE(gm().pauseObject->activeSelf());
+  EXPECT_FALSE(gm().playObject->activeSelf());
+  // Nothing timed moves while paused: a reroll's old hand is not destroyed.
+  std::vector<GameObject*> before = Hand();
+  Ref<GameObject> old = before[0];
+  Tap(Find("RerollButton"));
+  Seconds(1);
+  EXPECT_TRUE(old);
+  // Fast-forward while paused runs the game at speed 1 behind the panel.
+  Tap(fast);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(gm().gameIsPaused);
+  EXPECT_TRUE(gm().pauseObject->activeSelf());
+  // Resuming restores the speed saved when pausing.
+  Tap(pause);
+  EXPECT_FALSE(gm().gameIsPaused);
+  EXPECT_EQ(Time::timeScale(), 2.0f);
+  EXPECT_FALSE(gm().pauseObject->activeSelf());
+  EXPECT_TRUE(gm().playObject->activeSelf());
+  Tap(fast);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(MatchControlsScenario, FastForwardHalvesTheWaits) {
+  // The battle slide waits 0.1 s and slides 0.5 s: 18 frames at 60 per second under speed 2.
+  DragHandCard(*Hand()[0], CellPoint(18));
+  ASSERT_TRUE(gm().readyForBattle);
+  Tap(Find("FastForwardButton"));
+  const float shown = gm().bottomPanel->anchoredPosition().y;
+  script.Tap(ScreenOf(Find("BattleButton")));
+  Frames(2);
+  Frames(18);
+  EXPECT_EQ(gm().bottomPanel->anchoredPosition().y, shown - 700);
+}
+
+TEST_F(MatchControlsScenario, HomeReloadsTheGameScene) {
+  const int loads = engine->loadCount();
+  DragHandCard(*Hand()[0], CellPoint(18));
+  Tap(Find("HomeButton"));
+  EXPECT_EQ(engine->loadCount(), loads + 1);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  // A fresh scene: the menu of level 3, nothing on the board.
+  EXPECT_TRUE(gm().menuCanvas->activeSelf());
+  EXPECT_TRUE(gm().currentCards.empty());
+  EXPECT_EQ(gm().currentLevel, 3);
+}
+
+TEST_F(MatchControlsScenario, FiveHiddenTapsOpenTheChooserWhichStoresTheLevelAndReloads) {
+  GameObject& hidden = Find("HiddenButton");
+  for (int i = 0; i < 4; ++i) Tap(hidden);
+  EXPECT_FALSE(gm().levelChooser->activeSelf());
+  Tap(hidden);
+  ASSERT_TRUE(gm().levelChooser->activeSelf());
+  Slider& slider = *gm().choosingSlider;
+  // Press the slider where 7.9 lies on its 1 to 60 scale.
+  const Rect r = RectTransform::Of(slider.gameObject()).WorldRect();
+  const float t = (7.9f - slider.minValue) / (slider.maxValue - slider.minValue);
+  Tap(Vector2(r.x + r.width * t, r.center().y));
+  EXPECT_NEAR(slider.value(), 7.9f, 0.2f);
+  EXPECT_GE(slider.value(), 7.0f);
+  EXPECT_LT(slider.value(), 8.0f);
+  EXPECT_EQ(gm().choosingSliderText->text().rfind("choose 7.", 0), 0u)
+      << gm().choosingSliderText->text();
+  const int loads = engine->loadCount();
+  Tap(Find("Choose"));
+  EXPECT_EQ(engine->loadCount(), loads + 1);
+  EXPECT_EQ(store->GetInt("currentLevel"), 7);
+  // Not flushed by the chooser: a crash now would keep the old level.
+  EXPECT_GT(store->PendingCount(), 0u);
+  EXPECT_EQ(gm().currentLevel, 7);
+  EXPECT_TRUE(gm().menuCanvas->activeSelf());
+}
+
+}  // namespace
