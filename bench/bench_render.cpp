@@ -52,7 +52,8 @@ struct Gl {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window =
+        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window) context = SDL_GL_CreateContext(window);
     if (!context) {
       error = SDL_GetError();
@@ -83,11 +84,13 @@ class March : public Component {
   void Start() override { home = transform().localPosition(); }
   void Update() override {
     const float t = static_cast<float>(Time::time()) * 4 + phase;
-    transform().SetLocalPosition(home + Vector3{0, std::fabs(std::sin(t)) * 0.2f, std::sin(t * 0.25f)});
+    transform().SetLocalPosition(home +
+                                 Vector3{0, std::fabs(std::sin(t)) * 0.2f, std::sin(t * 0.25f)});
   }
 };
 
-GameObject& Part(Scene& s, Transform& parent, std::shared_ptr<Mesh> mesh, Color c, Vector3 p, Vector3 scale) {
+GameObject& Part(Scene& s, Transform& parent, std::shared_ptr<Mesh> mesh, Color c, Vector3 p,
+                 Vector3 scale) {
   GameObject& g = s.CreateObject("part", &parent);
   g.transform().SetLocalPosition(p);
   g.transform().SetLocalScale(scale);
@@ -101,7 +104,8 @@ std::unique_ptr<Scene> BuildBattle(std::vector<Transform*>& heads) {
   Scene& s = *scene;
   s.BeginConstruction();
   RenderSettings::Reset();
-  RenderSettings::skybox = SkyMaterial::Create(Color::Hex(0x3E8EE6), Color::Hex(0xD3ECF8), Color::Hex(0xA6D68C));
+  RenderSettings::skybox =
+      SkyMaterial::Create(Color::Hex(0x3E8EE6), Color::Hex(0xD3ECF8), Color::Hex(0xA6D68C));
   RenderSettings::fog = true;
   RenderSettings::fogColor = Color::Hex(0xD3ECF8);
 
@@ -117,22 +121,29 @@ std::unique_ptr<Scene> BuildBattle(std::vector<Transform*>& heads) {
   ground.transform().SetPosition({0, -1, 20});
   ground.transform().SetLocalScale({120, 2, 160});
   // The ground only receives shadows, as the game's scene builders set it up.
-  ground.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::Hex(0x6AB04C))).castShadows = false;
+  ground.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::Hex(0x6AB04C)))
+      .castShadows = false;
 
   for (int i = 0; i < kSoldiers; ++i) {
     const bool blue = i < kSoldiers / 2;
     const int k = blue ? i : i - kSoldiers / 2;
     GameObject& root = s.CreateObject("soldier");
-    root.transform().SetPosition({(k % 15 - 7) * 1.6f, 1, (blue ? 0.0f : 14.0f) + (k / 15) * 1.6f * (blue ? -1 : 1)});
+    root.transform().SetPosition(
+        {(k % 15 - 7) * 1.6f, 1, (blue ? 0.0f : 14.0f) + (k / 15) * 1.6f * (blue ? -1 : 1)});
     root.transform().SetEulerAngles({0, blue ? 0.0f : 180.0f, 0});
     const Color team = blue ? Color::Hex(0x2F6FE0) : Color::Hex(0xD8322E);
     Transform& t = root.transform();
-    Part(s, t, Mesh::Box(), Color::Lerp(team, Color::black(), 0.4f), {-0.17f, -0.58f, 0}, {0.3f, 0.84f, 0.32f});
-    Part(s, t, Mesh::Box(), Color::Lerp(team, Color::black(), 0.4f), {0.17f, -0.58f, 0}, {0.3f, 0.84f, 0.32f});
+    Part(s, t, Mesh::Box(), Color::Lerp(team, Color::black(), 0.4f), {-0.17f, -0.58f, 0},
+         {0.3f, 0.84f, 0.32f});
+    Part(s, t, Mesh::Box(), Color::Lerp(team, Color::black(), 0.4f), {0.17f, -0.58f, 0},
+         {0.3f, 0.84f, 0.32f});
     Part(s, t, Mesh::Box(), team, {0, 0.22f, 0}, {0.78f, 0.82f, 0.46f});
     Part(s, t, Mesh::Box(), Color::Hex(0x3A3F4A), {0, -0.14f, 0}, {0.8f, 0.12f, 0.48f});
-    heads.push_back(&Part(s, t, Mesh::Capsule(), Color::Hex(0xF2C7A0), {0, 0.9f, 0}, {0.5f, 0.26f, 0.5f}).transform());
-    Part(s, t, Mesh::Capsule(), Color::Lerp(team, Color::black(), 0.2f), {0, 1.05f, 0}, {0.56f, 0.16f, 0.56f});
+    heads.push_back(
+        &Part(s, t, Mesh::Capsule(), Color::Hex(0xF2C7A0), {0, 0.9f, 0}, {0.5f, 0.26f, 0.5f})
+             .transform());
+    Part(s, t, Mesh::Capsule(), Color::Lerp(team, Color::black(), 0.2f), {0, 1.05f, 0},
+         {0.56f, 0.16f, 0.56f});
     Part(s, t, Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f});
     Part(s, t, Mesh::Capsule(), team, {0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f});
     Part(s, t, Mesh::Box(), Color::Hex(0x3A3F4A), {0.52f, 0.1f, 0.45f}, {0.09f, 0.12f, 1.0f});
@@ -197,18 +208,24 @@ void BM_BattleFrame(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) frame();  // uploads and first-use costs out of the way
   for (auto _ : state) frame();
   const Renderer::Stats& st = gl.renderer.stats();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = st.drawCalls;
   state.counters["shadowDrawCalls"] = st.shadowDrawCalls;
   state.counters["instances"] = st.instances;
   state.counters["particles"] = st.particles;
   state.counters["overlayTris"] = st.overlayTriangles;
   const char* threads = std::getenv("LP_NUM_THREADS");
-  state.SetLabel(std::string(shadows ? "shadows" : "no shadows") + ", LP_NUM_THREADS=" +
-                 (threads ? threads : "default"));
+  state.SetLabel(std::string(shadows ? "shadows" : "no shadows") +
+                 ", LP_NUM_THREADS=" + (threads ? threads : "default"));
   scene.reset();
 }
-BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BattleFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The same frame without shadows into a 1 x 1 drawable: what is left is the CPU
 // side (gathering, culling, sorting, packing) plus the driver's vertex work.

@@ -61,16 +61,21 @@ GameObject& BuildToySoldier(Scene& scene, Vector3 position, float yaw, Color tea
   Transform& t = root.transform();
   const Color trousers = Color::Lerp(team, kDark, 0.55f);
   const Color helmet = Color::Lerp(team, kDark, 0.25f);
-  Part(scene, t, "LegL", Mesh::RoundedBox(0.08f), trousers, {-0.17f, -0.58f, 0}, {0.3f, 0.84f, 0.32f});
-  Part(scene, t, "LegR", Mesh::RoundedBox(0.08f), trousers, {0.17f, -0.58f, 0}, {0.3f, 0.84f, 0.32f});
+  Part(scene, t, "LegL", Mesh::RoundedBox(0.08f), trousers, {-0.17f, -0.58f, 0},
+       {0.3f, 0.84f, 0.32f});
+  Part(scene, t, "LegR", Mesh::RoundedBox(0.08f), trousers, {0.17f, -0.58f, 0},
+       {0.3f, 0.84f, 0.32f});
   Part(scene, t, "Torso", Mesh::RoundedBox(0.15f), team, {0, 0.22f, 0}, {0.78f, 0.82f, 0.46f});
   Part(scene, t, "Belt", Mesh::Box(), kDark, {0, -0.14f, 0}, {0.8f, 0.12f, 0.48f});
   Part(scene, t, "Head", Mesh::Sphere(), kSkin, {0, 0.9f, 0}, {0.52f, 0.52f, 0.52f});
   Part(scene, t, "Helmet", Mesh::Sphere(), helmet, {0, 1.02f, 0}, {0.6f, 0.38f, 0.6f});
-  Part(scene, t, "ArmL", Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f}, {0, 0, -8});
-  Part(scene, t, "ArmR", Mesh::Capsule(), team, {0.5f, 0.2f, 0.08f}, {0.22f, 0.34f, 0.22f}, {-35, 0, 8});
+  Part(scene, t, "ArmL", Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f},
+       {0, 0, -8});
+  Part(scene, t, "ArmR", Mesh::Capsule(), team, {0.5f, 0.2f, 0.08f}, {0.22f, 0.34f, 0.22f},
+       {-35, 0, 8});
   Part(scene, t, "Rifle", Mesh::Box(), kDark, {0.52f, 0.1f, 0.45f}, {0.09f, 0.12f, 1.0f});
-  Part(scene, t, "Pack", Mesh::RoundedBox(0.1f), Color::Hex(0x8A6A45), {0, 0.3f, -0.3f}, {0.5f, 0.5f, 0.22f});
+  Part(scene, t, "Pack", Mesh::RoundedBox(0.1f), Color::Hex(0x8A6A45), {0, 0.3f, -0.3f},
+       {0.5f, 0.5f, 0.22f});
   root.AddComponent<DemoBob>().phase = phase;
   return root;
 }
@@ -79,9 +84,12 @@ void BuildTree(Scene& scene, Vector3 at, float size) {
   GameObject& tree = scene.CreateObject("Tree");
   tree.transform().SetLocalPosition(at);
   tree.transform().SetLocalScale({size, size, size});
-  Part(scene, tree.transform(), "Trunk", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {0, 0.75f, 0}, {0.4f, 1.5f, 0.4f});
-  Part(scene, tree.transform(), "Crown", Mesh::Cone(), Color::Hex(0x3E9A48), {0, 2.3f, 0}, {2.0f, 2.2f, 2.0f});
-  Part(scene, tree.transform(), "Top", Mesh::Cone(), Color::Hex(0x4DB356), {0, 3.3f, 0}, {1.4f, 1.6f, 1.4f});
+  Part(scene, tree.transform(), "Trunk", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {0, 0.75f, 0},
+       {0.4f, 1.5f, 0.4f});
+  Part(scene, tree.transform(), "Crown", Mesh::Cone(), Color::Hex(0x3E9A48), {0, 2.3f, 0},
+       {2.0f, 2.2f, 2.0f});
+  Part(scene, tree.transform(), "Top", Mesh::Cone(), Color::Hex(0x4DB356), {0, 3.3f, 0},
+       {1.4f, 1.6f, 1.4f});
 }
 
 void BuildRock(Scene& scene, Vector3 at, Vector3 scale, float yaw) {
@@ -110,9 +118,9 @@ class DemoOverlay : public Component {
                         Color::Hex(0x1C2A4A), 9.0f * unit);
     const char* sub = "toy armies, big launches";
     const float subSize = 46.0f * unit;
-    Draw2D::TextOutline(sub, {(w - Draw2D::TextWidth(sub, subSize, false)) * 0.5f, h - 405.0f * unit},
-                        subSize, Color::Hex(0xFFF4C8), Color::Hex(0x1C2A4A, false).WithAlpha(0.8f),
-                        5.0f * unit, false);
+    Draw2D::TextOutline(
+        sub, {(w - Draw2D::TextWidth(sub, subSize, false)) * 0.5f, h - 405.0f * unit}, subSize,
+        Color::Hex(0xFFF4C8), Color::Hex(0x1C2A4A, false).WithAlpha(0.8f), 5.0f * unit, false);
 
     // Coins, top left.
     const Rect coinPanel{30 * unit, h - 120 * unit, 260 * unit, 84 * unit};
@@ -125,12 +133,14 @@ class DemoOverlay : public Component {
     // The play button, bottom centre.
     const float bw = 520 * unit, bh = 170 * unit;
     const Rect button{(w - bw) * 0.5f, 170 * unit, bw, bh};
-    Draw2D::Quad({button.x, button.y - 12 * unit, bw, bh}, Color::Hex(0x2E8B3A), Sprite::Get("rounded"));
+    Draw2D::Quad({button.x, button.y - 12 * unit, bw, bh}, Color::Hex(0x2E8B3A),
+                 Sprite::Get("rounded"));
     Draw2D::Quad(button, Color::Hex(0x4CC35A), Sprite::Get("rounded"));
     const float labelSize = 84.0f * unit;
     const char* label = "PLAY";
-    Draw2D::Text(label, {button.x + (bw - Draw2D::TextWidth(label, labelSize)) * 0.5f,
-                         button.y + (bh - Draw2D::Ascent(labelSize)) * 0.5f + 6 * unit},
+    Draw2D::Text(label,
+                 {button.x + (bw - Draw2D::TextWidth(label, labelSize)) * 0.5f,
+                  button.y + (bh - Draw2D::Ascent(labelSize)) * 0.5f + 6 * unit},
                  labelSize, Color::white());
   }
 };
@@ -173,14 +183,16 @@ void BuildDemoScene(Scene& scene) {
   GameObject& path = scene.CreateObject("Path");
   path.transform().SetLocalPosition({0, 0.01f, 6});
   path.transform().SetLocalScale({5, 1, 40});
-  auto& pathRenderer = path.AddComponent<MeshRenderer>(Mesh::Plane(), Material::Create(Color::Hex(0xCFB57E)));
+  auto& pathRenderer =
+      path.AddComponent<MeshRenderer>(Mesh::Plane(), Material::Create(Color::Hex(0xCFB57E)));
   pathRenderer.castShadows = false;
 
   // The armies: blue in front, red further up the field, facing each other.
   for (int i = 0; i < 5; ++i) {
     const float x = (i - 2) * 1.7f;
     BuildToySoldier(scene, {x, 1, 0.5f + std::fabs(i - 2.0f) * 0.4f}, 0, kPlayerBlue, i * 0.7f);
-    BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f}, 180, kEnemyRed, i * 0.9f + 0.3f);
+    BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f}, 180, kEnemyRed,
+                    i * 0.9f + 0.3f);
   }
 
   BuildTree(scene, {-8, 0, 8}, 1.2f);

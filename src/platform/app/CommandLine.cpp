@@ -36,7 +36,7 @@ bool ParseLevels(std::string_view s, int& a, int& b) {
 const char* CommandLine::Usage() {
   return "usage: legion [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--seed N]\n"
          "              [--store PATH] [--data DIR] [--autoplay] [--levels A-B]\n"
-         "              [--record FILE | --replay FILE] [--gles]\n";
+         "              [--record FILE | --replay FILE] [--gles] [--demo]\n";
 }
 
 bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -88,6 +88,9 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
     } else if (flag == "--gles") {
       if (!noValue()) return false;
       out.gles = true;
+    } else if (flag == "--demo") {
+      if (!noValue()) return false;
+      out.demo = true;
     } else if (flag == "--help" || flag == "-h") {
       out.help = true;
     } else if (flag == "--frames") {
@@ -139,7 +142,9 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
     return false;
   }
   if (!out.screenshot.empty() && out.headless) {
-    error = "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+    error =
+        "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without a "
+        "display)";
     return false;
   }
   return true;

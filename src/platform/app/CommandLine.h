@@ -21,6 +21,7 @@ class CommandLine {
   std::string record;
   std::string replay;
   bool gles = false;  // ask for an OpenGL ES 3.0 context, as on phones
+  bool demo = false;  // the platform demo scene instead of the game
   bool help = false;
 
   // args excludes the program name. On failure `error` is one line naming the problem.

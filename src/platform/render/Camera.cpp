@@ -7,11 +7,19 @@
 #include "platform/core/Transform.h"
 #include "platform/render/RenderRegistry.h"
 
-Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }
-void Camera::OnEnable() { RenderRegistry<Camera>::Add(this); }
-void Camera::OnDisable() { RenderRegistry<Camera>::Remove(this); }
+Camera::~Camera() {
+  RenderRegistry<Camera>::Remove(this);
+}
+void Camera::OnEnable() {
+  RenderRegistry<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+  RenderRegistry<Camera>::Remove(this);
+}
 
-const std::vector<Camera*>& Camera::allCameras() { return RenderRegistry<Camera>::Items(); }
+const std::vector<Camera*>& Camera::allCameras() {
+  return RenderRegistry<Camera>::Items();
+}
 
 Camera* Camera::main() {
   const auto& cams = RenderRegistry<Camera>::Items();

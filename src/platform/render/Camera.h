@@ -20,7 +20,7 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Rect rect{0, 0, 1, 1};
-  int depth = 0;            // higher draws later (on top)
+  int depth = 0;  // higher draws later (on top)
   Color backgroundColor = Color(0.45f, 0.65f, 0.9f);
   bool clearDepthOnly = false;  // overlay cameras (the minimap) keep the colour below
   uint32_t cullingMask = 0xFFFFFFFFu;

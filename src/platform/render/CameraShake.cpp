@@ -13,15 +13,21 @@ float Noise(float t, int channel) {
 }
 }  // namespace
 
-void CameraShake::AddTrauma(float amount) { SetTrauma(trauma_ + amount); }
+void CameraShake::AddTrauma(float amount) {
+  SetTrauma(trauma_ + amount);
+}
 
-void CameraShake::SetTrauma(float t) { trauma_ = Mathf::Clamp01(t); }
+void CameraShake::SetTrauma(float t) {
+  trauma_ = Mathf::Clamp01(t);
+}
 
 void CameraShake::Awake() {
   if (!scene().GetSystem<Restorer>()) scene().AddSystem<Restorer>();
 }
 
-void CameraShake::OnDisable() { Remove(); }
+void CameraShake::OnDisable() {
+  Remove();
+}
 
 void CameraShake::Remove() {
   if (!applied_) return;

@@ -13,9 +13,9 @@
 // start of the next frame, so camera rigs never see it and it can never drift.
 class CameraShake : public Component {
  public:
-  float maxOffset = 0.35f;   // units at full trauma
-  float maxAngle = 2.5f;     // degrees at full trauma (pitch, yaw, roll)
-  float frequency = 22.0f;   // noise speed
+  float maxOffset = 0.35f;  // units at full trauma
+  float maxAngle = 2.5f;    // degrees at full trauma (pitch, yaw, roll)
+  float frequency = 22.0f;  // noise speed
   float decayPerSecond = 1.2f;
 
   void AddTrauma(float amount);

@@ -88,7 +88,9 @@ void EmitPieces(const Piece* pieces, int n, Color c, float degrees, Vector2 pivo
   }
 }
 
-bool Recording() { return Draw2DBatch::Instance().recording; }
+bool Recording() {
+  return Draw2DBatch::Instance().recording;
+}
 
 // Rough metrics for a machine without the font: keeps layout sensible.
 constexpr float kFallbackAdvance = 0.6f, kFallbackAscent = 0.76f, kFallbackLine = 1.17f;
@@ -126,8 +128,7 @@ float LineWidth(std::string_view line, float pixelSize, bool bold) {
   return units * f->ScaleFor(pixelSize);
 }
 
-void DrawLine(std::string_view line, Vector2 pen, float pixelSize, Color c, bool bold,
-              float edge) {
+void DrawLine(std::string_view line, Vector2 pen, float pixelSize, Color c, bool bold, float edge) {
   Font* f = Font::Get(bold);
   if (!f) return;
   Draw2DBatch& b = Draw2DBatch::Instance();
@@ -273,6 +274,10 @@ float Draw2D::LineHeight(float pixelSize) {
            : kFallbackLine * pixelSize;
 }
 
-void Draw2D::PushClip(const Rect& r) { Draw2DBatch::Instance().PushClip(r); }
+void Draw2D::PushClip(const Rect& r) {
+  Draw2DBatch::Instance().PushClip(r);
+}
 
-void Draw2D::PopClip() { Draw2DBatch::Instance().PopClip(); }
+void Draw2D::PopClip() {
+  Draw2DBatch::Instance().PopClip();
+}

@@ -59,7 +59,9 @@ bool Font::Load(const std::string& path) {
   return true;
 }
 
-float Font::ScaleFor(float pixelSize) const { return pixelSize / unitsPerEm_; }
+float Font::ScaleFor(float pixelSize) const {
+  return pixelSize / unitsPerEm_;
+}
 
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
   auto it = glyphs_.find(codepoint);

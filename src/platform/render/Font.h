@@ -15,8 +15,8 @@ class Font {
   static constexpr int kBakePadding = 6;
 
   struct Glyph {
-    int index = 0;         // in the font file
-    float advance = 0;     // font units
+    int index = 0;      // in the font file
+    float advance = 0;  // font units
     bool baked = false;
     bool hasPicture = false;  // false for blanks (and when the atlas is full)
     int atlasX = 0, atlasY = 0, width = 0, height = 0;  // atlas pixels
@@ -29,7 +29,7 @@ class Font {
   // bytes read as U+FFFD one byte at a time.
   static uint32_t NextCodepoint(std::string_view utf8, size_t& pos);
 
-  float ScaleFor(float pixelSize) const;  // font units to pixels at an em of pixelSize
+  float ScaleFor(float pixelSize) const;    // font units to pixels at an em of pixelSize
   float ascent() const { return ascent_; }  // font units
   float descent() const { return descent_; }
   float lineGap() const { return lineGap_; }

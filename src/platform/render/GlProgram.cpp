@@ -23,11 +23,12 @@ bool Compile(GLenum type, const std::string& src, GLuint& shader, std::string& l
 }
 }  // namespace
 
-GlProgram::~GlProgram() { Release(); }
+GlProgram::~GlProgram() {
+  Release();
+}
 
 std::string GlProgram::Header() {
-  if (epoxy_is_desktop_gl())
-    return "#version 330 core\n";
+  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
   return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
          "precision highp sampler2DShadow;\n";
 }
@@ -72,7 +73,9 @@ void GlProgram::Release() {
   cache_.clear();
 }
 
-void GlProgram::Use() const { glUseProgram(id_); }
+void GlProgram::Use() const {
+  glUseProgram(id_);
+}
 
 int GlProgram::Uniform(const char* name) {
   // Callers pass string literals, so the pointer identifies the name.

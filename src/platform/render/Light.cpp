@@ -3,8 +3,16 @@
 #include "platform/core/Transform.h"
 #include "platform/render/RenderRegistry.h"
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+  return transform().forward();
+}
 
-Light::~Light() { RenderRegistry<Light>::Remove(this); }
-void Light::OnEnable() { RenderRegistry<Light>::Add(this); }
-void Light::OnDisable() { RenderRegistry<Light>::Remove(this); }
+Light::~Light() {
+  RenderRegistry<Light>::Remove(this);
+}
+void Light::OnEnable() {
+  RenderRegistry<Light>::Add(this);
+}
+void Light::OnDisable() {
+  RenderRegistry<Light>::Remove(this);
+}

@@ -15,6 +15,7 @@ class Material {
   bool transparent = false;
   bool unlit = false;
 
+  // A colour with alpha below 1 makes the material transparent (blended, drawn after opaque).
   static std::shared_ptr<Material> Create(Color color, Color emissive = Color::black(),
                                           std::string name = {});
 };

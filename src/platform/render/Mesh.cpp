@@ -258,4 +258,6 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-Mesh::~Mesh() { MeshBuffers::Release(*this); }
+Mesh::~Mesh() {
+  MeshBuffers::Release(*this);
+}

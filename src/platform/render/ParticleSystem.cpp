@@ -33,7 +33,9 @@ Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get) {
 
 ParticleSystem::ParticleSystem() : random_(NextSeed()) {}
 
-ParticleSystem::~ParticleSystem() { RenderRegistry<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() {
+  RenderRegistry<ParticleSystem>::Remove(this);
+}
 
 void ParticleSystem::OnEnable() {
   RenderRegistry<ParticleSystem>::Add(this);
@@ -64,7 +66,9 @@ void ParticleSystem::Stop(bool clear) {
   if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int n) {
   for (int i = 0; i < n; ++i) EmitOne();
@@ -115,9 +119,13 @@ void ParticleSystem::EmitOne() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Step(Time::deltaTime(), true); }
+void ParticleSystem::Update() {
+  Step(Time::deltaTime(), true);
+}
 
-void ParticleSystem::Simulate(float dt) { Step(dt, false); }
+void ParticleSystem::Simulate(float dt) {
+  Step(dt, false);
+}
 
 void ParticleSystem::Step(float dt, bool emit) {
   if (dt < 0) dt = 0;
@@ -165,8 +173,8 @@ void ParticleSystem::Step(float dt, bool emit) {
 
 Color ParticleSystem::ColorAt(const Particle& p) const {
   const float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
-  const Color k = Evaluate(colorOverLifetime, t, Color::white(),
-                           [](const ColorKey& key) { return key.c; });
+  const Color k =
+      Evaluate(colorOverLifetime, t, Color::white(), [](const ColorKey& key) { return key.c; });
   return p.color * k;
 }
 
@@ -176,5 +184,6 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
-  return simulationSpace == ParticleSpace::World ? p.position : transform().TransformPoint(p.position);
+  return simulationSpace == ParticleSpace::World ? p.position
+                                                 : transform().TransformPoint(p.position);
 }

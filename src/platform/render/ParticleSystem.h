@@ -109,7 +109,7 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
   RandomEngine random_;
   bool playing_ = false, emitting_ = false;
-  float time_ = 0;          // into the current cycle
-  float emitCarry_ = 0;     // fractional particles owed by the rate
+  float time_ = 0;       // into the current cycle
+  float emitCarry_ = 0;  // fractional particles owed by the rate
   size_t nextBurst_ = 0;
 };

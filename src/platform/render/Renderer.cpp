@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2DBatch.h"
@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission + smoothness
-constexpr int kParticleFloats = 12;  // position + size, colour, rotation / softness / additive
+constexpr int kInstanceFloats = 24;      // model matrix, colour, emission + smoothness
+constexpr int kParticleFloats = 12;      // position + size, colour, rotation / softness / additive
 constexpr float kCasterMargin = 120.0f;  // how far towards the light casters may stand
 
 std::string WithFog(const char* body) {
@@ -54,7 +54,9 @@ void SetVec3(GlProgram& p, const char* name, Vector3 v) {
   glUniform3f(p.Uniform(name), v.x, v.y, v.z);
 }
 
-void SetColor3(GlProgram& p, const char* name, Color c) { glUniform3f(p.Uniform(name), c.r, c.g, c.b); }
+void SetColor3(GlProgram& p, const char* name, Color c) {
+  glUniform3f(p.Uniform(name), c.r, c.g, c.b);
+}
 
 bool SameLayerMask(uint32_t mask, int layer) {
   return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
@@ -86,13 +88,17 @@ bool Renderer::Frustum::Contains(Vector3 c, float r) const {
 
 // ------------------------------------------------------------------ setup
 
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+  Shutdown();
+}
 
 bool Renderer::Init(std::string& error) {
   if (initialized_) return true;
   MeshBuffers::SetContextAlive(true);
-  if (!mesh_.Build("mesh", ShaderSources::kMeshVertex, WithFog(ShaderSources::kMeshFragment), error) ||
-      !shadow_.Build("shadow", ShaderSources::kShadowVertex, ShaderSources::kShadowFragment, error) ||
+  if (!mesh_.Build("mesh", ShaderSources::kMeshVertex, WithFog(ShaderSources::kMeshFragment),
+                   error) ||
+      !shadow_.Build("shadow", ShaderSources::kShadowVertex, ShaderSources::kShadowFragment,
+                     error) ||
       !sky_.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, error) ||
       !particle_.Build("particle", ShaderSources::kParticleVertex,
                        WithFog(ShaderSources::kParticleFragment), error) ||
@@ -131,11 +137,14 @@ bool Renderer::Init(std::string& error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(4 * sizeof(float)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
 
   // Shadow map: a depth texture read with hardware comparison.
@@ -232,7 +241,8 @@ void Renderer::GatherItems(Scene& scene) {
     if (!MeshBuffers::Prepare(mesh)) continue;
     Item it;
     it.mesh = &mesh;
-    it.lowDetail = mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
+    it.lowDetail =
+        mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
     it.drawMesh = &mesh;
     it.material = r->material.get();
     it.model = r->transform().localToWorldMatrix();
@@ -304,9 +314,9 @@ void Renderer::DrawBatches(const Batch* batches, size_t count, bool shadowPass) 
     glBindVertexArray(b.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int i = 0; i < MeshBuffers::kInstanceAttributes; ++i)
-      glVertexAttribPointer(MeshBuffers::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>((b.first * kInstanceFloats + i * 4) *
-                                                    sizeof(float)));
+      glVertexAttribPointer(
+          MeshBuffers::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>((b.first * kInstanceFloats + i * 4) * sizeof(float)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
                             GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
@@ -343,8 +353,7 @@ bool Renderer::PrepareShadows(Scene& scene, const Light*& light) {
     hw = hh * cam->aspect();
     for (int sy = -1; sy <= 1; sy += 2)
       for (int sx = -1; sx <= 1; sx += 2)
-        corners[n++] = ct.TransformPoint({0, 0, 0}) +
-                       ct.rotation() * Vector3{sx * hw, sy * hh, d};
+        corners[n++] = ct.TransformPoint({0, 0, 0}) + ct.rotation() * Vector3{sx * hw, sy * hh, d};
   }
   Vector3 center;
   for (const Vector3& c : corners) center += c;
@@ -359,9 +368,9 @@ bool Renderer::PrepareShadows(Scene& scene, const Light*& light) {
   cv.x = std::floor(cv.x / texel) * texel;
   cv.y = std::floor(cv.y / texel) * texel;
   const float depth = -cv.z;  // distance along the light from the origin plane
-  const Matrix4x4 proj = Matrix4x4::Orthographic(cv.x - radius, cv.x + radius, cv.y - radius,
-                                                 cv.y + radius, depth - radius - kCasterMargin,
-                                                 depth + radius);
+  const Matrix4x4 proj =
+      Matrix4x4::Orthographic(cv.x - radius, cv.x + radius, cv.y - radius, cv.y + radius,
+                              depth - radius - kCasterMargin, depth + radius);
   lightViewProj_ = proj * view;
   Matrix4x4 bias;
   bias.At(0, 0) = bias.At(1, 1) = bias.At(2, 2) = 0.5f;
@@ -429,7 +438,8 @@ void Renderer::SetLightUniforms(Scene& scene, const Light*& mainLight) {
   mainLight = nullptr;
   for (const Light* l : RenderRegistry<Light>::Items()) {
     if (&l->scene() != &scene || l->intensity <= 0) continue;
-    if (!mainLight || (mainLight->shadows == LightShadows::None && l->shadows != LightShadows::None))
+    if (!mainLight ||
+        (mainLight->shadows == LightShadows::None && l->shadows != LightShadows::None))
       mainLight = l;
   }
   // Light colours go to the shader in linear terms (gamma 2, as the shader uses).
@@ -483,7 +493,8 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   // The host keeps Screen at the drawable size; scale anyway if they differ.
   const float sx = static_cast<float>(width) / std::max(1, Screen::width());
   const float sy = static_cast<float>(height) / std::max(1, Screen::height());
-  const int vx = static_cast<int>(std::lround(pr.x * sx)), vy = static_cast<int>(std::lround(pr.y * sy));
+  const int vx = static_cast<int>(std::lround(pr.x * sx)),
+            vy = static_cast<int>(std::lround(pr.y * sy));
   const int vw = static_cast<int>(std::lround(pr.width * sx)),
             vh = static_cast<int>(std::lround(pr.height * sy));
   if (vw <= 0 || vh <= 0) return;
@@ -506,13 +517,15 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   // Pixels per world unit at unit distance, for picking the level of detail.
   const float pixelScale =
       cam.orthographic ? 0.0f : vh * 0.5f / std::tan(cam.fieldOfView * Mathf::kDeg2Rad * 0.5f);
-  const float orthoRadius = cam.orthographic ? lowDetailPixels * cam.orthographicSize / (vh * 0.5f) : 0;
+  const float orthoRadius =
+      cam.orthographic ? lowDetailPixels * cam.orthographicSize / (vh * 0.5f) : 0;
   const Vector3 camFwd = cam.transform().forward();
   visible_.clear();
   transparent_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
-    if (!SameLayerMask(cam.cullingMask, it.layer) || !frustum.Contains(it.center, it.radius)) continue;
+    if (!SameLayerMask(cam.cullingMask, it.layer) || !frustum.Contains(it.center, it.radius))
+      continue;
     it.drawMesh = it.mesh;
     if (it.lowDetail) {
       bool small;
@@ -530,7 +543,8 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
     const Item& it = items_[i];
     return std::make_tuple(it.drawMesh, it.material->unlit, it.receiveShadows, it.mirrored);
   };
-  std::sort(visible_.begin(), visible_.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  std::sort(visible_.begin(), visible_.end(),
+            [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
   std::sort(transparent_.begin(), transparent_.end(), [&](uint32_t a, uint32_t b) {
     return (items_[a].center - camPos).sqrMagnitude() > (items_[b].center - camPos).sqrMagnitude();
   });
@@ -550,8 +564,8 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
         return;
       }
     }
-    batches_.push_back({it.drawMesh, slot, 1, it.material->unlit, it.receiveShadows, it.mirrored,
-                        transparent});
+    batches_.push_back(
+        {it.drawMesh, slot, 1, it.material->unlit, it.receiveShadows, it.mirrored, transparent});
   };
   for (uint32_t i : visible_) add(i, false);
   const size_t opaqueBatches = batches_.size();
@@ -642,10 +656,18 @@ void Renderer::DrawParticles(Scene& scene, Camera& cam, const Matrix4x4& viewPro
       const Color c = ps->ColorAt(p);
       if (c.a <= 0.003f) continue;
       const uint32_t at = static_cast<uint32_t>(particleData_.size());
-      const float v[kParticleFloats] = {wp.x, wp.y, wp.z, ps->SizeAt(p),
-                                        c.r, c.g, c.b, c.a,
-                                        p.rotation * Mathf::kDeg2Rad, Mathf::Clamp01(ps->softness),
-                                        ps->additive ? 1.0f : 0.0f, 0};
+      const float v[kParticleFloats] = {wp.x,
+                                        wp.y,
+                                        wp.z,
+                                        ps->SizeAt(p),
+                                        c.r,
+                                        c.g,
+                                        c.b,
+                                        c.a,
+                                        p.rotation * Mathf::kDeg2Rad,
+                                        Mathf::Clamp01(ps->softness),
+                                        ps->additive ? 1.0f : 0.0f,
+                                        0};
       particleData_.insert(particleData_.end(), v, v + kParticleFloats);
       order.push_back({Vector3::Dot(wp - camPos, fwd), at});
     }
@@ -716,7 +738,8 @@ void Renderer::RenderOverlay(int width, int height) {
     if (run.count == 0) continue;
     if (run.clipped) {
       glEnable(GL_SCISSOR_TEST);
-      const int x = static_cast<int>(std::floor(run.clip.x)), y = static_cast<int>(std::floor(run.clip.y));
+      const int x = static_cast<int>(std::floor(run.clip.x)),
+                y = static_cast<int>(std::floor(run.clip.y));
       const int x1 = static_cast<int>(std::ceil(run.clip.xMax())),
                 y1 = static_cast<int>(std::ceil(run.clip.yMax()));
       glScissor(x, y, std::max(0, x1 - x), std::max(0, y1 - y));
@@ -744,7 +767,6 @@ bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) con
   // GL's first row is the bottom one; images start at the top.
   rgba.resize(raw.size());
   const size_t row = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&rgba[(height - 1 - y) * row], &raw[y * row], row);
+  for (int y = 0; y < height; ++y) std::memcpy(&rgba[(height - 1 - y) * row], &raw[y * row], row);
   return true;
 }

@@ -19,9 +19,9 @@ class Light;
 class Renderer {
  public:
   struct Stats {
-    int drawCalls = 0;        // every draw call of the frame, shadow pass included
+    int drawCalls = 0;  // every draw call of the frame, shadow pass included
     int shadowDrawCalls = 0;
-    int instances = 0;        // mesh instances drawn, summed over cameras
+    int instances = 0;  // mesh instances drawn, summed over cameras
     int shadowCasters = 0;
     int particles = 0;
     int overlayTriangles = 0;

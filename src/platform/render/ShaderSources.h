@@ -16,6 +16,7 @@ layout(location = 8) in vec4 iEmissive;  // rgb emission, a smoothness
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
+uniform vec3 uLightDir[4];
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
@@ -33,7 +34,10 @@ void main() {
   // Colours are picked in display (gamma) space; light adds up in linear space.
   vColor = vec4(iColor.rgb * iColor.rgb, iColor.a);
   vEmissive = iEmissive;
-  vShadowPos = uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0);
+  // Surfaces turned away from the light need a bigger push off themselves, or
+  // their own shadow speckles them (acne) along curved edges.
+  float grazing = 1.0 - clamp(dot(n, -uLightDir[0]), 0.0, 1.0);
+  vShadowPos = uShadowMatrix * vec4(wp.xyz + n * (uNormalOffset * (1.0 + 2.5 * grazing)), 1.0);
   gl_Position = uViewProj * wp;
 }
 )";
@@ -102,12 +106,12 @@ void main() {
         s = mix(s, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, dist));
         shadow = mix(1.0, s, uShadowStrength);
       }
-      float spec = 0.0;
+      float specular = 0.0;
       if (ndl > 0.0 && vEmissive.a > 0.0) {
         vec3 h = normalize(l + v);
-        spec = pow(max(dot(n, h), 0.0), shininess) * vEmissive.a * 0.6;
+        specular = pow(max(dot(n, h), 0.0), shininess) * vEmissive.a * 0.6;
       }
-      lit += (base * diffuse + vec3(spec)) * uLightColor[i] * shadow;
+      lit += (base * diffuse + vec3(specular)) * uLightColor[i] * shadow;
     }
     // A faint rim brightens silhouettes against the ground.
     float r = 1.0 - max(dot(n, v), 0.0);

@@ -2,4 +2,6 @@
 
 #include "platform/render/SpriteAtlas.h"
 
-const Sprite* Sprite::Get(std::string_view name) { return SpriteAtlas::Find(name); }
+const Sprite* Sprite::Get(std::string_view name) {
+  return SpriteAtlas::Find(name);
+}

@@ -12,9 +12,13 @@ namespace {
 
 // ---- signed distances in sprite space: [-1, 1] across the drawing area, y up.
 
-float Length(Vector2 v) { return v.magnitude(); }
+float Length(Vector2 v) {
+  return v.magnitude();
+}
 
-float Circle(Vector2 p, Vector2 c, float r) { return Length(p - c) - r; }
+float Circle(Vector2 p, Vector2 c, float r) {
+  return Length(p - c) - r;
+}
 
 float RoundRect(Vector2 p, Vector2 c, Vector2 half, float r) {
   Vector2 q{std::fabs(p.x - c.x) - half.x + r, std::fabs(p.y - c.y) - half.y + r};
@@ -38,7 +42,7 @@ float Polygon(Vector2 p, std::initializer_list<Vector2> pts, float round = 0) {
     Vector2 e = v[j] - v[i], w = p - v[i];
     Vector2 b = w - e * Mathf::Clamp01(Vector2::Dot(w, e) / Vector2::Dot(e, e));
     d = std::min(d, Vector2::Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d) - round;
@@ -54,8 +58,12 @@ float Heart(Vector2 p) {
          Mathf::Sign(p.x - p.y);
 }
 
-float Union(float a, float b) { return std::min(a, b); }
-float Subtract(float a, float b) { return std::max(a, -b); }
+float Union(float a, float b) {
+  return std::min(a, b);
+}
+float Subtract(float a, float b) {
+  return std::max(a, -b);
+}
 
 // ---- painting
 
@@ -101,8 +109,7 @@ std::vector<SpriteDef> Definitions() {
   d.push_back({"rounded", {}, SpriteDef::Kind::Rounded});
   d.push_back({"circle", {{[](V p) { return Circle(p, {0, 0}, 0.97f); }}}});
   d.push_back({"ring", {{[](V p) { return std::fabs(Circle(p, {0, 0}, 0.86f)) - 0.11f; }}}});
-  d.push_back({"arrow",
-               {{[](V p) {
+  d.push_back({"arrow", {{[](V p) {
                  return Union(Polygon(p, {{-0.8f, 0.05f}, {0.8f, 0.05f}, {0, 0.9f}}, 0.06f),
                               RoundRect(p, {0, -0.35f}, {0.28f, 0.5f}, 0.08f));
                }}}});
@@ -113,30 +120,40 @@ std::vector<SpriteDef> Definitions() {
       float r = (i % 2 == 0) ? outer : inner;
       pts.push_back({std::cos(a) * r, std::sin(a) * r - 0.04f});
     }
-    return Polygon(p, {pts[0], pts[1], pts[2], pts[3], pts[4], pts[5], pts[6], pts[7], pts[8],
-                       pts[9]},
-                   0.04f);
+    return Polygon(
+        p, {pts[0], pts[1], pts[2], pts[3], pts[4], pts[5], pts[6], pts[7], pts[8], pts[9]}, 0.04f);
   };
   d.push_back({"star", {{[star](V p) { return star(p, 0.92f, 0.42f); }}}});
   d.push_back({"coin",
-               {{[](V p) { return Circle(p, {0, 0}, 0.95f); }, 1.0f},
-                {[](V p) { return std::fabs(Circle(p, {0, 0}, 0.72f)) - 0.06f; }, 0.72f},
-                {[star](V p) { return star(p, 0.45f, 0.2f); }, 0.8f}}});
-  d.push_back({"gem",
                {{[](V p) {
-                  return Polygon(p, {{-0.9f, 0.3f}, {-0.45f, 0.75f}, {0.45f, 0.75f}, {0.9f, 0.3f},
-                                     {0, -0.85f}},
-                                 0.03f);
-                }, 0.85f},
-                {[](V p) {  // the table on top
-                  return Polygon(p, {{-0.45f, 0.75f}, {0.45f, 0.75f}, {0.3f, 0.3f}, {-0.3f, 0.3f}});
-                }, 1.0f},
-                {[](V p) {  // a darker facet on the right
-                  return Polygon(p, {{0.3f, 0.3f}, {0.9f, 0.3f}, {0, -0.85f}});
-                }, 0.65f},
-                {[](V p) {  // a light facet on the left
-                  return Polygon(p, {{-0.9f, 0.3f}, {-0.3f, 0.3f}, {0, -0.85f}});
-                }, 0.95f}}});
+                   return Circle(p, {0, 0}, 0.95f);
+                 },
+                 1.0f},
+                {[](V p) {
+                   return std::fabs(Circle(p, {0, 0}, 0.72f)) - 0.06f;
+                 },
+                 0.72f},
+                {[star](V p) { return star(p, 0.45f, 0.2f); }, 0.8f}}});
+  d.push_back(
+      {"gem",
+       {{[](V p) {
+           return Polygon(
+               p, {{-0.9f, 0.3f}, {-0.45f, 0.75f}, {0.45f, 0.75f}, {0.9f, 0.3f}, {0, -0.85f}},
+               0.03f);
+         },
+         0.85f},
+        {[](V p) {  // the table on top
+           return Polygon(p, {{-0.45f, 0.75f}, {0.45f, 0.75f}, {0.3f, 0.3f}, {-0.3f, 0.3f}});
+         },
+         1.0f},
+        {[](V p) {  // a darker facet on the right
+           return Polygon(p, {{0.3f, 0.3f}, {0.9f, 0.3f}, {0, -0.85f}});
+         },
+         0.65f},
+        {[](V p) {  // a light facet on the left
+           return Polygon(p, {{-0.9f, 0.3f}, {-0.3f, 0.3f}, {0, -0.85f}});
+         },
+         0.95f}}});
   auto hand = [](V p) {
     float palm = RoundRect(p, {0.05f, -0.35f}, {0.42f, 0.4f}, 0.2f);
     float index = Segment(p, {-0.2f, -0.1f}, {-0.2f, 0.78f}, 0.13f);
@@ -148,49 +165,57 @@ std::vector<SpriteDef> Definitions() {
   d.push_back({"hand",
                {{[hand](V p) { return hand(p) - 0.09f; }, 0.25f},
                 {[hand](V p) { return hand(p); }, 1.0f}}});
-  d.push_back({"lock",
-               {{[](V p) {
-                  return Subtract(std::fabs(Circle(p, {0, 0.25f}, 0.42f)) - 0.12f,
-                                  RoundRect(p, {0, -0.2f}, {1, 0.45f}, 0));
-                }, 0.75f},
-                {[](V p) { return RoundRect(p, {0, -0.38f}, {0.7f, 0.52f}, 0.14f); }, 1.0f},
-                {[](V p) {
-                  return Union(Circle(p, {0, -0.28f}, 0.13f),
-                               Polygon(p, {{-0.07f, -0.3f}, {0.07f, -0.3f}, {0.11f, -0.62f},
-                                           {-0.11f, -0.62f}}));
-                }, 0.3f}}});
-  d.push_back({"cross",
-               {{[](V p) {
+  d.push_back(
+      {"lock",
+       {{[](V p) {
+           return Subtract(std::fabs(Circle(p, {0, 0.25f}, 0.42f)) - 0.12f,
+                           RoundRect(p, {0, -0.2f}, {1, 0.45f}, 0));
+         },
+         0.75f},
+        {[](V p) {
+           return RoundRect(p, {0, -0.38f}, {0.7f, 0.52f}, 0.14f);
+         },
+         1.0f},
+        {[](V p) {
+           return Union(
+               Circle(p, {0, -0.28f}, 0.13f),
+               Polygon(p, {{-0.07f, -0.3f}, {0.07f, -0.3f}, {0.11f, -0.62f}, {-0.11f, -0.62f}}));
+         },
+         0.3f}}});
+  d.push_back({"cross", {{[](V p) {
                  return Union(Segment(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.17f),
                               Segment(p, {-0.62f, 0.62f}, {0.62f, -0.62f}, 0.17f));
                }}}});
-  d.push_back({"play",
-               {{[](V p) { return Polygon(p, {{-0.5f, -0.72f}, {0.72f, 0}, {-0.5f, 0.72f}}, 0.1f); }}}});
-  d.push_back({"pause",
-               {{[](V p) {
+  d.push_back({"play", {{[](V p) {
+                 return Polygon(p, {{-0.5f, -0.72f}, {0.72f, 0}, {-0.5f, 0.72f}}, 0.1f);
+               }}}});
+  d.push_back({"pause", {{[](V p) {
                  return Union(RoundRect(p, {-0.34f, 0}, {0.2f, 0.75f}, 0.08f),
                               RoundRect(p, {0.34f, 0}, {0.2f, 0.75f}, 0.08f));
                }}}});
-  d.push_back({"forward",
-               {{[](V p) {
+  d.push_back({"forward", {{[](V p) {
                  return Union(Polygon(p, {{-0.88f, -0.6f}, {0.0f, 0}, {-0.88f, 0.6f}}, 0.07f),
                               Polygon(p, {{0.0f, -0.6f}, {0.88f, 0}, {0.0f, 0.6f}}, 0.07f));
                }}}});
   d.push_back({"home",
                {{[](V p) {
-                  float roof = Polygon(p, {{-0.92f, 0.05f}, {0, 0.85f}, {0.92f, 0.05f}}, 0.05f);
-                  float body = RoundRect(p, {0, -0.4f}, {0.6f, 0.48f}, 0.06f);
-                  return Union(roof, body);
-                }, 1.0f},
-                {[](V p) { return RoundRect(p, {0, -0.55f}, {0.17f, 0.33f}, 0.05f); }, 0, true}}});
+                   float roof = Polygon(p, {{-0.92f, 0.05f}, {0, 0.85f}, {0.92f, 0.05f}}, 0.05f);
+                   float body = RoundRect(p, {0, -0.4f}, {0.6f, 0.48f}, 0.06f);
+                   return Union(roof, body);
+                 },
+                 1.0f},
+                {[](V p) {
+                   return RoundRect(p, {0, -0.55f}, {0.17f, 0.33f}, 0.05f);
+                 },
+                 0, true}}});
   d.push_back({"heart", {{[](V p) { return Heart((p + V{0, 0.8f}) * (1.0f / 1.55f)) * 1.55f; }}}});
-  d.push_back({"sword",
-               {{[](V p) {
+  d.push_back({"sword", {{[](V p) {
                  // Drawn upright, then the whole picture is turned 45 degrees.
                  const float c = std::cos(Mathf::kPi / 4), s = std::sin(Mathf::kPi / 4);
                  V q{c * p.x + s * p.y, -s * p.x + c * p.y};
-                 float blade = Polygon(q, {{-0.12f, -0.35f}, {0.12f, -0.35f}, {0.12f, 0.8f},
-                                           {0, 1.0f}, {-0.12f, 0.8f}});
+                 float blade = Polygon(
+                     q,
+                     {{-0.12f, -0.35f}, {0.12f, -0.35f}, {0.12f, 0.8f}, {0, 1.0f}, {-0.12f, 0.8f}});
                  float guard = RoundRect(q, {0, -0.42f}, {0.38f, 0.07f}, 0.05f);
                  float grip = RoundRect(q, {0, -0.68f}, {0.07f, 0.22f}, 0.03f);
                  float pommel = Circle(q, {0, -0.92f}, 0.1f);
@@ -257,34 +282,39 @@ AtlasData& Data() {
 void Paint(AtlasData& a) {
   a.pixels.assign(static_cast<size_t>(SpriteAtlas::kWidth) * SpriteAtlas::kHeight * 4, 0);
   // Transparent texels carry white so filtered edges never darken.
-  for (size_t i = 0; i < a.pixels.size(); i += 4) a.pixels[i] = a.pixels[i + 1] = a.pixels[i + 2] = 255;
+  for (size_t i = 0; i < a.pixels.size(); i += 4)
+    a.pixels[i] = a.pixels[i + 1] = a.pixels[i + 2] = 255;
   const int cols = SpriteAtlas::kWidth / SpriteAtlas::kCell;
   for (size_t i = 0; i < a.defs.size(); ++i) {
     const SpriteDef& def = a.defs[i];
     const int pad = (SpriteAtlas::kCell - SpriteAtlas::kSpriteSize) / 2;
     const int x0 = static_cast<int>(i) % cols * SpriteAtlas::kCell + pad;
     const int y0 = static_cast<int>(i) / cols * SpriteAtlas::kCell + pad;
-    const int size = def.kind == SpriteDef::Kind::Rounded ? SpriteAtlas::kRoundedSize
-                                                          : SpriteAtlas::kSpriteSize;
+    const int size =
+        def.kind == SpriteDef::Kind::Rounded ? SpriteAtlas::kRoundedSize : SpriteAtlas::kSpriteSize;
     const float half = size * 0.5f;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         Rgba c;
         const Vector2 p{(x + 0.5f - half) / half, (y + 0.5f - half) / half};
         switch (def.kind) {
-          case SpriteDef::Kind::White: c = {1, 1, 1, 1}; break;
+          case SpriteDef::Kind::White:
+            c = {1, 1, 1, 1};
+            break;
           case SpriteDef::Kind::Gradient:
             // Opaque at the bottom, fading out towards the top.
             c = {1, 1, 1, 1.0f - (y + 0.5f) / size};
             break;
           case SpriteDef::Kind::Rounded: {
             const float r = static_cast<float>(SpriteAtlas::kRoundedRadius);
-            const float dpx = RoundRect({x + 0.5f - half, y + 0.5f - half}, {0, 0},
-                                        {half, half}, r);
+            const float dpx =
+                RoundRect({x + 0.5f - half, y + 0.5f - half}, {0, 0}, {half, half}, r);
             c = {1, 1, 1, Mathf::Clamp01(0.5f - dpx)};
             break;
           }
-          case SpriteDef::Kind::Shapes: c = Composite(def.layers, p, half); break;
+          case SpriteDef::Kind::Shapes:
+            c = Composite(def.layers, p, half);
+            break;
         }
         uint8_t* px = &a.pixels[(static_cast<size_t>(y0 + y) * SpriteAtlas::kWidth + x0 + x) * 4];
         px[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255));
@@ -305,7 +335,9 @@ const Sprite* SpriteAtlas::Find(std::string_view name) {
   return nullptr;
 }
 
-const std::vector<std::string_view>& SpriteAtlas::Names() { return Data().names; }
+const std::vector<std::string_view>& SpriteAtlas::Names() {
+  return Data().names;
+}
 
 const std::vector<uint8_t>& SpriteAtlas::Pixels() {
   AtlasData& a = Data();

@@ -12,7 +12,7 @@ class SpriteAtlas {
  public:
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 512;
-  static constexpr int kCell = 136;      // slot pitch in pixels
+  static constexpr int kCell = 136;        // slot pitch in pixels
   static constexpr int kSpriteSize = 128;  // drawing area inside a slot
   static constexpr int kRoundedSize = 64;  // the 9-sliced panel is smaller than its slot
   static constexpr int kRoundedRadius = 22;

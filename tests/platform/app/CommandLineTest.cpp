@@ -27,10 +27,10 @@ TEST(CommandLine, DefaultsArePortraitWindowedAndUnseeded) {
 TEST(CommandLine, EveryOptionIsStored) {
   CommandLine cl;
   std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--frames", "90", "--size", "360x640", "--seed", "18446744073709551615",
-                     "--store", "/tmp/p.db", "--data=/d", "--autoplay", "--levels", "3-7",
-                     "--record", "run.rec"},
-                    cl, error))
+  ASSERT_TRUE(Parse(
+      {"--headless", "--frames", "90", "--size", "360x640", "--seed", "18446744073709551615",
+       "--store", "/tmp/p.db", "--data=/d", "--autoplay", "--levels", "3-7", "--record", "run.rec"},
+      cl, error))
       << error;
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.frames, 90);
@@ -45,7 +45,8 @@ TEST(CommandLine, EveryOptionIsStored) {
   EXPECT_EQ(cl.levelTo, 7);
   EXPECT_EQ(cl.record, "run.rec");
   EXPECT_FALSE(cl.gles);
-  ASSERT_TRUE(Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles"}, cl, error));
+  ASSERT_TRUE(
+      Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles"}, cl, error));
   EXPECT_TRUE(cl.gles);
   EXPECT_EQ(cl.screenshot, "a.png");
   EXPECT_EQ(cl.replay, "r.rec");

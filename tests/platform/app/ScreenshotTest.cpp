@@ -25,8 +25,10 @@ struct RunResult {
 };
 
 RunResult RunLegion(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
-  const fs::path log = fs::temp_directory_path() / ("legion-run-" + std::to_string(::getpid()) + ".log");
-  const std::string cmd = "env " + env + " '" + kBinary + "' " + args + " > '" + log.string() + "' 2>&1";
+  const fs::path log =
+      fs::temp_directory_path() / ("legion-run-" + std::to_string(::getpid()) + ".log");
+  const std::string cmd =
+      "env " + env + " '" + kBinary + "' " + args + " > '" + log.string() + "' 2>&1";
   RunResult r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -109,9 +111,10 @@ class DemoScreenshot : public ScreenshotTest, public ::testing::WithParamInterfa
 // Desktop GL 3.3 core, and OpenGL ES 3.0 as phones run it: the same picture.
 TEST_P(DemoScreenshot, ShowsSkyGroundAndTitle) {
   const fs::path shot = dir / "demo.png";
-  const RunResult r =
-      RunLegion(std::string(GetParam()) + " --screenshot '" + shot.string() + "' --frames 20 --size 360x640");
-  if (r.status != 0 && !AnyGlContext()) GTEST_SKIP() << "no GL context can be made here: " << r.output;
+  const RunResult r = RunLegion(std::string(GetParam()) + " --demo --screenshot '" + shot.string() +
+                                "' --frames 20 --size 360x640");
+  if (r.status != 0 && !AnyGlContext())
+    GTEST_SKIP() << "no GL context can be made here: " << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   if (std::string(GetParam()) == "--gles") {
     EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
@@ -152,10 +155,12 @@ TEST_P(DemoScreenshot, ShowsSkyGroundAndTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values("", "--gles"),
-                         [](const auto& info) { return std::string(info.param[0] ? "Gles" : "DesktopGl"); });
+                         [](const auto& info) {
+                           return std::string(info.param[0] ? "Gles" : "DesktopGl");
+                         });
 
 TEST_F(ScreenshotTest, AnUnwritableScreenshotPathFailsWithOneLine) {
-  const RunResult r = RunLegion("--screenshot /no/such/dir/x.png --frames 2 --size 64x64");
+  const RunResult r = RunLegion("--demo --screenshot /no/such/dir/x.png --frames 2 --size 64x64");
   if (r.status != 0 && r.output.find("renderer") != std::string::npos && !AnyGlContext())
     GTEST_SKIP() << r.output;
   EXPECT_NE(r.status, 0);
@@ -171,10 +176,10 @@ TEST(LegionBinary, UnknownOptionsStopWithOneLineAndAnError) {
 
 TEST(LegionBinary, HeadlessRunsTheDemoWithoutAnyDisplay) {
   // The dummy video driver has no GL at all: headless must not need it.
-  const RunResult r = RunLegion("--headless --frames 30", "SDL_VIDEODRIVER=dummy");
+  const RunResult r = RunLegion("--demo --headless --frames 30", "SDL_VIDEODRIVER=dummy");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
-  const RunResult demo = RunLegion("--headless", "SDL_VIDEODRIVER=dummy");
+  const RunResult demo = RunLegion("--demo --headless", "SDL_VIDEODRIVER=dummy");
   EXPECT_EQ(demo.status, 0) << demo.output;
   EXPECT_NE(demo.output.find("headless demo"), std::string::npos) << demo.output;
   EXPECT_NE(demo.output.find("ran 600 frames"), std::string::npos) << demo.output;

@@ -70,7 +70,7 @@ TEST_F(CameraShakeTest, GameCodeNeverSeesTheOffsetAndThePoseNeverDrifts) {
   for (const Vector3& p : probe.seen) EXPECT_EQ(p, home);
   float moved = 0;
   for (const Vector3& p : drawn) moved = std::max(moved, Vector3::Distance(p, home));
-  EXPECT_GT(moved, 0.05f);                 // it does shake on screen
+  EXPECT_GT(moved, 0.05f);                   // it does shake on screen
   EXPECT_LE(moved, shake.maxOffset * 1.8f);  // within the offset box
   EXPECT_EQ(cam->transform().localPosition(), home);
   EXPECT_EQ(cam->transform().localRotation(), homeRot);

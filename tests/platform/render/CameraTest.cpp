@@ -67,8 +67,8 @@ TEST_P(CameraTest, TheGpuMatricesAgreeWithTheScreenMapping) {
   // What the renderer draws must land where game code thinks it does.
   Camera& cam = Make(GetParam());
   const Rect pr = cam.pixelRect();
-  const Vector3 world = cam.ScreenPointToRay({pr.x + 0.3f * pr.width, pr.y + 0.8f * pr.height})
-                            .GetPoint(12.0f);
+  const Vector3 world =
+      cam.ScreenPointToRay({pr.x + 0.3f * pr.width, pr.y + 0.8f * pr.height}).GetPoint(12.0f);
   const Vector3 ndc = cam.viewProjectionMatrix().MultiplyPoint(world);
   const Vector3 screen = cam.WorldToScreenPoint(world);
   EXPECT_NEAR(pr.x + (ndc.x + 1) * 0.5f * pr.width, screen.x, 1e-2f);

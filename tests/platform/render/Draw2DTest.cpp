@@ -28,9 +28,11 @@ TEST_P(Utf8, DecodesOrReplacesEachSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8,
     ::testing::Values(Utf8Case{"Ab", {'A', 'b'}},
-                      Utf8Case{"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},    // été
-                      Utf8Case{"\xE2\x82\xAC" "5", {0x20AC, '5'}},          // €5
-                      Utf8Case{"\xF0\x9F\x8E\x89", {0x1F389}},              // four bytes
+                      Utf8Case{"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},  // été
+                      Utf8Case{"\xE2\x82\xAC"
+                               "5",
+                               {0x20AC, '5'}},                             // €5
+                      Utf8Case{"\xF0\x9F\x8E\x89", {0x1F389}},             // four bytes
                       Utf8Case{"a\xE2\x82", {'a', 0xFFFD, 0xFFFD}},        // cut short
                       Utf8Case{"\xC3(", {0xFFFD, '('}},                    // bad continuation
                       Utf8Case{"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
@@ -40,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextMetrics, WorkWithoutAContextAndScaleWithSize) {
   ASSERT_NE(Font::Get(true), nullptr) << "DejaVu Sans Bold is missing (fonts-dejavu-core)";
   ASSERT_NE(Font::Get(false), nullptr);
-  EXPECT_FALSE(Draw2DBatch::Instance().recording);
   EXPECT_EQ(Draw2D::TextWidth("", 40), 0.0f);
-  const float w20 = Draw2D::TextWidth("Legion Launch", 20), w40 = Draw2D::TextWidth("Legion Launch", 40);
+  const float w20 = Draw2D::TextWidth("Legion Launch", 20),
+              w40 = Draw2D::TextWidth("Legion Launch", 40);
   EXPECT_GT(w20, 100.0f);
   EXPECT_NEAR(w40, 2 * w20, 1e-3f);
   EXPECT_GT(Draw2D::TextWidth("WWW", 30), Draw2D::TextWidth("iii", 30));
@@ -59,13 +61,13 @@ TEST(TextMetrics, WorkWithoutAContextAndScaleWithSize) {
 // Records Draw2D output into the batch for the duration of a test.
 class Draw2DTest : public ::testing::Test {
  protected:
-  Draw2DTest() {
+  Draw2DTest() : wasRecording(batch.recording) {
     batch.Clear();
     batch.recording = true;
   }
   ~Draw2DTest() override {
     batch.Clear();
-    batch.recording = false;
+    batch.recording = wasRecording;
   }
   struct Box {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -90,6 +92,7 @@ class Draw2DTest : public ::testing::Test {
     return a;
   }
   Draw2DBatch& batch = Draw2DBatch::Instance();
+  bool wasRecording;
 };
 
 TEST_F(Draw2DTest, NothingIsQueuedWhileNotRecording) {

@@ -55,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"Capsule", Mesh::Capsule, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
                       Shape{"Cone", Mesh::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       Shape{"Plane", Mesh::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
-                      Shape{"RoundedBox", [] { return Mesh::RoundedBox(0.2f); },
-                            {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}),
+                      Shape{"RoundedBox",
+                            [] { return Mesh::RoundedBox(0.2f); },
+                            {-0.5f, -0.5f, -0.5f},
+                            {0.5f, 0.5f, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mesh, FactoriesShareOneMeshPerShape) {
@@ -75,7 +77,8 @@ TEST(Mesh, RoundedBoxIsFlatInTheMiddleOfEachFace) {
       ++flatTop;
     }
     // Every vertex lies on the surface of the rounded cube.
-    const Vector3 core{Mathf::Clamp(v.position.x, -0.3f, 0.3f), Mathf::Clamp(v.position.y, -0.3f, 0.3f),
+    const Vector3 core{Mathf::Clamp(v.position.x, -0.3f, 0.3f),
+                       Mathf::Clamp(v.position.y, -0.3f, 0.3f),
                        Mathf::Clamp(v.position.z, -0.3f, 0.3f)};
     EXPECT_NEAR((v.position - core).magnitude(), 0.2f, 1e-4f);
   }

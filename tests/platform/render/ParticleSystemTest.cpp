@@ -235,7 +235,8 @@ TEST_P(PresetTest, EmitsVisibleParticlesAndEndsUnlessItLoops) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, PresetTest,
-    ::testing::Values(PresetCase{"Burst", [](ParticleSystem& p) { ParticlePresets::Burst(p); }, false},
+    ::testing::Values(PresetCase{"Burst", [](ParticleSystem& p) { ParticlePresets::Burst(p); },
+                                 false},
                       PresetCase{"Flames", ParticlePresets::Flames, true},
                       PresetCase{"Smoke", ParticlePresets::Smoke, true},
                       PresetCase{"Dust", ParticlePresets::Dust, false},

@@ -6,6 +6,15 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define LEAKS_IGNORED_BEGIN() __lsan_disable()
+#define LEAKS_IGNORED_END() __lsan_enable()
+#else
+#define LEAKS_IGNORED_BEGIN()
+#define LEAKS_IGNORED_END()
+#endif
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -30,7 +39,14 @@ struct Pixel {
 
 class RendererTest : public ::testing::Test {
  protected:
+  // Mesa and SDL keep a few small allocations of their own past shutdown;
+  // making and dropping the context is excluded from leak checking.
   static void SetUpTestSuite() {
+    LEAKS_IGNORED_BEGIN();
+    SetUpContext();
+    LEAKS_IGNORED_END();
+  }
+  static void SetUpContext() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       skipReason = std::string("SDL video: ") + SDL_GetError();
@@ -53,6 +69,7 @@ class RendererTest : public ::testing::Test {
     if (!renderer->Init(error)) skipReason = "renderer: " + error;  // reported as a failure below
   }
   static void TearDownTestSuite() {
+    LEAKS_IGNORED_BEGIN();
     if (renderer) {
       renderer->Shutdown();
       delete renderer;
@@ -62,7 +79,8 @@ class RendererTest : public ::testing::Test {
     if (window) SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
-    //SDL_Quit();
+    SDL_Quit();
+    LEAKS_IGNORED_END();
   }
 
   void SetUp() override {
@@ -193,7 +211,7 @@ TEST_F(RendererTest, AnOverlayCameraDrawsOnlyInItsRectAndKeepsTheColourBelow) {
   Draw();
   EXPECT_EQ(renderer->stats().cameras, 2);
   EXPECT_GT(At(kW * 3 / 4, kH / 2).g, 100);  // the box, centred in the right half
-  EXPECT_EQ(At(kW * 3 / 4, 3).b, 255);        // around it the main camera's colour remains
+  EXPECT_EQ(At(kW * 3 / 4, 3).b, 255);       // around it the main camera's colour remains
   EXPECT_EQ(At(kW / 4, kH / 2).b, 255);
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const kNames[] = {"white", "rounded", "circle", "ring", "arrow", "star", "coin",
-                              "gem",   "hand",    "lock",   "cross", "play", "pause", "forward",
+const char* const kNames[] = {"white", "rounded", "circle", "ring",   "arrow",   "star",  "coin",
+                              "gem",   "hand",    "lock",   "cross",  "play",    "pause", "forward",
                               "home",  "heart",   "sword",  "shield", "gradient"};
 
 // Alpha at a point given in the sprite's own [0, 1] square (0, 0 bottom-left).
@@ -72,13 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Probe{"white", 0.5f, 0.5f, true}));
 
 TEST(SpriteAtlas, ShapeEdgesAreAntiAliased) {
-  for (const char* n : {"circle", "star", "coin", "gem", "hand", "lock", "heart", "sword", "shield"}) {
+  for (const char* n :
+       {"circle", "star", "coin", "gem", "hand", "lock", "heart", "sword", "shield"}) {
     const Sprite& s = *Sprite::Get(n);
     int x, y, w, h, partial = 0, opaque = 0;
     SpriteAtlas::PixelRegion(s, x, y, w, h);
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i) {
-        const int a = SpriteAtlas::Pixels()[(static_cast<size_t>(y + j) * SpriteAtlas::kWidth + x + i) * 4 + 3];
+        const int a =
+            SpriteAtlas::Pixels()[(static_cast<size_t>(y + j) * SpriteAtlas::kWidth + x + i) * 4 +
+                                  3];
         partial += a > 10 && a < 245;
         opaque += a >= 245;
       }
