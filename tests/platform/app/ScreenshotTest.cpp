@@ -1,6 +1,8 @@
 // Runs the built game binary the way a player or CI would and looks at what it drew.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/store/ProgressStore.h"
 #include <stb/stb_image.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -183,6 +185,52 @@ TEST(LegionBinary, HeadlessRunsTheDemoWithoutAnyDisplay) {
   EXPECT_EQ(demo.status, 0) << demo.output;
   EXPECT_NE(demo.output.find("headless demo"), std::string::npos) << demo.output;
   EXPECT_NE(demo.output.find("ran 600 frames"), std::string::npos) << demo.output;
+}
+
+// Start-up with a file that is not a progress store: one line naming it, a failing
+// exit, and the player's file left exactly as it was.
+TEST_F(ScreenshotTest, ACorruptStoreStopsStartUpAndIsLeftUntouched) {
+  const fs::path store = dir / "progress.db";
+  const std::string garbage = "this is not a database, but it is someone's file\n";
+  {
+    std::ofstream out(store, std::ios::binary);
+    out << garbage;
+  }
+  const RunResult r =
+      RunLegion("--headless --frames 5 --store '" + store.string() + "'", "SDL_VIDEODRIVER=dummy");
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(store.string()), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  std::ifstream in(store, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), garbage);
+}
+
+// The real game runs headless on a fresh store and keeps what its first start writes.
+TEST_F(ScreenshotTest, TheGameRunsHeadlessOnAFreshStore) {
+  const fs::path store = dir / "fresh" / "progress.db";
+  const RunResult r =
+      RunLegion("--headless --frames 120 --store '" + store.string() + "'", "SDL_VIDEODRIVER=dummy");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("ran 120 frames"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(store));
+  EXPECT_TRUE(fs::exists(dir / "fresh" / "analytics.jsonl"));
+  std::string error;
+  auto saved = ProgressStore::Open(store.string(), &error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->GetInt("currentLevel", -1), 1);
+  EXPECT_EQ(saved->GetInt("lostCount", -1), 0);
+  EXPECT_EQ(saved->GetInt("upgradeLevels0", -1), 1);
+  EXPECT_FALSE(saved->HasKey("checkReward"));
+}
+
+TEST_F(ScreenshotTest, ABadDataDirectoryStopsStartUpWithOneLine) {
+  const RunResult r = RunLegion("--headless --frames 5 --data '" + (dir / "nowhere").string() +
+                                    "' --store '" + (dir / "p.db").string() + "'",
+                                "SDL_VIDEODRIVER=dummy");
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("nowhere"), std::string::npos) << r.output;
 }
 
 }  // namespace
