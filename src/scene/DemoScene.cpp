@@ -20,6 +20,13 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Sprite.h"
+#include "platform/anim/AnimDemo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -130,20 +137,67 @@ class DemoOverlay : public Component {
     Draw2D::Text("250", {coinPanel.x + 92 * unit, coinPanel.y + 22 * unit}, 52 * unit,
                  Color::Hex(0xFFD54A));
 
-    // The play button, bottom centre.
-    const float bw = 520 * unit, bh = 170 * unit;
-    const Rect button{(w - bw) * 0.5f, 170 * unit, bw, bh};
-    Draw2D::Quad({button.x, button.y - 12 * unit, bw, bh}, Color::Hex(0x2E8B3A),
-                 Sprite::Get("rounded"));
-    Draw2D::Quad(button, Color::Hex(0x4CC35A), Sprite::Get("rounded"));
-    const float labelSize = 84.0f * unit;
-    const char* label = "PLAY";
-    Draw2D::Text(label,
-                 {button.x + (bw - Draw2D::TextWidth(label, labelSize)) * 0.5f,
-                  button.y + (bh - Draw2D::Ascent(labelSize)) * 0.5f + 6 * unit},
-                 labelSize, Color::white());
   }
 };
+
+// A world-space health bar that drains and refills over a figure's head.
+class DemoBar : public Component {
+ public:
+  Ref<Image> fill;
+  void Update() override {
+    if (fill) fill->SetFillAmount(0.55f + 0.45f * std::cos(static_cast<float>(Time::time()) * 0.8f));
+  }
+};
+
+// The retained interface of the demo: a play button with its label (counting
+// presses, so a click is visible) and a health bar in the world.
+void BuildDemoInterface(Scene& scene, Transform& barHolder) {
+  scene.CreateObject("EventSystem").AddComponent<EventSystem>();
+  GameObject& canvasObj = scene.CreateObject("Canvas");
+  canvasObj.AddComponent<Canvas>();
+
+  GameObject& buttonObj = scene.CreateObject("PlayButton", &canvasObj.transform());
+  RectTransform& br = RectTransform::Of(buttonObj);
+  br.SetAnchors({0.5f, 0}, {0.5f, 0});
+  br.SetSizeDelta({520, 170});
+  br.SetAnchoredPosition({0, 255});
+  Image& face = buttonObj.AddComponent<Image>();
+  face.SetSprite("rounded");
+  face.color = Color::Hex(0x4CC35A);
+  Button& button = buttonObj.AddComponent<Button>();
+
+  GameObject& labelObj = scene.CreateObject("Label", &buttonObj.transform());
+  RectTransform& lr = RectTransform::Of(labelObj);
+  lr.SetAnchors({0, 0}, {1, 1});
+  lr.SetSizeDelta({0, 0});
+  Text& label = labelObj.AddComponent<Text>("PLAY");
+  label.fontSize = 84;
+  label.alignment = TextAnchor::MiddleCenter;
+  label.color = Color::white();
+  Ref<Text> labelRef(label);
+  auto presses = std::make_shared<int>(0);
+  button.onClick.AddListener([labelRef, presses] {
+    if (labelRef) labelRef->SetText("<color=#FFE066>PLAY</color> x" + std::to_string(++*presses));
+  });
+
+  GameObject& barObj = scene.CreateObject("HealthBar", &barHolder);
+  barObj.transform().SetLocalPosition({0, 1.6f, 0});
+  barObj.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  Canvas& barCanvas = barObj.AddComponent<Canvas>();
+  barCanvas.renderMode = RenderMode::WorldSpace;
+  RectTransform::Of(barObj).SetSizeDelta({160, 26});
+  Image& back = barObj.AddComponent<Image>();
+  back.color = Color(0.1f, 0.1f, 0.12f, 0.8f);
+  GameObject& fillObj = scene.CreateObject("Fill", &barObj.transform());
+  RectTransform& fr = RectTransform::Of(fillObj);
+  fr.SetAnchors({0, 0}, {1, 1});
+  fr.SetSizeDelta({-6, -6});
+  Image& fill = fillObj.AddComponent<Image>();
+  fill.color = Color::Hex(0xE8453C);
+  fill.type = ImageType::Filled;
+  fill.fillMethod = FillMethod::Horizontal;
+  barObj.AddComponent<DemoBar>().fill = Ref<Image>(fill);
+}
 
 }  // namespace
 
@@ -187,13 +241,17 @@ void BuildDemoScene(Scene& scene) {
       path.AddComponent<MeshRenderer>(Mesh::Plane(), Material::Create(Color::Hex(0xCFB57E)));
   pathRenderer.castShadows = false;
 
-  // The armies: blue in front, red further up the field, facing each other.
+  // The armies: animated blue rigs in front, cycling through their clips; red toy
+  // soldiers further up the field.
+  AnimDemo::BuildRow(scene, {-3.4f, 1, 0.8f}, 5, 1.7f, 180.0f);
+  GameObject* barHolder = nullptr;
   for (int i = 0; i < 5; ++i) {
     const float x = (i - 2) * 1.7f;
-    BuildToySoldier(scene, {x, 1, 0.5f + std::fabs(i - 2.0f) * 0.4f}, 0, kPlayerBlue, i * 0.7f);
-    BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f}, 180, kEnemyRed,
-                    i * 0.9f + 0.3f);
+    GameObject& red = BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f},
+                                      180, kEnemyRed, i * 0.9f + 0.3f);
+    if (i == 2) barHolder = &red;
   }
+  (void)kPlayerBlue;
 
   BuildTree(scene, {-8, 0, 8}, 1.2f);
   BuildTree(scene, {9, 0, 14}, 1.5f);
@@ -232,4 +290,5 @@ void BuildDemoScene(Scene& scene) {
   ParticlePresets::Smoke(smoke.AddComponent<ParticleSystem>());
 
   scene.CreateObject("Overlay").AddComponent<DemoOverlay>();
+  BuildDemoInterface(scene, barHolder->transform());
 }
