@@ -137,6 +137,10 @@ TEST_P(DemoScreenshot, ShowsSkyGroundAndTitle) {
     EXPECT_GT(grass[1], grass[0] + 25) << "green over red at x " << x0;
     EXPECT_GT(grass[1], grass[2] + 25) << "green over blue at x " << x0;
   }
+  // The interface button, left of its label, over the sandy path: green, not sand.
+  const auto button = img.Mean(0.29f, 0.85f, 0.33f, 0.88f);
+  EXPECT_GT(button[1], button[0] + 40) << "button green over red";
+  EXPECT_GT(button[1], button[2] + 40) << "button green over blue";
   // The title: white letters with a dark rim across the upper sky, where the
   // sky alone has neither.
   int white = 0, dark = 0, skyDark = 0;
