@@ -254,3 +254,14 @@ void CardController::MergeThisCard() {
       CardManager::HandCardPressState(*cardManager->secondCardTut, true);
   }
 }
+
+// Launch and army -------------------------------------------------------------------------
+
+void CardController::SummonSoldiers() {
+  if (boxController) boxController->EnableWeapons();
+  if (gameManager) gameManager->bucketNeedCount += neededCells;
+}
+
+void CardController::ResetTheBox() {
+  if (boxController) boxController->GetWeaponsBack();
+}

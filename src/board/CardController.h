@@ -62,6 +62,11 @@ class CardController : public Component {
   void Jiggle();
   void MergeThisCard();
 
+  // Launch and army: the battle sends the box's weapons to the waiting soldiers (the bucket
+  // then waits for neededCells more of them); the end of the wave puts the weapons back.
+  void SummonSoldiers();
+  void ResetTheBox();
+
   // Same type, shape and level.
   bool IsEqualTo(const CardController& other) const;
   // The highest level whose look the card can show; equal cards at it do not merge.

@@ -200,8 +200,13 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
     }
   }
   if (offset < 0) {
-    // Each placed card sends its weapons here (SummonSoldiers on every card of currentCards,
-    // in order), then the WaitForFillingBucket routine starts: both come with the army work.
+    // Launch and army: every placed card sends its weapons, in board order, and the bucket
+    // starts waiting for the soldiers they arm.
+    const std::vector<Ref<GameObject>> cards = currentCards;
+    for (const Ref<GameObject>& card : cards)
+      if (card)
+        if (auto* controller = card->GetComponent<CardController>()) controller->SummonSoldiers();
+    StartCoroutine(WaitForFillingBucket());
   } else if (!tutorial) {
     if (cardManager) cardManager->SpawnCards();
   }

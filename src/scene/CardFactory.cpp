@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/Layers.h"
+#include "scene/SoldierTemplates.h"  // Launch and army
 #include "scene/UiFactory.h"
 
 namespace {
@@ -147,6 +148,7 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
   // One main weapon per covered cell, each lying on its own cell.
   GameObject& box = scene.CreateObject("Box", &b);
   std::vector<Ref<GameObject>> weapons;
+  std::vector<Ref<GameObject>> extraWeapons;  // Launch and army
   for (int r = 0; r < f.rows; ++r)
     for (int c = 0; c < f.columns; ++c) {
       GameObject& slot = scene.CreateObject("WeaponSlot", &box.transform());
@@ -158,12 +160,19 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
       slot.transform().SetLocalScale({1.45f, 1.45f, 1.45f});
       GameObject& weapon =
           CardFactory::BuildWeaponModel(scene, slot.transform(), look.cardType, look.typeColor);
-      if (placed) weapon.AddComponent<WeaponController>();
+      WeaponController* main = placed ? &weapon.AddComponent<WeaponController>() : nullptr;
       weapons.push_back(&weapon);
+      // Launch and army: the type's extra weapon (a shield) joins its main weapon's soldier.
+      if (GameObject* extra =
+              SoldierTemplates::BuildCardExtraWeapon(scene, slot.transform(), look.cardType, main))
+        extraWeapons.push_back(extra);
     }
   if (placed) {
     BoxController& boxController = root.AddComponent<BoxController>();
     boxController.weapons = weapons;
+    // Launch and army
+    boxController.hasExtraWeapons = !extraWeapons.empty();
+    boxController.extraWeapons = extraWeapons;
     card.boxController = &boxController;
   }
   return root;
@@ -258,11 +267,8 @@ GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int c
       Part(scene, t, "Blade", box, kSteel, {0, 0.2f, -0.2f}, {0.05f, 1.1f, 0.14f});
       Part(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f}, {0.1f, 0.08f, 0.42f});
       Part(scene, t, "Grip", Mesh::Cylinder(), kWood, {0, -0.55f, -0.2f}, {0.08f, 0.3f, 0.08f});
-      // The shield lies flat beside the sword (the weapon's local -x is the card's up).
-      Part(scene, t, "Shield", Mesh::Cylinder(), accent, {-0.1f, 0, 0.5f}, {0.8f, 0.1f, 0.8f},
-           {0, 0, 90});
-      Part(scene, t, "Boss", Mesh::Sphere(), Color::Hex(0xD4A83A), {-0.18f, 0, 0.5f},
-           {0.16f, 0.22f, 0.22f});
+      // Launch and army: the shield beside the sword is the box's extra weapon, made with the
+      // soldier templates (SoldierTemplates::BuildCardExtraWeapon), since it flies on its own.
       break;
     default:  // 9, bow and arrow
       Part(scene, t, "UpperLimb", box, kWood, {-0.12f, 0.42f, 0}, {0.1f, 0.75f, 0.1f}, {0, 0, -14});

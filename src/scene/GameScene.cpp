@@ -36,6 +36,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scene/ArmySceneBuilder.h"  // Launch and army
 #include "scene/CardFactory.h"
 #include "scene/EnvironmentFactory.h"
 #include "scene/GameData.h"
@@ -679,6 +680,9 @@ void BuildGameScene(Scene& scene) {
   BuildLevels(scene, b);
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
+  // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
+  ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
+                                  data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();

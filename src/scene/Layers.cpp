@@ -10,4 +10,23 @@ void Layers::SetUpCollisions() {
   Physics::IgnoreLayerCollision(kCells, kPreviewCards, false);
   Physics::IgnoreLayerCollision(kPlacedCards, kPlacedCards, false);
   Physics::IgnoreLayerCollision(kPlacedCards, kPreviewCards, false);
+  // Launch and army
+  SetUpBattleCollisions();
+}
+
+// Launch and army ------------------------------------------------------------------------
+
+void Layers::SetUpBattleCollisions() {
+  const int own[] = {kSoldier, kSoldierSensor, kSoldierWeapon, kRagdoll, kCatapultBall};
+  for (int a : own)
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  // Thrown soldiers fly as one volley: they meet the ground and the enemies, never each other.
+  Physics::IgnoreLayerCollision(kSoldier, kGround, false);
+  Physics::IgnoreLayerCollision(kSoldier, kEnemy, false);
+  // The volumes that hurt look for enemies only.
+  Physics::IgnoreLayerCollision(kSoldierWeapon, kEnemy, false);
+  // Nothing reacts to the landed soldier's own volume; it stays out of every pair.
+  // Limbs and the ball come to rest on the ground and touch nothing else.
+  Physics::IgnoreLayerCollision(kRagdoll, kGround, false);
+  Physics::IgnoreLayerCollision(kCatapultBall, kGround, false);
 }

@@ -22,9 +22,27 @@ struct Layers {
   // The previews shown while a hand card is dragged; never picked up by a press.
   static constexpr int kPreviewCards = 24;
 
+  // Launch and army.
+  // The landing surface: the ground of every environment stays on the default layer.
+  static constexpr int kGround = kDefault;
+  // Soldiers from their spawn to their landing: waiting, walking, seated and flying.
+  static constexpr int kSoldier = 10;
+  // The landed soldier's growing volume.
+  static constexpr int kSoldierSensor = 11;
+  // The soldiers' damage volumes: the in-flight blast and the melee swing.
+  static constexpr int kSoldierWeapon = 12;
+  // Enemy bodies, the ones the player's volumes hurt.
+  static constexpr int kEnemy = 13;
+  // Loose limbs of the fallen; they only rest on the ground.
+  static constexpr int kRagdoll = 14;
+  // The catapult's ball, the flight camera's target.
+  static constexpr int kCatapultBall = 15;
+
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
   // The board's volumes meet only each other: cells with cards, cards with cards. The two ray
   // surfaces meet nothing at all. Idempotent; the matrix outlives scene loads.
   static void SetUpCollisions();
+  // Launch and army: what soldiers, their volumes, enemies, limbs and the ball meet.
+  static void SetUpBattleCollisions();
 };

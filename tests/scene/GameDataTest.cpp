@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -108,6 +109,9 @@ struct BadEdit {
   const char* to;
   const char* expected;  // a piece of the message: the place and the problem
 };
+
+// Reads as the problem it provokes in test listings.
+void PrintTo(const BadEdit& e, std::ostream* os) { *os << e.file << " " << e.expected; }
 
 class GameDataErrors : public DataDirTest, public ::testing::WithParamInterface<BadEdit> {};
 

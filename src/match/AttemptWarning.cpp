@@ -1,0 +1,39 @@
+#include "match/AttemptWarning.h"
+
+#include <string>
+
+#include "match/Attempt.h"
+#include "match/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+
+std::span<const Callable> AttemptWarning::Callables() const {
+  static const Callable table[] = {LEGION_CALLABLE(AttemptWarning, SetAttempts)};
+  return table;
+}
+
+void AttemptWarning::Awake() {
+  if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
+  if (!attmeptText) attmeptText = GetComponentInChildren<Text>(true);
+  if (gameManager) {
+    const int d = gameManager->shadowLevel - 1;
+    const auto& waves = gameManager->waveCountInLevels;
+    if (d >= 0 && d < static_cast<int>(waves.size())) totalAttempts = waves[d];
+  }
+  for (int i = 0; i < totalAttempts && i < static_cast<int>(attempts.size()); ++i)
+    if (attempts[i]) attempts[i]->SetActive(true);
+}
+
+void AttemptWarning::OnEnable() {
+  const int remain = totalAttempts - attemptIndex - 1;
+  const std::string count = std::to_string(remain) + "/" + std::to_string(totalAttempts);
+  if (attmeptText) attmeptText->SetText(count + " attmepts remain");
+  if (waveText) waveText->SetText(count);
+}
+
+void AttemptWarning::SetAttempts() {
+  if (attemptIndex < 0 || attemptIndex >= static_cast<int>(attempts.size())) return;
+  if (attempts[attemptIndex])
+    if (auto* icon = attempts[attemptIndex]->GetComponent<Attempt>()) icon->ChangeIcon();
+  attemptIndex += 1;
+}

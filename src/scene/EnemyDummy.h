@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+
+class Camera;
+class DamageEnabler;
+class Enabler;
+class GameObject;
+class Scene;
+
+// A plain enemy for the battlefield and for tests: a red toy soldier that stands where it is
+// put, carries the tag "Enemy", takes every kind of player damage through its health with the
+// bar, the blood, the numbers and the flash, can be stunned and falls as a ragdoll. It never
+// looks for soldiers by itself.
+class EnemyDummy {
+ public:
+  struct Wiring {
+    Ref<Camera> gameCamera;
+    Ref<Enabler> bloodEnabler;
+    Ref<DamageEnabler> damageEnabler;
+    float maxHealth = 1000;
+    int enemyValue = 5;
+  };
+
+  static constexpr float kBodyRadius = 0.45f;
+  static constexpr float kBodyHeight = 2.0f;
+  static constexpr float kBarHeight = 1.55f;
+
+  static Template Recipe(const Wiring& wiring);
+  static GameObject& Build(Scene& scene, const Wiring& wiring);
+};

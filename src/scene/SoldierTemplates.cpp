@@ -1,0 +1,398 @@
+#include "scene/SoldierTemplates.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "army/AxeHitter.h"
+#include "army/HealthController.h"
+#include "army/RagdollManager.h"
+#include "army/Hitter.h"
+#include "army/SoldierController.h"
+#include "army/SoldierSensor.h"
+#include "army/WeaponController.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidClips.h"
+#include "platform/anim/HumanoidControllers.h"
+#include "platform/anim/HumanoidRig.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePresets.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "scene/CardFactory.h"
+#include "scene/HumanoidBuilder.h"
+#include "scene/Layers.h"
+
+namespace {
+
+constexpr Color kSteel = Color::Hex(0xC9D1DA);
+constexpr Color kDarkSteel = Color::Hex(0x4A5260);
+constexpr Color kWood = Color::Hex(0x9A6234);
+constexpr Color kOlive = Color::Hex(0x5E7A3A);
+constexpr Color kGold = Color::Hex(0xD4A83A);
+constexpr Color kWarhead = Color::Hex(0xE04A3A);
+constexpr Color kDeadBlue = Color::Hex(0x59606E);
+constexpr Color kBarGreen = Color::Hex(0x4CC35A);
+
+GameObject& Piece(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color color,
+                  Vector3 position, Vector3 scale, Vector3 euler = {}) {
+  GameObject& g = scene.CreateObject(name, &parent);
+  g.transform().SetLocalPosition(position);
+  g.transform().SetLocalScale(scale);
+  g.transform().SetLocalEulerAngles(euler);
+  g.AddComponent<MeshRenderer>(std::move(mesh), CardFactory::Paint(color));
+  return g;
+}
+
+// The four figures of the waiting row: caps, domes, bare heads and a spiked veteran, in a few
+// shades of the player's blue.
+HumanoidRig::Style StyleOf(int model) {
+  HumanoidRig::Style s;
+  switch (model % SoldierTemplates::kModelCount) {
+    case 0:
+      s.body = HumanoidRig::kPlayerBlue;
+      s.helmet = HumanoidRig::Helmet::Cap;
+      break;
+    case 1:
+      s.body = Color::Hex(0x2A62D0);
+      s.skin = Color::Hex(0xE0B088);
+      s.helmet = HumanoidRig::Helmet::Dome;
+      break;
+    case 2:
+      s.body = Color::Hex(0x3B7BEA);
+      s.skin = Color::Hex(0xC68E62);
+      s.physique = HumanoidRig::Physique::Slim;
+      break;
+    default:
+      s.body = Color::Hex(0x2858C0);
+      s.helmet = HumanoidRig::Helmet::Spiked;
+      s.physique = HumanoidRig::Physique::Brute;
+      s.scale = 1.05f;
+      break;
+  }
+  return s;
+}
+
+// How each card type's soldier fights: which clip, and what it calls at its moments. Bayonet and
+// axe swings work through the melee volume, the hammer stuns, the bow looses arrows.
+ControllerPtr BuildSet(int type) {
+  const StrikeEvents hit{{}, {"Hit", "SlashEffect"}, {}};
+  const StrikeEvents sweep{{"EnableAxeHitter"}, {"SlashEffect"}, {"DisableAxehitter"}};
+  ClipPtr attack;
+  switch (type) {
+    case 1:  // rifleman: bayonet
+      attack = HumanoidClips::ClubSwing(sweep);
+      break;
+    case 2:  // rocketman: the tube as a club
+    case 5:  // antitank: the wrench
+      attack = HumanoidClips::ClubSwing(hit);
+      break;
+    case 3:  // rocket launcher: axe
+      attack = HumanoidClips::AxeSwing(sweep);
+      break;
+    case 4:
+      attack = HumanoidClips::HammerSmash({{}, {"Hit_Hammer", "SlashEffect", "SlashEffect2"}, {}});
+      break;
+    case 6:
+      attack = HumanoidClips::TorchSwing(hit);
+      break;
+    case 7:
+      attack = HumanoidClips::SpearThrust(hit);
+      break;
+    case 8:
+      attack = HumanoidClips::SwordSlash(hit);
+      break;
+    case 9:
+      attack = HumanoidClips::BowShoot({{"Shoot"}});
+      break;
+    default:
+      break;
+  }
+  return HumanoidControllers::Soldier(type == 0 ? "SoldierUnarmed" : "SoldierType" + std::to_string(type),
+                                      std::move(attack));
+}
+
+ParticleSystem& SlashParticles(Scene& scene, Transform& parent, const char* name, Vector3 at,
+                               void (*preset)(ParticleSystem&)) {
+  GameObject& g = scene.CreateObject(name, &parent);
+  g.transform().SetLocalPosition(at);
+  ParticleSystem& ps = g.AddComponent<ParticleSystem>();
+  preset(ps);
+  // Played by the attack clip, never by arming or spawning.
+  ps.playOnAwake = false;
+  ps.simulationSpace = ParticleSpace::World;
+  return ps;
+}
+
+void FlameSlash(ParticleSystem& ps) {
+  ParticlePresets::Flames(ps);
+  ps.looping = false;
+  ps.duration = 0.5f;
+  ps.rateOverTime = 0;
+  ps.bursts = {{0.0f, 22}};
+  ps.startSpeed = {2.0f, 4.5f};
+  ps.startSize = {0.35f, 0.7f};
+}
+
+void SlamDust(ParticleSystem& ps) {
+  ParticlePresets::Dust(ps);
+  ps.bursts = {{0.0f, 12}};
+  ps.startSpeed = {2.0f, 4.0f};
+}
+
+void Wind(ParticleSystem& ps) {
+  ps.looping = true;
+  ps.duration = 1.0f;
+  ps.rateOverTime = 35;
+  ps.shape = ParticleShape::Sphere;
+  ps.radius = 0.6f;
+  ps.startSpeed = {0.2f, 0.6f};
+  ps.startLifetime = {0.25f, 0.45f};
+  ps.startSize = {0.12f, 0.25f};
+  ps.startColorMin = Color(1, 1, 1, 0.5f);
+  ps.startColorMax = Color(0.85f, 0.93f, 1, 0.7f);
+  ps.simulationSpace = ParticleSpace::World;
+  ps.additive = true;
+  ps.softness = 0.8f;
+  ps.colorOverLifetime = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
+  ps.sizeOverLifetime = {{0, 1}, {1, 0.3f}};
+}
+
+void TorchFlame(ParticleSystem& ps) {
+  ParticlePresets::Flames(ps);
+  ps.radius = 0.05f;
+  ps.rateOverTime = 22;
+  ps.startSpeed = {0.6f, 1.2f};
+  ps.startSize = {0.18f, 0.32f};
+  ps.startLifetime = {0.25f, 0.45f};
+}
+
+}  // namespace
+
+const ControllerPtr& SoldierTemplates::AnimationSet(int cardType) {
+  static const std::array<ControllerPtr, kTypeCount + 1> sets = [] {
+    std::array<ControllerPtr, kTypeCount + 1> s;
+    for (int t = 0; t <= kTypeCount; ++t) s[t] = BuildSet(t);
+    return s;
+  }();
+  static const ControllerPtr none;
+  return cardType >= 0 && cardType <= kTypeCount ? sets[cardType] : none;
+}
+
+GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, int cardType) {
+  GameObject& w = scene.CreateObject("Held" + std::to_string(cardType), &mount);
+  Transform& t = w.transform();
+  auto box = Mesh::RoundedBox(0.03f);
+  auto cyl = Mesh::Cylinder();
+  switch (cardType) {
+    case 1:  // rifle with a bayonet, held like a short spear
+      Piece(scene, t, "RifleStock", box, kWood, {0, -0.22f, 0}, {0.1f, 0.32f, 0.08f});
+      Piece(scene, t, "RifleBody", box, kDarkSteel, {0, 0.2f, 0}, {0.08f, 0.5f, 0.08f});
+      Piece(scene, t, "RifleBarrel", cyl, kDarkSteel, {0, 0.62f, 0}, {0.045f, 0.36f, 0.045f});
+      Piece(scene, t, "Bayonet", box, kSteel, {0, 0.93f, 0}, {0.035f, 0.26f, 0.012f});
+      break;
+    case 2:  // the rocket tube swung like a club
+      Piece(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
+      Piece(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0}, {0.15f, 0.24f, 0.15f});
+      break;
+    case 3:  // axe
+      Piece(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
+      Piece(scene, t, "AxeBlade", box, kSteel, {0, 0.68f, 0.13f}, {0.035f, 0.26f, 0.24f});
+      Piece(scene, t, "AxeBack", box, kDarkSteel, {0, 0.68f, -0.05f}, {0.06f, 0.1f, 0.1f});
+      break;
+    case 4:  // war hammer
+      Piece(scene, t, "HammerHandle", cyl, kWood, {0, 0.35f, 0}, {0.07f, 1.0f, 0.07f});
+      Piece(scene, t, "HammerHead", box, kSteel, {0, 0.86f, 0}, {0.24f, 0.24f, 0.44f});
+      Piece(scene, t, "HammerBand", box, kGold, {0, 0.86f, 0}, {0.26f, 0.26f, 0.1f});
+      break;
+    case 5:  // a big wrench
+      Piece(scene, t, "WrenchBar", box, kDarkSteel, {0, 0.35f, 0}, {0.07f, 0.8f, 0.05f});
+      Piece(scene, t, "WrenchJaw", box, kSteel, {0, 0.8f, 0}, {0.2f, 0.14f, 0.06f});
+      Piece(scene, t, "WrenchGrip", box, kWarhead, {0, -0.02f, 0}, {0.09f, 0.22f, 0.07f});
+      break;
+    case 6: {  // torch
+      Piece(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
+      Piece(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
+      GameObject& fire = scene.CreateObject("TorchFire", &t);
+      fire.transform().SetLocalPosition({0, 0.66f, 0});
+      fire.transform().SetLocalEulerAngles({-90, 0, 0});
+      TorchFlame(fire.AddComponent<ParticleSystem>());
+      break;
+    }
+    case 7:  // spear
+      Piece(scene, t, "SpearShaft", cyl, kWood, {0, 0.45f, 0}, {0.05f, 2.0f, 0.05f});
+      Piece(scene, t, "SpearPoint", Mesh::Cone(), kSteel, {0, 1.56f, 0}, {0.1f, 0.24f, 0.1f});
+      break;
+    case 8:  // sword
+      Piece(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
+      Piece(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
+      Piece(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
+      Piece(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0}, {0.06f, 0.06f, 0.06f});
+      break;
+    default:  // 9: bow, upright in the off hand with the string towards the archer
+      Piece(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {-14, 0, 0});
+      Piece(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {14, 0, 0});
+      Piece(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f}, {0.012f, 1.05f, 0.012f});
+      break;
+  }
+  return w;
+}
+
+GameObject& SoldierTemplates::BuildShield(Scene& scene, Transform& parent) {
+  GameObject& s = scene.CreateObject("Shield", &parent);
+  // A round shield whose face looks along +y, forward from a hanging arm.
+  Piece(scene, s.transform(), "ShieldFace", Mesh::Cylinder(), Color::Hex(0x3D9BE9), {0, 0.05f, 0},
+        {0.72f, 0.06f, 0.72f});
+  Piece(scene, s.transform(), "ShieldRim", Mesh::Cylinder(), kGold, {0, 0.04f, 0}, {0.78f, 0.04f, 0.78f});
+  Piece(scene, s.transform(), "ShieldBoss", Mesh::Sphere(), kGold, {0, 0.09f, 0}, {0.18f, 0.1f, 0.18f});
+  return s;
+}
+
+GameObject* SoldierTemplates::BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType,
+                                                   WeaponController* main) {
+  if (cardType != 8) return nullptr;
+  // Lies flat on the card beside the sword: in the slot's space -x is the card's up.
+  GameObject& holder = scene.CreateObject("ExtraSlot", &slot);
+  holder.transform().SetLocalPosition({-0.1f, 0, 0.5f});
+  holder.transform().SetLocalEulerAngles({0, 0, 90});
+  holder.transform().SetLocalScale({1.1f, 1.1f, 1.1f});
+  GameObject& shield = BuildShield(scene, holder.transform());
+  if (main) {
+    WeaponController& w = shield.AddComponent<WeaponController>();
+    w.itsExtra = true;
+    w.extraIndex = 0;
+    w.weaponParentIndex = kOffHand;
+    w.weaponType = cardType;
+    w.connectedWeapon = main;
+  }
+  return &shield;
+}
+
+std::vector<Template> SoldierTemplates::Models(const Wiring& wiring) {
+  std::vector<Template> models;
+  for (int m = 0; m < kModelCount; ++m)
+    models.emplace_back("Soldier" + std::to_string(m), [m, wiring](Scene& scene) -> GameObject& {
+      return BuildSoldier(scene, m, wiring);
+    });
+  return models;
+}
+
+GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring& w) {
+  scene.BeginConstruction();
+  GameObject& root = scene.CreateObject("Soldier");
+  root.SetLayer(Layers::kSoldier);
+  Transform& t = root.transform();
+
+  // Kinematic until the throw, so walking moves it directly.
+  Rigidbody& rb = root.AddComponent<Rigidbody>();
+  rb.isKinematic = true;
+  rb.mass = kMass;
+  rb.drag = 0;
+  CapsuleCollider& body = root.AddComponent<CapsuleCollider>();
+  body.radius = kBodyRadius;
+  body.height = kBodyHeight;
+  HealthController& health = root.AddComponent<HealthController>();
+  Animator& animator = root.AddComponent<Animator>(AnimationSet(0));
+  SoldierController& soldier = root.AddComponent<SoldierController>();
+  soldier.thisAnimator = &animator;
+  soldier.spoonParent = w.spoonParent;
+  soldier.bucketTop = w.bucketTop;
+  soldier.landEffects = w.landEffects;
+  soldier.appearWeaponEnabler = w.appearWeaponEnabler;
+  soldier.bulletManagerSoldier = w.bulletManagerSoldier;
+  soldier.groundLayer = Layers::Bit(Layers::kGround);
+  soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
+  soldier.speed = 5;
+  soldier.turnSpeed = 5;
+
+  HumanoidRig& rig = HumanoidRig::Create(t, StyleOf(model));
+  Transform* rightHand = rig.Part(HumanoidRig::kRightHandMount);
+  Transform* leftHand = rig.Part(HumanoidRig::kLeftHandMount);
+  Transform* back = rig.Part(HumanoidRig::kBackMount);
+  soldier.weaponParents = {rightHand, leftHand, back};
+  for (int type = 1; type <= kTypeCount; ++type) {
+    Transform& mount = type == 9 ? *leftHand : *rightHand;
+    GameObject& held = BuildHeldWeapon(scene, mount, type);
+    held.SetActive(false);
+    soldier.weapons.emplace_back(held);
+    soldier.soldierAnimatorControllers.push_back(AnimationSet(type));
+  }
+  GameObject& shield = BuildShield(scene, *leftHand);
+  shield.SetActive(false);
+  soldier.extraWeapons = {&shield};
+
+  // The moments of the attack clips: sparks of a blade or a club, the torch's flame, the dust
+  // of a hammer blow. Types share the systems; the archer has none.
+  GameObject& slash = scene.CreateObject("Slash", &t);
+  slash.transform().SetLocalPosition({0, 0.2f, 1.0f});
+  ParticleSystem& sparks = SlashParticles(scene, slash.transform(), "SlashSparks", {}, ParticlePresets::Sparks);
+  ParticleSystem& flame = SlashParticles(scene, slash.transform(), "SlashFlame", {}, FlameSlash);
+  ParticleSystem& dust = SlashParticles(scene, slash.transform(), "SlashDust", {0, -1.1f, 0.3f}, SlamDust);
+  for (int type = 1; type <= kTypeCount; ++type) {
+    ParticleSystem* first = type == 6 ? &flame : type == 4 ? &dust : type == 9 ? nullptr : &sparks;
+    soldier.slashEffects.emplace_back(first);
+    soldier.slashEffects2.emplace_back(type == 4 ? &sparks : nullptr);
+  }
+
+  // The swing's damage volume, in front of the soldier where the blade sweeps.
+  GameObject& axe = scene.CreateObject("AxeHitter", &t);
+  axe.SetLayer(Layers::kSoldierWeapon);
+  axe.transform().SetLocalPosition({0, 0.1f, 1.1f});
+  BoxCollider& axeVolume = axe.AddComponent<BoxCollider>();
+  axeVolume.isTrigger = true;
+  axeVolume.size = {2.2f, 1.6f, 1.8f};
+  AxeHitter& axeHitter = axe.AddComponent<AxeHitter>();
+  axeHitter.controller = &soldier;
+  axeHitter.gameManager = w.gameManager;
+  axe.SetActive(false);
+  soldier.axeHitter = &axe;
+
+  GameObject& blast = scene.CreateObject("Hitter", &t);
+  blast.SetLayer(Layers::kSoldierWeapon);
+  SphereCollider& blastVolume = blast.AddComponent<SphereCollider>();
+  blastVolume.isTrigger = true;
+  blastVolume.radius = kHitterRadius;
+  blast.AddComponent<Hitter>().soldierController = &soldier;
+
+  GameObject& sensorObject = scene.CreateObject("Sensor", &t);
+  sensorObject.SetLayer(Layers::kSoldierSensor);
+  SphereCollider& sensorVolume = sensorObject.AddComponent<SphereCollider>();
+  sensorVolume.isTrigger = true;
+  sensorVolume.radius = kSensorRadius;
+  SoldierSensor& sensor = sensorObject.AddComponent<SoldierSensor>();
+  sensor.soldierController = &soldier;
+  sensorObject.SetActive(false);
+  soldier.sensor = &sensor;
+
+  GameObject& wind = scene.CreateObject("Wind", &t);
+  Wind(wind.AddComponent<ParticleSystem>());
+  wind.SetActive(false);
+  soldier.windEffect = &wind;
+
+  GameObject& arrowOutput = scene.CreateObject("ArrowOutput", &t);
+  arrowOutput.transform().SetLocalPosition({-0.25f, 0.45f, 0.6f});
+  soldier.arrowOutput = &arrowOutput.transform();
+
+  HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, kBarHeight, 150, kBarGreen);
+  health.healthCanvas = bar.canvas;
+  health.healthLine = bar.fill;
+  health.gameCamera = w.gameCamera;
+  health.cardManager = w.cardManager;
+  health.dodgeEnabler = w.dodgeEnabler;
+  const HumanoidBuilder::Looks looks = HumanoidBuilder::BodyLooks(rig, kDeadBlue);
+  health.normalMat = looks.normal;
+  health.whiteMat = looks.white;
+  health.deadMat = looks.dead;
+  for (MeshRenderer* r : looks.renderers) health.renderes.emplace_back(r);
+  // Fallen soldiers sink away once frozen, so a long level does not pile them up.
+  health.ragdollManager = &HumanoidBuilder::AddRagdoll(rig, &animator, t, true);
+  scene.EndConstruction();
+  return root;
+}

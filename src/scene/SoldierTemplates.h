@@ -1,0 +1,72 @@
+#pragma once
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+#include "platform/math/Color.h"
+
+class BulletManagerSoldier;
+class Camera;
+class CardManager;
+class Enabler;
+class GameManager;
+class GameObject;
+class Scene;
+class SoldierController;
+class Transform;
+class WeaponController;
+
+// The thrown soldiers: toy figures in blue that wait beside the board, take a card's weapon,
+// run into the catapult, fly and fight. Each recipe builds one of a few models with the body,
+// the volumes, the mounts, a held weapon and an animation set per card type, the health bar,
+// the looks and the ragdoll. The card boxes' extra weapons are made here too, since what they
+// become in a soldier's hands is decided here.
+class SoldierTemplates {
+ public:
+  struct Wiring {
+    Ref<GameManager> gameManager;
+    Ref<CardManager> cardManager;
+    Ref<Camera> gameCamera;
+    // The bucket arm the seated soldiers ride, and the point over its rim they run to.
+    Ref<Transform> spoonParent;
+    Ref<Transform> bucketTop;
+    Ref<Enabler> landEffects;
+    Ref<Enabler> appearWeaponEnabler;
+    Ref<Enabler> dodgeEnabler;
+    Ref<BulletManagerSoldier> bulletManagerSoldier;
+  };
+
+  static constexpr int kTypeCount = 9;
+  static constexpr int kModelCount = 4;
+  // The soldier's body: a capsule two units tall with its origin at the middle.
+  static constexpr float kBodyRadius = 0.45f;
+  static constexpr float kBodyHeight = 2.0f;
+  // Light, so the catapult's push throws it far; the ball weighs the same and flies with it.
+  static constexpr float kMass = 1.0f;
+  // The landed soldier's volume at scale 1; it grows a hundredfold.
+  static constexpr float kSensorRadius = 0.15f;
+  // The flying soldier hurts what comes this close.
+  static constexpr float kHitterRadius = 1.0f;
+  static constexpr float kBarHeight = 1.55f;
+  // Mount points: the main weapon's hand, the off hand (shields, bows), the back.
+  static constexpr int kMainHand = 0;
+  static constexpr int kOffHand = 1;
+
+  // One recipe per model; a waiting place draws one of them at random.
+  static std::vector<Template> Models(const Wiring& wiring);
+  static GameObject& BuildSoldier(Scene& scene, int model, const Wiring& wiring);
+
+  // The animation set of an armed soldier of a card type (1 to 9); 0 gives the unarmed set of
+  // the waiting row. Built once and shared by every soldier.
+  static const ControllerPtr& AnimationSet(int cardType);
+
+  // The weapon a soldier holds for a card type, modelled along the mount's +y.
+  static GameObject& BuildHeldWeapon(Scene& scene, Transform& mount, int cardType);
+  static GameObject& BuildShield(Scene& scene, Transform& parent);
+
+  // Adds to a card's weapon slot the extra weapon its type carries beside the main one (the
+  // shield of the sword-and-shield cards); null for types without one. On a placed card the
+  // extra gets the WeaponController that joins it to `main`'s soldier.
+  static GameObject* BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType, WeaponController* main);
+};
