@@ -13,7 +13,6 @@
 #include "effects/AppearController.h"
 // Waves, enemies and menu
 #include "board/CardController.h"
-#include "army/BoxController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/FormationManager.h"
 #include "meta/MenuController.h"
@@ -401,12 +400,10 @@ void GameManager::WaveIsDone() {
   oneLanded = false;
   if (formationManager) formationManager->formEnemies.clear();
   StartCoroutine(MoveBottomStuff(kBottomPanelTravel, kNextWaveDelay));
-  // Every placed card gets its weapons back: what the card's ResetTheBox does, its box's
-  // GetWeaponsBack.
+  // Every placed card gets its weapons back.
   for (const Ref<GameObject>& card : currentCards)
     if (card)
-      if (auto* controller = card->GetComponent<CardController>())
-        if (controller->boxController) controller->boxController->GetWeaponsBack();
+      if (auto* controller = card->GetComponent<CardController>()) controller->ResetTheBox();
   MakeFreeSoldiers(freeSoldierNumber, false);
   CallEnemies();
 }

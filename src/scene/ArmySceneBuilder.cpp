@@ -44,7 +44,10 @@ void ArmySceneBuilder::Build(Scene& scene, const Wiring& w) {
   rig.bucket = catapult.bucket;
   rig.ball = catapult.ball;
   CameraRigBuilder::Build(scene, gm, rig);
-  CameraRigBuilder::BuildMinimap(scene, *w.mainCamera->transform().parent(), w.hud);
+  // The minimap centres on what the match camera looks at, some way ahead of the rig.
+  GameObject& lookPoint = scene.CreateObject("MinimapTarget", w.mainCamera->transform().parent());
+  lookPoint.transform().SetLocalPosition({0, 0, CameraRigBuilder::kMinimapLookAhead});
+  CameraRigBuilder::BuildMinimap(scene, lookPoint.transform(), w.hud);
 
   SoldierTemplates::Wiring soldiers;
   soldiers.gameManager = &gm;

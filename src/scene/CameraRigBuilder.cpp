@@ -57,9 +57,9 @@ Camera& CameraRigBuilder::BuildMinimap(Scene& scene, Transform& target, Transfor
   cam.clearDepthOnly = true;
   cam.drawSky = false;
   cam.farClipPlane = 200;
-  // Same depth as the match camera and made after it: drawn right after it, and under the
-  // menu camera, which covers the whole screen while the menu shows.
-  cam.depth = 0;
+  // Over the match camera (depth 0), under the menu camera, which covers the whole screen
+  // while the menu shows.
+  cam.depth = kMinimapDepth;
   // A square in the top-right corner, where the interface frames it.
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   const float s = Canvas::ScreenScaleFactor();

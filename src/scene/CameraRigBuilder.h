@@ -38,10 +38,11 @@ class CameraRigBuilder {
   static constexpr float kMinimapTop = 175;
   static constexpr float kMinimapMargin = 20;
   static constexpr float kMinimapHeight = 60;
-  static constexpr float kMinimapHalfView = 24;
+  static constexpr float kMinimapHalfView = 18;
+  static constexpr int kMinimapDepth = 1;
+  static constexpr float kMinimapLookAhead = 20;
 
   static CameraHolder& Build(Scene& scene, GameManager& gameManager, const Parts& parts);
-  // The overhead camera over `target`, drawn right after the match camera (and so under the
-  // menu camera, which covers it while the menu shows).
+  // The overhead camera over `target`, drawn over the match camera and under the menu camera.
   static Camera& BuildMinimap(Scene& scene, Transform& target, Transform* frameParent);
 };

@@ -114,7 +114,8 @@ void BuildWorld(Scene& scene, Built& b) {
   menuCam.transform().SetPosition({0, 9, 14});
   menuCam.transform().SetEulerAngles({9, 0, 0});
   Camera& menuCamera = menuCam.AddComponent<Camera>();
-  menuCamera.depth = 1;
+  // Launch and army: above the minimap (depth 1), which it covers while the menu shows.
+  menuCamera.depth = 2;
   menuCamera.fieldOfView = 55;
   menuCamera.farClipPlane = 400;
   b.gameManager->menuCamera = &menuCam;

@@ -308,6 +308,8 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   soldier.appearWeaponEnabler = w.appearWeaponEnabler;
   soldier.bulletManagerSoldier = w.bulletManagerSoldier;
   soldier.groundLayer = Layers::Bit(Layers::kGround);
+  // Long enough a look down for the falling soldier to straighten up before it touches down.
+  soldier.rayDis1 = kGroundLookAhead;
   soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
   soldier.speed = 5;
   soldier.turnSpeed = 5;

@@ -49,6 +49,7 @@ class SoldierTemplates {
   // The flying soldier hurts what comes this close.
   static constexpr float kHitterRadius = 1.0f;
   static constexpr float kBarHeight = 1.55f;
+  static constexpr float kGroundLookAhead = 3.5f;
   // Mount points: the main weapon's hand, the off hand (shields, bows), the back.
   static constexpr int kMainHand = 0;
   static constexpr int kOffHand = 1;
