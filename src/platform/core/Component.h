@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,9 +52,11 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions note that a class does not override them, so the scene
+  // stops calling them for that component: thousands of parts cost nothing.
+  virtual void FixedUpdate() { phasesUnused_ |= kFixedPhase; }
+  virtual void Update() { phasesUnused_ |= kUpdatePhase; }
+  virtual void LateUpdate() { phasesUnused_ |= kLatePhase; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerStay(Collider&) {}
@@ -97,4 +101,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
+  static constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
+  uint8_t phasesUnused_ = 0;
+  size_t phaseIndex_[3] = {0, 0, 0};  // place in the scene's update, late and fixed lists
 };

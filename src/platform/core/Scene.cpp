@@ -87,6 +87,28 @@ void Scene::Register(GameObject*) {}
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  for (int p = 0; p < 3; ++p) {
+    c->phaseIndex_[p] = phases_[p].size();
+    phases_[p].push_back(c);
+  }
+}
+
+template <class Call>
+void Scene::RunPhase(int phase, uint8_t bit, Call call) {
+  std::vector<Component*>& list = phases_[phase];
+  const size_t n = list.size();  // components added meanwhile wait for the next frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    call(*c);
+    if (c->phasesUnused_ & bit) {
+      // Only the base version ran: this class has nothing to do in this phase.
+      // The component may have been destroyed meanwhile only at the end of a frame,
+      // so the slot still holds it here.
+      if (i < list.size() && list[i] == c) list[i] = nullptr;
+      needsCompact_ = true;
+    }
+  }
 }
 
 void Scene::Destroy(GameObject& obj, float delay) {
@@ -104,6 +126,10 @@ void Scene::ForgetComponent(Component& c) {
   CancelCalls(c);
   if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
     components_[c.sceneIndex_] = nullptr;
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phases_[p];
+    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) list[c.phaseIndex_[p]] = nullptr;
+  }
   auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
   if (it != startQueue_.end()) *it = nullptr;
   needsCompact_ = true;
@@ -185,6 +211,16 @@ void Scene::Compact() {
       components_[n++] = components_[i];
     }
   components_.resize(n);
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phases_[p];
+    n = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]) {
+        list[i]->phaseIndex_[p] = n;
+        list[n++] = list[i];
+      }
+    list.resize(n);
+  }
   std::erase(startQueue_, nullptr);
   std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
 }
@@ -250,11 +286,7 @@ void Scene::RunFixedSteps() {
   while (Time::fixedTime() + fdt <= Time::time() + 1e-9) {
     Time::AdvanceFixedTime();
     Time::SetInFixedStep(true);
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunPhase(2, Component::kFixedPhase, [](Component& c) { c.FixedUpdate(); });
     for (auto& s : systems_) s->FixedStep(fdt);
     ResumeRoutines(WaitKind::FixedStep, fixedPass_);
     Time::SetInFixedStep(false);
@@ -266,18 +298,10 @@ void Scene::RunFrame(const std::function<void()>& draw) {
   for (auto& s : systems_) s->BeginFrame();
   RunStarts();
   RunFixedSteps();
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
+  RunPhase(0, Component::kUpdatePhase, [](Component& c) { c.Update(); });
   ResumeRoutines(WaitKind::NextFrame, framePass_);
   RunDelayedCalls();
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  RunPhase(1, Component::kLatePhase, [](Component& c) { c.LateUpdate(); });
   if (draw) draw();
   ResumeRoutines(WaitKind::EndOfFrame, endPass_);
   RunDestructions();

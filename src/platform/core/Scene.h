@@ -129,6 +129,9 @@ class Scene {
   void DestroyNow(GameObject& obj);
   void DestroyComponentNow(Component& c);
   void ForgetComponent(Component& c);
+  // Calls one per-frame phase on every started, active component that still uses it.
+  template <class Call>
+  void RunPhase(int phase, uint8_t bit, Call call);
   void Compact();
 
   static inline Scene* active_ = nullptr;
@@ -138,6 +141,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> constructed_;
   std::vector<Component*> components_;
+  // Per phase (update, late, fixed): the components that may override it, in creation order.
+  std::vector<Component*> phases_[3];
   std::vector<Component*> startQueue_;
   std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
