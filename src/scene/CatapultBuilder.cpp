@@ -20,6 +20,7 @@
 #include "scene/CardFactory.h"
 #include "scene/Layers.h"
 #include "scene/UiFactory.h"
+#include "scene/MeshPart.h"
 
 namespace {
 
@@ -28,38 +29,28 @@ constexpr Color kDarkTimber = Color::Hex(0x6E4424);
 constexpr Color kIron = Color::Hex(0x3E444F);
 constexpr Color kRope = Color::Hex(0xD9C48F);
 
-GameObject& Piece(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color color,
-                  Vector3 position, Vector3 scale, Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  g.AddComponent<MeshRenderer>(std::move(mesh), CardFactory::Paint(color));
-  return g;
-}
-
 void BuildBase(Scene& scene, Transform& t) {
   auto box = Mesh::RoundedBox(0.08f);
-  Piece(scene, t, "Deck", box, kTimber, {0, 0.7f, 0.4f}, {3.4f, 0.45f, 5.6f});
+  MeshPart(scene, t, "Deck", box, kTimber, {0, 0.7f, 0.4f}, {3.4f, 0.45f, 5.6f});
   for (float x : {-1.85f, 1.85f})
     for (float z : {-1.6f, 2.4f}) {
-      Piece(scene, t, "Wheel", Mesh::Cylinder(), kDarkTimber, {x, 0.6f, z}, {1.2f, 0.3f, 1.2f}, {0, 0, 90});
-      Piece(scene, t, "Hub", Mesh::Cylinder(), kIron, {x * 1.06f, 0.6f, z}, {0.35f, 0.1f, 0.35f}, {0, 0, 90});
+      MeshPart(scene, t, "Wheel", Mesh::Cylinder(), kDarkTimber, {x, 0.6f, z}, {1.2f, 0.3f, 1.2f}, {0, 0, 90});
+      MeshPart(scene, t, "Hub", Mesh::Cylinder(), kIron, {x * 1.06f, 0.6f, z}, {0.35f, 0.1f, 0.35f}, {0, 0, 90});
     }
   for (float x : {-1.1f, 1.1f}) {
-    Piece(scene, t, "Upright", box, kTimber, {x, 1.9f, 0}, {0.35f, 2.2f, 0.55f});
-    Piece(scene, t, "Brace", box, kDarkTimber, {x, 1.6f, 0.9f}, {0.25f, 1.9f, 0.25f}, {-35, 0, 0});
+    MeshPart(scene, t, "Upright", box, kTimber, {x, 1.9f, 0}, {0.35f, 2.2f, 0.55f});
+    MeshPart(scene, t, "Brace", box, kDarkTimber, {x, 1.6f, 0.9f}, {0.25f, 1.9f, 0.25f}, {-35, 0, 0});
   }
-  Piece(scene, t, "Axle", Mesh::Cylinder(), kIron, {0, CatapultBuilder::kPivot.y, 0}, {0.3f, 2.8f, 0.3f}, {0, 0, 90});
-  Piece(scene, t, "Winch", Mesh::Cylinder(), kRope, {0, 1.2f, 2.4f}, {0.45f, 1.8f, 0.45f}, {0, 0, 90});
+  MeshPart(scene, t, "Axle", Mesh::Cylinder(), kIron, {0, CatapultBuilder::kPivot.y, 0}, {0.3f, 2.8f, 0.3f}, {0, 0, 90});
+  MeshPart(scene, t, "Winch", Mesh::Cylinder(), kRope, {0, 1.2f, 2.4f}, {0.45f, 1.8f, 0.45f}, {0, 0, 90});
 }
 
 // The lever the "Active" animation throws forward once the bucket is full.
 void BuildLever(Scene& scene, Transform& t) {
   GameObject& lever = scene.CreateObject("Lever", &t);
   lever.transform().SetLocalPosition({1.9f, 1.0f, 1.6f});
-  Piece(scene, lever.transform(), "LeverStick", Mesh::RoundedBox(0.04f), kIron, {0, 0.55f, 0}, {0.12f, 1.1f, 0.12f});
-  Piece(scene, lever.transform(), "LeverKnob", Mesh::Sphere(), Color::Hex(0xE5484D), {0, 1.12f, 0},
+  MeshPart(scene, lever.transform(), "LeverStick", Mesh::RoundedBox(0.04f), kIron, {0, 0.55f, 0}, {0.12f, 1.1f, 0.12f});
+  MeshPart(scene, lever.transform(), "LeverKnob", Mesh::Sphere(), Color::Hex(0xE5484D), {0, 1.12f, 0},
         {0.26f, 0.26f, 0.26f});
 }
 
@@ -68,12 +59,12 @@ void BuildLever(Scene& scene, Transform& t) {
 void BuildArm(Scene& scene, Transform& bucket) {
   auto box = Mesh::RoundedBox(0.06f);
   const float l = CatapultBuilder::kArmLength;
-  Piece(scene, bucket, "Beam", box, kTimber, {1.0f, -0.2f, 0}, {2.4f, 0.4f, 0.7f});
-  Piece(scene, bucket, "CupFloor", box, kTimber, {l, -0.15f, 0}, {5.0f, 0.3f, 5.0f});
-  Piece(scene, bucket, "CupFront", box, kDarkTimber, {l - 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
-  Piece(scene, bucket, "CupBack", box, kDarkTimber, {l + 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
-  for (float z : {-2.5f, 2.5f}) Piece(scene, bucket, "CupSide", box, kDarkTimber, {l, 0.25f, z}, {5.0f, 0.6f, 0.16f});
-  for (float z : {-1.2f, 1.2f}) Piece(scene, bucket, "Band", box, kIron, {l, -0.16f, z}, {5.05f, 0.32f, 0.12f});
+  MeshPart(scene, bucket, "Beam", box, kTimber, {1.0f, -0.2f, 0}, {2.4f, 0.4f, 0.7f});
+  MeshPart(scene, bucket, "CupFloor", box, kTimber, {l, -0.15f, 0}, {5.0f, 0.3f, 5.0f});
+  MeshPart(scene, bucket, "CupFront", box, kDarkTimber, {l - 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
+  MeshPart(scene, bucket, "CupBack", box, kDarkTimber, {l + 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
+  for (float z : {-2.5f, 2.5f}) MeshPart(scene, bucket, "CupSide", box, kDarkTimber, {l, 0.25f, z}, {5.0f, 0.6f, 0.16f});
+  for (float z : {-1.2f, 1.2f}) MeshPart(scene, bucket, "Band", box, kIron, {l, -0.16f, z}, {5.05f, 0.32f, 0.12f});
 }
 
 void BuildAimingInterface(Scene& scene, CatapultController& c, Transform& parent) {

@@ -27,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scene/MeshPart.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ const Color kEnemyRed = Color::Hex(0xD8322E);
 const Color kSkin = Color::Hex(0xF2C7A0);
 const Color kDark = Color::Hex(0x3A3F4A);
 const Color kGrass = Color::Hex(0x6AB04C);
-
-GameObject& Part(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
-                 Color color, Vector3 position, Vector3 scale, Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  g.AddComponent<MeshRenderer>(std::move(mesh), Material::Create(color));
-  return g;
-}
 
 // Bobs and sways a little so the picture is alive.
 class DemoBob : public Component {
@@ -68,20 +59,20 @@ GameObject& BuildToySoldier(Scene& scene, Vector3 position, float yaw, Color tea
   Transform& t = root.transform();
   const Color trousers = Color::Lerp(team, kDark, 0.55f);
   const Color helmet = Color::Lerp(team, kDark, 0.25f);
-  Part(scene, t, "LegL", Mesh::RoundedBox(0.08f), trousers, {-0.17f, -0.58f, 0},
+  MeshPart(scene, t, "LegL", Mesh::RoundedBox(0.08f), trousers, {-0.17f, -0.58f, 0},
        {0.3f, 0.84f, 0.32f});
-  Part(scene, t, "LegR", Mesh::RoundedBox(0.08f), trousers, {0.17f, -0.58f, 0},
+  MeshPart(scene, t, "LegR", Mesh::RoundedBox(0.08f), trousers, {0.17f, -0.58f, 0},
        {0.3f, 0.84f, 0.32f});
-  Part(scene, t, "Torso", Mesh::RoundedBox(0.15f), team, {0, 0.22f, 0}, {0.78f, 0.82f, 0.46f});
-  Part(scene, t, "Belt", Mesh::Box(), kDark, {0, -0.14f, 0}, {0.8f, 0.12f, 0.48f});
-  Part(scene, t, "Head", Mesh::Sphere(), kSkin, {0, 0.9f, 0}, {0.52f, 0.52f, 0.52f});
-  Part(scene, t, "Helmet", Mesh::Sphere(), helmet, {0, 1.02f, 0}, {0.6f, 0.38f, 0.6f});
-  Part(scene, t, "ArmL", Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f},
+  MeshPart(scene, t, "Torso", Mesh::RoundedBox(0.15f), team, {0, 0.22f, 0}, {0.78f, 0.82f, 0.46f});
+  MeshPart(scene, t, "Belt", Mesh::Box(), kDark, {0, -0.14f, 0}, {0.8f, 0.12f, 0.48f});
+  MeshPart(scene, t, "Head", Mesh::Sphere(), kSkin, {0, 0.9f, 0}, {0.52f, 0.52f, 0.52f});
+  MeshPart(scene, t, "Helmet", Mesh::Sphere(), helmet, {0, 1.02f, 0}, {0.6f, 0.38f, 0.6f});
+  MeshPart(scene, t, "ArmL", Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f},
        {0, 0, -8});
-  Part(scene, t, "ArmR", Mesh::Capsule(), team, {0.5f, 0.2f, 0.08f}, {0.22f, 0.34f, 0.22f},
+  MeshPart(scene, t, "ArmR", Mesh::Capsule(), team, {0.5f, 0.2f, 0.08f}, {0.22f, 0.34f, 0.22f},
        {-35, 0, 8});
-  Part(scene, t, "Rifle", Mesh::Box(), kDark, {0.52f, 0.1f, 0.45f}, {0.09f, 0.12f, 1.0f});
-  Part(scene, t, "Pack", Mesh::RoundedBox(0.1f), Color::Hex(0x8A6A45), {0, 0.3f, -0.3f},
+  MeshPart(scene, t, "Rifle", Mesh::Box(), kDark, {0.52f, 0.1f, 0.45f}, {0.09f, 0.12f, 1.0f});
+  MeshPart(scene, t, "Pack", Mesh::RoundedBox(0.1f), Color::Hex(0x8A6A45), {0, 0.3f, -0.3f},
        {0.5f, 0.5f, 0.22f});
   root.AddComponent<DemoBob>().phase = phase;
   return root;
@@ -91,11 +82,11 @@ void BuildTree(Scene& scene, Vector3 at, float size) {
   GameObject& tree = scene.CreateObject("Tree");
   tree.transform().SetLocalPosition(at);
   tree.transform().SetLocalScale({size, size, size});
-  Part(scene, tree.transform(), "Trunk", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {0, 0.75f, 0},
+  MeshPart(scene, tree.transform(), "Trunk", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {0, 0.75f, 0},
        {0.4f, 1.5f, 0.4f});
-  Part(scene, tree.transform(), "Crown", Mesh::Cone(), Color::Hex(0x3E9A48), {0, 2.3f, 0},
+  MeshPart(scene, tree.transform(), "Crown", Mesh::Cone(), Color::Hex(0x3E9A48), {0, 2.3f, 0},
        {2.0f, 2.2f, 2.0f});
-  Part(scene, tree.transform(), "Top", Mesh::Cone(), Color::Hex(0x4DB356), {0, 3.3f, 0},
+  MeshPart(scene, tree.transform(), "Top", Mesh::Cone(), Color::Hex(0x4DB356), {0, 3.3f, 0},
        {1.4f, 1.6f, 1.4f});
 }
 

@@ -29,6 +29,7 @@
 #include "scene/CardFactory.h"
 #include "scene/HumanoidBuilder.h"
 #include "scene/Layers.h"
+#include "scene/MeshPart.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ constexpr Color kGold = Color::Hex(0xD4A83A);
 constexpr Color kWarhead = Color::Hex(0xE04A3A);
 constexpr Color kDeadBlue = Color::Hex(0x59606E);
 constexpr Color kBarGreen = Color::Hex(0x4CC35A);
-
-GameObject& Piece(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color color,
-                  Vector3 position, Vector3 scale, Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  g.AddComponent<MeshRenderer>(std::move(mesh), CardFactory::Paint(color));
-  return g;
-}
 
 // The four figures of the waiting row: caps, domes, bare heads and a spiked veteran, in a few
 // shades of the player's blue.
@@ -193,33 +184,33 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
   auto cyl = Mesh::Cylinder();
   switch (cardType) {
     case 1:  // rifle with a bayonet, held like a short spear
-      Piece(scene, t, "RifleStock", box, kWood, {0, -0.22f, 0}, {0.1f, 0.32f, 0.08f});
-      Piece(scene, t, "RifleBody", box, kDarkSteel, {0, 0.2f, 0}, {0.08f, 0.5f, 0.08f});
-      Piece(scene, t, "RifleBarrel", cyl, kDarkSteel, {0, 0.62f, 0}, {0.045f, 0.36f, 0.045f});
-      Piece(scene, t, "Bayonet", box, kSteel, {0, 0.93f, 0}, {0.035f, 0.26f, 0.012f});
+      MeshPart(scene, t, "RifleStock", box, kWood, {0, -0.22f, 0}, {0.1f, 0.32f, 0.08f});
+      MeshPart(scene, t, "RifleBody", box, kDarkSteel, {0, 0.2f, 0}, {0.08f, 0.5f, 0.08f});
+      MeshPart(scene, t, "RifleBarrel", cyl, kDarkSteel, {0, 0.62f, 0}, {0.045f, 0.36f, 0.045f});
+      MeshPart(scene, t, "Bayonet", box, kSteel, {0, 0.93f, 0}, {0.035f, 0.26f, 0.012f});
       break;
     case 2:  // the rocket tube swung like a club
-      Piece(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
-      Piece(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0}, {0.15f, 0.24f, 0.15f});
+      MeshPart(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
+      MeshPart(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0}, {0.15f, 0.24f, 0.15f});
       break;
     case 3:  // axe
-      Piece(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
-      Piece(scene, t, "AxeBlade", box, kSteel, {0, 0.68f, 0.13f}, {0.035f, 0.26f, 0.24f});
-      Piece(scene, t, "AxeBack", box, kDarkSteel, {0, 0.68f, -0.05f}, {0.06f, 0.1f, 0.1f});
+      MeshPart(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
+      MeshPart(scene, t, "AxeBlade", box, kSteel, {0, 0.68f, 0.13f}, {0.035f, 0.26f, 0.24f});
+      MeshPart(scene, t, "AxeBack", box, kDarkSteel, {0, 0.68f, -0.05f}, {0.06f, 0.1f, 0.1f});
       break;
     case 4:  // war hammer
-      Piece(scene, t, "HammerHandle", cyl, kWood, {0, 0.35f, 0}, {0.07f, 1.0f, 0.07f});
-      Piece(scene, t, "HammerHead", box, kSteel, {0, 0.86f, 0}, {0.24f, 0.24f, 0.44f});
-      Piece(scene, t, "HammerBand", box, kGold, {0, 0.86f, 0}, {0.26f, 0.26f, 0.1f});
+      MeshPart(scene, t, "HammerHandle", cyl, kWood, {0, 0.35f, 0}, {0.07f, 1.0f, 0.07f});
+      MeshPart(scene, t, "HammerHead", box, kSteel, {0, 0.86f, 0}, {0.24f, 0.24f, 0.44f});
+      MeshPart(scene, t, "HammerBand", box, kGold, {0, 0.86f, 0}, {0.26f, 0.26f, 0.1f});
       break;
     case 5:  // a big wrench
-      Piece(scene, t, "WrenchBar", box, kDarkSteel, {0, 0.35f, 0}, {0.07f, 0.8f, 0.05f});
-      Piece(scene, t, "WrenchJaw", box, kSteel, {0, 0.8f, 0}, {0.2f, 0.14f, 0.06f});
-      Piece(scene, t, "WrenchGrip", box, kWarhead, {0, -0.02f, 0}, {0.09f, 0.22f, 0.07f});
+      MeshPart(scene, t, "WrenchBar", box, kDarkSteel, {0, 0.35f, 0}, {0.07f, 0.8f, 0.05f});
+      MeshPart(scene, t, "WrenchJaw", box, kSteel, {0, 0.8f, 0}, {0.2f, 0.14f, 0.06f});
+      MeshPart(scene, t, "WrenchGrip", box, kWarhead, {0, -0.02f, 0}, {0.09f, 0.22f, 0.07f});
       break;
     case 6: {  // torch
-      Piece(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
-      Piece(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
+      MeshPart(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
+      MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
       GameObject& fire = scene.CreateObject("TorchFire", &t);
       fire.transform().SetLocalPosition({0, 0.66f, 0});
       fire.transform().SetLocalEulerAngles({-90, 0, 0});
@@ -227,19 +218,19 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
       break;
     }
     case 7:  // spear
-      Piece(scene, t, "SpearShaft", cyl, kWood, {0, 0.45f, 0}, {0.05f, 2.0f, 0.05f});
-      Piece(scene, t, "SpearPoint", Mesh::Cone(), kSteel, {0, 1.56f, 0}, {0.1f, 0.24f, 0.1f});
+      MeshPart(scene, t, "SpearShaft", cyl, kWood, {0, 0.45f, 0}, {0.05f, 2.0f, 0.05f});
+      MeshPart(scene, t, "SpearPoint", Mesh::Cone(), kSteel, {0, 1.56f, 0}, {0.1f, 0.24f, 0.1f});
       break;
     case 8:  // sword
-      Piece(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
-      Piece(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
-      Piece(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
-      Piece(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0}, {0.06f, 0.06f, 0.06f});
+      MeshPart(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
+      MeshPart(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
+      MeshPart(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
+      MeshPart(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0}, {0.06f, 0.06f, 0.06f});
       break;
     default:  // 9: bow, upright in the off hand with the string towards the archer
-      Piece(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {-14, 0, 0});
-      Piece(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {14, 0, 0});
-      Piece(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f}, {0.012f, 1.05f, 0.012f});
+      MeshPart(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {-14, 0, 0});
+      MeshPart(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {14, 0, 0});
+      MeshPart(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f}, {0.012f, 1.05f, 0.012f});
       break;
   }
   return w;
@@ -248,10 +239,10 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
 GameObject& SoldierTemplates::BuildShield(Scene& scene, Transform& parent) {
   GameObject& s = scene.CreateObject("Shield", &parent);
   // A round shield whose face looks along +y, forward from a hanging arm.
-  Piece(scene, s.transform(), "ShieldFace", Mesh::Cylinder(), Color::Hex(0x3D9BE9), {0, 0.05f, 0},
+  MeshPart(scene, s.transform(), "ShieldFace", Mesh::Cylinder(), Color::Hex(0x3D9BE9), {0, 0.05f, 0},
         {0.72f, 0.06f, 0.72f});
-  Piece(scene, s.transform(), "ShieldRim", Mesh::Cylinder(), kGold, {0, 0.04f, 0}, {0.78f, 0.04f, 0.78f});
-  Piece(scene, s.transform(), "ShieldBoss", Mesh::Sphere(), kGold, {0, 0.09f, 0}, {0.18f, 0.1f, 0.18f});
+  MeshPart(scene, s.transform(), "ShieldRim", Mesh::Cylinder(), kGold, {0, 0.04f, 0}, {0.78f, 0.04f, 0.78f});
+  MeshPart(scene, s.transform(), "ShieldBoss", Mesh::Sphere(), kGold, {0, 0.09f, 0}, {0.18f, 0.1f, 0.18f});
   return s;
 }
 
