@@ -1,16 +1,26 @@
-// legion: the game window, or the headless runner with --headless.
+// legion: the game window, or the headless runner with --headless; --autoplay lets the built-in
+// bot play, --record and --replay keep and feed back its input.
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "app/AutoplayBot.h"
+#include "app/InputRecording.h"
+#include "app/LevelReporter.h"
 
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
+#include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/SdlHost.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
 #include "scene/BootScene.h"
@@ -56,6 +66,40 @@ bool OpenSession(const CommandLine& cl, Session& session) {
   return true;
 }
 
+// The options that only make sense together; false with one line in `error`.
+bool CheckCombinations(const CommandLine& cl, std::string& error) {
+  const bool botOptions = cl.autoplay || !cl.record.empty() || !cl.replay.empty();
+  if (cl.demo && botOptions) {
+    error = "--autoplay, --record and --replay play the game, not the demo";
+    return false;
+  }
+  if ((!cl.record.empty() || !cl.replay.empty()) && !cl.headless) {
+    // A window's frame times follow the clock, so its runs cannot be repeated.
+    error = "--record and --replay need --headless";
+    return false;
+  }
+  if (!cl.record.empty() && !cl.autoplay) {
+    error = "--record keeps the bot's input: add --autoplay";
+    return false;
+  }
+  if (!cl.replay.empty() && cl.autoplay) {
+    error = "--replay feeds recorded input instead of the bot: drop --autoplay";
+    return false;
+  }
+  if (cl.levelFrom > 0 && !cl.autoplay) {
+    error = "--levels tells the bot what to play: add --autoplay";
+    return false;
+  }
+  return true;
+}
+
+// The bot's side of a run: the player, the level lines and the record being kept.
+struct Autoplay {
+  std::unique_ptr<AutoplayBot> bot;
+  std::unique_ptr<LevelReporter> reporter;
+  InputRecording record;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,9 +113,21 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
   }
-  if (cl.autoplay || !cl.record.empty() || !cl.replay.empty()) {
-    std::fprintf(stderr, "legion: --autoplay, --record and --replay are not available in this build\n");
+  if (!CheckCombinations(cl, error)) {
+    std::fprintf(stderr, "legion: %s\n", error.c_str());
     return 2;
+  }
+  // A replay runs with the seed, screen and frame time it was recorded with.
+  std::optional<InputRecording> replay;
+  if (!cl.replay.empty()) {
+    replay.emplace();
+    if (!InputRecording::Load(cl.replay, *replay, error)) {
+      std::fprintf(stderr, "legion: %s\n", error.c_str());
+      return 1;
+    }
+    cl.seed = replay->seed;
+    cl.width = replay->width;
+    cl.height = replay->height;
   }
 
   Session session;
@@ -84,22 +140,71 @@ int main(int argc, char** argv) {
     engine.RegisterScene(1, BuildGameScene);
   }
 
+  Autoplay play;
+  const bool playing = cl.autoplay || replay;
+  if (playing) {
+    const int levelTo = replay ? replay->levelTo : cl.levelTo;
+    play.reporter = std::make_unique<LevelReporter>(levelTo, stdout);
+  }
+
   if (cl.headless) {
     Audio::Init(true);
     SoundLibrary::Build();
     HeadlessHost host;
     host.width = cl.width;
     host.height = cl.height;
+    if (replay) host.frameTime = replay->frameTime;
     host.frames = cl.frames > 0 ? cl.frames : kHeadlessFrames;
-    if (cl.frames < 0)
+    if (cl.autoplay && cl.frames < 0) host.frames = INT_MAX;  // until the levels are played
+    if (replay) host.frames = static_cast<int>(replay->frames.size());
+    if (cl.frames < 0 && !playing)
       std::printf("legion: running the headless %s for %d frames\n", cl.demo ? "demo" : "game",
                   host.frames);
+    if (cl.autoplay) {
+      AutoplayBot::Options options;
+      options.levelFrom = cl.levelFrom;
+      options.frameTime = host.frameTime;
+      play.bot = std::make_unique<AutoplayBot>(options);
+      play.record.seed = cl.seed;
+      play.record.width = cl.width;
+      play.record.height = cl.height;
+      play.record.frameTime = host.frameTime;
+      play.record.levelFrom = cl.levelFrom;
+      play.record.levelTo = cl.levelTo;
+    }
+    const bool recording = !cl.record.empty();
+    // LEGION_BOT_TRACE=1 shows what the bot turns to, frame by frame, on stderr.
+    const bool trace = std::getenv("LEGION_BOT_TRACE") != nullptr;
+    std::string lastActivity;
+    host.beforeFrame = [&](int frame) {
+      if (replay)
+        Input::Apply(replay->frames[frame]);
+      else if (play.bot)
+        play.bot->Step(engine);
+      if (trace && play.bot && play.bot->activity() != lastActivity) {
+        lastActivity = play.bot->activity();
+        std::fprintf(stderr, "bot: frame %d: %s\n", frame, lastActivity.c_str());
+      }
+      if (recording) play.record.Append(Input::Capture());
+    };
+    host.afterFrame = [&](int) {
+      if (!play.reporter) return;
+      play.reporter->AfterFrame(engine);
+      // A replay runs every recorded frame; the bot stops when its levels are played.
+      if (play.bot && play.reporter->finished()) Application::Quit();
+    };
     engine.LoadScene(0);
     const int ran = host.Run(engine);
     std::printf("legion: ran %d frames\n", ran);
     SoundLibrary::Clear();
     Audio::Shutdown();
-    return 0;
+    int status = 0;
+    if (recording && !play.record.Save(cl.record, error)) {
+      std::fprintf(stderr, "legion: %s\n", error.c_str());
+      status = 1;
+    }
+    if (play.reporter && play.reporter->failed()) status = 1;
+    return status;
   }
 
   SdlHost::Options options;
@@ -110,6 +215,17 @@ int main(int argc, char** argv) {
   options.screenshot = cl.screenshot;
   options.gles = cl.gles;
   SdlHost host(options);
+  if (cl.autoplay) {
+    // The window's bot: the level lines for the frame just shown, then the next frame's finger.
+    AutoplayBot::Options botOptions;
+    botOptions.levelFrom = cl.levelFrom;
+    play.bot = std::make_unique<AutoplayBot>(botOptions);
+    host.beforeFrame = [&](int) {
+      play.reporter->AfterFrame(engine);
+      if (play.reporter->finished()) Application::Quit();
+      play.bot->Step(engine);
+    };
+  }
   if (!host.Open(error)) {
     std::fprintf(stderr, "legion: %s\n", error.c_str());
     return 1;
@@ -119,8 +235,9 @@ int main(int argc, char** argv) {
   Audio::Init(!cl.screenshot.empty());
   SoundLibrary::Build();
   engine.LoadScene(0);
-  const int status = host.Run(engine);
+  int status = host.Run(engine);
   SoundLibrary::Clear();
   Audio::Shutdown();
+  if (play.reporter && play.reporter->failed()) status = 1;
   return status;
 }

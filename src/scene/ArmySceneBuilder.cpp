@@ -27,7 +27,7 @@ Transform* FindRoot(Scene& scene, std::string_view name) {
 
 }  // namespace
 
-void ArmySceneBuilder::Build(Scene& scene, const Wiring& w) {
+BattleEffects::Pools ArmySceneBuilder::Build(Scene& scene, const Wiring& w) {
   GameManager& gm = *w.gameManager;
   scene.BeginConstruction();
   const BattleEffects::Pools pools = BattleEffects::Build(scene);
@@ -70,4 +70,5 @@ void ArmySceneBuilder::Build(Scene& scene, const Wiring& w) {
     gm.allEnemies.push_back(EnemyDummy::Recipe(dummy));
   }
   scene.EndConstruction();
+  return pools;
 }

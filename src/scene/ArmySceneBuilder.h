@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Template.h"
 #include "platform/math/Vector3.h"
+#include "scene/BattleEffects.h"
 
 class Camera;
 class CardManager;
@@ -22,5 +23,6 @@ class ArmySceneBuilder {
     Vector3 boardViewEuler;
   };
 
-  static void Build(Scene& scene, const Wiring& wiring);
+  // The battle's effect pools, for the other builders of the battlefield.
+  static BattleEffects::Pools Build(Scene& scene, const Wiring& wiring);
 };

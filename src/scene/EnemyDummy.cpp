@@ -20,8 +20,9 @@ namespace {
 constexpr Color kDeadRed = Color::Hex(0x4A3432);
 constexpr Color kBarRed = Color::Hex(0xE5484D);
 
-// Little stars circling over a dazed head.
-void StunStars(ParticleSystem& ps) {
+}  // namespace
+
+void EnemyDummy::StunStars(ParticleSystem& ps) {
   ps.looping = true;
   ps.duration = 1.0f;
   ps.rateOverTime = 10;
@@ -36,8 +37,6 @@ void StunStars(ParticleSystem& ps) {
   ps.softness = 0.3f;
   ps.colorOverLifetime = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
 }
-
-}  // namespace
 
 Template EnemyDummy::Recipe(const Wiring& wiring) {
   return Template("EnemyDummy", [wiring](Scene& scene) -> GameObject& { return Build(scene, wiring); });

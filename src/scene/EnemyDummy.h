@@ -6,6 +6,7 @@ class Camera;
 class DamageEnabler;
 class Enabler;
 class GameObject;
+class ParticleSystem;
 class Scene;
 
 // A plain enemy for the battlefield and for tests: a red toy soldier that stands where it is
@@ -28,4 +29,6 @@ class EnemyDummy {
 
   static Template Recipe(const Wiring& wiring);
   static GameObject& Build(Scene& scene, const Wiring& wiring);
+  // Little stars circling over a dazed head; every enemy's stun effect.
+  static void StunStars(ParticleSystem& ps);
 };

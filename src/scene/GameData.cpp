@@ -1,5 +1,6 @@
 #include "scene/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -243,12 +244,35 @@ void ReadLevels(const DataReader& r, GameData& d,
         if (Vector3::Distance(ld.formationSlots[a], ld.formationSlots[b]) < 1.0f)
           groups.Fail("formation slots " + std::to_string(a) + " and " + std::to_string(b) +
                       " stand on each other");
+    GameData::OrderSlotsByKind(ld.formationSlots, ld.slotKinds);
     ld.enemiesNeeded = l["enemiesNeeded"].Int(static_cast<int>(ld.formationSlots.size()), 2000);
     const std::string pose = l["camera"].String();
     auto it = poses.find(pose);
     if (it == poses.end()) l["camera"].Fail("no camera pose named \"" + pose + "\"");
     ld.camera = it->second;
     d.levels.push_back(ld);
+  }
+}
+
+void ReadEnemyKinds(const DataReader& r, GameData& d) {
+  const size_t n = r.Size(1, 16);
+  for (size_t i = 0; i < n; ++i) {
+    DataReader e = r.At(i);
+    e.Keys({"kind", "health", "coins", "chaseSpeed", "formSpeed", "turnSpeed", "attackDistance"});
+    GameData::EnemyKind k;
+    k.kind = e["kind"].String();
+    bool known = false;
+    for (const char* name : GameData::kEnemyKinds) known = known || k.kind == name;
+    if (!known) e["kind"].Fail("unknown enemy kind \"" + k.kind + "\"");
+    for (const GameData::EnemyKind& other : d.enemyKinds)
+      if (other.kind == k.kind) e["kind"].Fail("enemy kind \"" + k.kind + "\" is listed twice");
+    k.health = e["health"].Float(1, 100000);
+    k.coins = e["coins"].Int(0, 1000);
+    k.chaseSpeed = e["chaseSpeed"].Float(0.1f, 50);
+    k.formSpeed = e["formSpeed"].Float(0.1f, 100);
+    k.turnSpeed = e["turnSpeed"].Float(0.1f, 50);
+    k.attackDistance = e["attackDistance"].Float(0.5f, 20);
+    d.enemyKinds.push_back(k);
   }
 }
 
@@ -344,7 +368,7 @@ GameData GameData::LoadFrom(const std::string& directory) {
     const std::string file = Join(directory, "levels.json");
     const nlohmann::json j = DataReader::ParseFile(file);
     DataReader r(file, j);
-    r.Keys({"reduceHealthFactor", "battlefield", "cameraPoses", "themes", "levels"});
+    r.Keys({"reduceHealthFactor", "battlefield", "cameraPoses", "themes", "levels", "enemies"});
     d.reduceHealthFactor = r["reduceHealthFactor"].Float(0.01f, 10);
     DataReader bf = r["battlefield"];
     bf.Keys({"formationOrigin", "reservePlace"});
@@ -357,8 +381,34 @@ GameData GameData::LoadFrom(const std::string& directory) {
       poses[it.key()] = ReadPose(pr[it.key()]);
     ReadThemes(r["themes"], d);
     ReadLevels(r["levels"], d, poses, origin);
+    ReadEnemyKinds(r["enemies"], d);
   }
   return d;
+}
+
+void GameData::OrderSlotsByKind(std::vector<Vector3>& slots, std::vector<int>& kinds) {
+  const size_t n = slots.size();
+  float middle = 0;
+  for (const Vector3& s : slots) middle += s.x / static_cast<float>(n);
+  // Front to back; within a row the middle first, then the flanks, left before right.
+  std::vector<Vector3> sorted = slots;
+  std::stable_sort(sorted.begin(), sorted.end(), [middle](const Vector3& a, const Vector3& b) {
+    if (std::fabs(a.z - b.z) > 0.01f) return a.z < b.z;
+    const float da = std::fabs(a.x - middle), db = std::fabs(b.x - middle);
+    if (std::fabs(da - db) > 0.01f) return da < db;
+    return a.x < b.x;
+  });
+  const size_t front = (n + 1) / 2;
+  slots.clear();
+  kinds.clear();
+  for (size_t i = 0; i < front; ++i) {
+    slots.push_back(sorted[i]);
+    kinds.push_back(1);
+    if (front + i < n) {
+      slots.push_back(sorted[front + i]);
+      kinds.push_back(2);
+    }
+  }
 }
 
 std::string GameData::DefaultDirectory() {

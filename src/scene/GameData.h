@@ -66,8 +66,23 @@ class GameData {
     int theme = 0;
     int enemiesNeeded = 0;
     std::vector<Vector3> formationSlots;  // world positions on the ground
+    // Per slot, which of the level's two enemy kinds stands there: 1 the first, 2 the second.
+    std::vector<int> slotKinds;
     CameraPose camera;
   };
+  // One kind of enemy foot soldier. Its look and its weapon are its recipe's; these are the
+  // values a designer tunes.
+  struct EnemyKind {
+    std::string kind;  // one of kEnemyKinds
+    float health = 1000;  // at level 1
+    int coins = 5;        // paid for a kill
+    float chaseSpeed = 5;
+    float formSpeed = 15;
+    float turnSpeed = 5;
+    float attackDistance = 3;
+  };
+  static constexpr const char* kEnemyKinds[] = {"swordsman", "spearman", "brute", "shieldbearer",
+                                                "axeman"};
   struct HandSlot {
     Vector2 position;    // in the bottom panel, reference units
     float rotation = 0;  // degrees, counter-clockwise
@@ -104,6 +119,13 @@ class GameData {
   Board board;
   float reduceHealthFactor = 1;
   Vector3 newEnemyPlace;
+  std::vector<EnemyKind> enemyKinds;
+
+  // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
+  // kind, first... The front half of a formation (nearest the player, the middle before the
+  // flanks) takes the first kind and the back half the second, so every formation reads as two
+  // ranks; the slots are put in the order that hands each its kind, and `kinds` says which.
+  static void OrderSlotsByKind(std::vector<Vector3>& slots, std::vector<int>& kinds);
 
   const Footprint& FootprintOf(const CardDesign& d) const { return footprints[d.footprint]; }
   int PriceOf(const CardDesign& d) const {

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "board/CellOfGrid.h"
 #include "board/GridManager.h"
 #include "effects/AppearController.h"
+#include "effects/DamageEnabler.h"  // Enemies
+#include "effects/Enabler.h"        // Enemies
 #include "effects/HideTimer.h"
 #include "effects/OJig.h"
+#include "enemies/FormationManager.h"  // Enemies
 #include "match/GameManager.h"
 #include "match/HandTut.h"
 #include "meta/MenuController.h"
@@ -38,9 +42,13 @@
 #include "platform/ui/Text.h"
 #include "scene/ArmySceneBuilder.h"  // Launch and army
 #include "scene/CardFactory.h"
+#include "scene/EnemyTemplates.h"      // Enemies
 #include "scene/EnvironmentFactory.h"
+#include "scene/FormationBuilder.h"    // Enemies
 #include "scene/GameData.h"
 #include "scene/Layers.h"
+#include "scene/MatchPanels.h"  // Waves, enemies and menu
+#include "scene/MenuBuilder.h"  // Waves, enemies and menu
 #include "scene/UiFactory.h"
 
 namespace {
@@ -464,14 +472,12 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
             {50, 0}, {620, 110}, 62, Color::white());
   coinsWarning.gameObject().AddComponent<HideTimer>().showTime = 1.2f;
   coinsWarning.gameObject().SetActive(false);
-  Image& attemptWarning = UI::Panel(scene, h, "AttemptWarning", UI::kCenter, {0, 330}, {800, 160},
-                                    UI::kInk.WithAlpha(0.9f));
-  attemptWarning.raycastTarget = false;
-  UI::Label(scene, attemptWarning.gameObject().transform(), "Text", "", UI::kCenter, {0, 0},
-            {740, 120}, 64, UI::kGoldText);
-  attemptWarning.gameObject().AddComponent<HideTimer>().showTime = 1.8f;
-  attemptWarning.gameObject().SetActive(false);
-  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning.gameObject()};
+  // Waves, enemies and menu: the attempt warning, with one icon per wave of the longest level.
+  int maxWaves = 1;
+  for (const auto& l : data.levels) maxWaves = std::max(maxWaves, l.waveCount);
+  GameObject& attemptWarning = MatchPanels::BuildAttemptWarning(scene, h, gm, maxWaves);
+  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning};
+  MatchPanels::BuildLostCountMarker(scene, h, gm);
 
   // ---- level-1 tutorial hints; hint 0 shows with its root
   GameObject& tut = UI::Fill(scene, h, "Tutorial");
@@ -546,6 +552,9 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   chooser.gameObject().SetActive(false);
   gm.levelChooser = &chooser.gameObject();
 
+  // Waves, enemies and menu: the outcome panels cover everything else of the match.
+  MatchPanels::BuildEndPanels(scene, h, gm);
+
   gm.game = &hud;
   hud.SetActive(false);
 }
@@ -553,46 +562,10 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
 // ------------------------------------------------------------------ the menu
 
 void BuildMenu(Scene& scene, Built& b) {
-  GameManager& gm = *b.gameManager;
-  GameObject& menu = UI::ScreenCanvas(scene, "Menu", 20);
-  b.menuRoot = &menu;
-  Transform& m = menu.transform();
-  Ref<GameManager> gmRef = &gm;
-
-  Text* label = nullptr;
-  MenuController& mc = menu.AddComponent<MenuController>();
-  mc.gameManager = &gm;
-  mc.cardManager = b.cardManager;
-  Counter(scene, m, "Money", UI::kTopLeft, {200, -90}, {330, 110}, "coin", Color::Hex(0x6FE07B),
-          "0", Color::white(), label);
-  mc.moneyCountText = label;
-  Counter(scene, m, "Gems", UI::kTopRight, {-200, -90}, {330, 110}, "gem", UI::kGem, "0",
-          Color::white(), label);
-  mc.gemCountText = label;
-  b.menuController = &mc;
-
-  UI::Label(scene, m, "Title", "LEGION\nLAUNCH", UI::kTop, {0, -400}, {1000, 360}, 150,
-            Color::white());
-
-  Image& reward = UI::Panel(scene, m, "Reward", UI::kCenter, {0, -160}, {700, 250}, UI::kPanel);
-  reward.raycastTarget = false;
-  Transform& r = reward.gameObject().transform();
-  UI::Label(scene, r, "Title", "WIN REWARD", UI::kTop, {0, -50}, {640, 70}, 48,
-            Color::Hex(0xC8D2E6));
-  UI::Icon(scene, r, "Money", "coin", {-230, -30}, {90, 90}, Color::Hex(0x6FE07B));
-  gm.moneyRewardTextMenu = &UI::Label(scene, r, "MoneyValue", "0", UI::kCenter, {-100, -30},
-                                      {170, 90}, 70, Color::white(), TextAnchor::MiddleLeft);
-  UI::Icon(scene, r, "Gem", "gem", {90, -30}, {90, 90}, UI::kGem);
-  gm.gemRewardTextMenu = &UI::Label(scene, r, "GemValue", "0", UI::kCenter, {220, -30}, {170, 90},
-                                    70, Color::white(), TextAnchor::MiddleLeft);
-
-  Button& play = UI::MakeButton(scene, m, "PlayButton", UI::kBottom, {0, 330}, {600, 200},
-                                UI::kGreen, UI::kGreenLip, "play", "PLAY", 96);
-  play.onClick.AddListener([gmRef] {
-    if (gmRef) gmRef->PlayBtn();
-  });
-  gm.menuCanvas = &menu;
-  gm.menuController = &mc;
+  // Waves, enemies and menu: the wallet, the pages, the rewards and the new cards.
+  const MenuBuilder::Built menu = MenuBuilder::Build(scene, *b.data, *b.gameManager, b.cardManager);
+  b.menuRoot = menu.root;
+  b.menuController = menu.controller;
 }
 
 // ------------------------------------------------------------------ level designs
@@ -607,33 +580,19 @@ void BuildLevels(Scene& scene, Built& b) {
   std::vector<std::shared_ptr<SkyMaterial>> themeSkies;
   for (const auto& t : data.themes) themeSkies.push_back(EnvironmentFactory::Sky(t));
 
-  GameObject& formations = scene.CreateObject("Formations");
   for (size_t i = 0; i < data.levels.size(); ++i) {
     const GameData::LevelDesign& l = data.levels[i];
     gm.firstCoins.push_back(l.firstCoins);
     gm.waveCountInLevels.push_back(l.waveCount);
-    gm.enemiesneedInLevel.push_back(l.enemiesNeeded);
     // Designs of one theme share its environment object.
     gm.envs.push_back(themeEnvs[l.theme]);
     gm.skyboxes.push_back(themeSkies[l.theme]);
-    GameObject& f =
-        scene.CreateObject("Formation " + std::to_string(i + 1), &formations.transform());
-    for (size_t k = 0; k < l.formationSlots.size(); ++k) {
-      GameObject& slot = scene.CreateObject("Slot " + std::to_string(k + 1), &f.transform());
-      slot.transform().SetPosition(l.formationSlots[k]);
-      slot.transform().SetEulerAngles({0, 180, 0});
-    }
-    f.SetActive(false);
-    gm.formations.push_back(&f);
   }
+  // Enemies: the formations, the ring and the reserve's way in.
+  FormationBuilder::Build(scene, data, gm);
   // The first design's look is on screen until a level is prepared.
   if (!gm.envs.empty() && gm.envs[0]) gm.envs[0]->SetActive(true);
   if (!gm.skyboxes.empty()) RenderSettings::skybox = gm.skyboxes[0];
-
-  GameObject& reserve = scene.CreateObject("NewEnemyPlace");
-  reserve.transform().SetPosition(data.newEnemyPlace);
-  reserve.transform().SetEulerAngles({0, 180, 0});
-  gm.newEnemyPlace = &reserve;
 
   GameObject& places = scene.CreateObject("FreeSoldierPlaces");
   for (size_t i = 0; i < data.board.soldierPlaces.size(); ++i) {
@@ -682,8 +641,12 @@ void BuildGameScene(Scene& scene) {
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
   // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
-  ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
-                                  data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
+  const BattleEffects::Pools pools =
+      ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
+                                      data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
+  // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
+  gm.allEnemies = EnemyTemplates::Recipes(
+      data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();

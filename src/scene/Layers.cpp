@@ -12,6 +12,7 @@ void Layers::SetUpCollisions() {
   Physics::IgnoreLayerCollision(kPlacedCards, kPreviewCards, false);
   // Launch and army
   SetUpBattleCollisions();
+  SetUpEnemyCollisions();
 }
 
 // Launch and army ------------------------------------------------------------------------
@@ -29,4 +30,13 @@ void Layers::SetUpBattleCollisions() {
   // Limbs and the ball come to rest on the ground and touch nothing else.
   Physics::IgnoreLayerCollision(kRagdoll, kGround, false);
   Physics::IgnoreLayerCollision(kCatapultBall, kGround, false);
+}
+
+// Enemies ---------------------------------------------------------------------------------
+
+void Layers::SetUpEnemyCollisions() {
+  for (int a : {kEnemySensor, kFormation})
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  Physics::IgnoreLayerCollision(kEnemySensor, kLandedSoldier, false);
+  Physics::IgnoreLayerCollision(kFormation, kEnemy, false);
 }

@@ -38,6 +38,12 @@ struct Layers {
   // The catapult's ball, the flight camera's target.
   static constexpr int kCatapultBall = 15;
 
+  // Enemies.
+  // The enemy's sweeping search volume: it only looks for landed soldiers.
+  static constexpr int kEnemySensor = 16;
+  // The formation's gathering volume: it only looks for enemies.
+  static constexpr int kFormation = 17;
+
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
   // The board's volumes meet only each other: cells with cards, cards with cards. The two ray
@@ -45,4 +51,6 @@ struct Layers {
   static void SetUpCollisions();
   // Launch and army: what soldiers, their volumes, enemies, limbs and the ball meet.
   static void SetUpBattleCollisions();
+  // Enemies: what the search and gathering volumes meet.
+  static void SetUpEnemyCollisions();
 };

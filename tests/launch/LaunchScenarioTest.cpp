@@ -269,12 +269,15 @@ TEST_F(LaunchScenario, LandedSoldiersCutDownTheEnemiesThatEngageThem) {
   EXPECT_TRUE(pelvis.isKinematic);
   Ref<GameObject> corpse = &duels[0].enemy->gameObject();
   ASSERT_TRUE(Until([&] { return !corpse; }, 8)) << "the corpse never went away";
-  // The soldiers dropped their dead targets and stand down.
+  // The soldiers dropped their dead targets; what they fight now are living enemies of the
+  // formation, which the ring sent out meanwhile.
   Frames(2);
-  for (const Duel& d : duels) {
-    EXPECT_TRUE(Soldier(d.place).attackTargets.empty());
-    EXPECT_FALSE(Soldier(d.place).thisAnimator->GetBool("isAttacking"));
-  }
+  for (const Duel& d : duels)
+    for (const Ref<Transform>& target : Soldier(d.place).attackTargets) {
+      ASSERT_TRUE(target);
+      EXPECT_EQ(target->gameObject().tag(), "Enemy") << target->gameObject().name();
+      EXPECT_FALSE(target->GetComponent<HealthControllerEnemy>()->isDead) << target->gameObject().name();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#pragma once
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+class Button;
+class CardController;
+class CardManager;
+class CatapultController;
+class Engine;
+class GameManager;
+class GameObject;
+class Scene;
+
+// The built-in player. Before every frame it looks at the scene the way a player looks at the
+// screen, decides, and moves one finger: it only ever feeds the pointer into Input, at screen
+// points it computes from the camera (cells, placed cards) and from the interface rectangles
+// (buttons, hand cards, the aiming circle). It never calls into the game and never changes the
+// scene, so feeding its recorded input back reproduces the run.
+//
+// How it plays:
+// - Menu: presses PLAY.
+// - Match start: presses fast-forward (when asked to), and when the stored level is below the
+//   first level asked for, opens the hidden level chooser with five taps on the level badge,
+//   slides it to that level and presses GO.
+// - Board: merges two equal placed cards, then drags affordable, unlocked hand cards onto an
+//   equal placed card (a merge) or onto the first free cells their footprint fits, rerolls a
+//   hand that has nothing usable while the coins allow, then presses BATTLE. On level 1 the
+//   tutorial locks the cards and closes the cells it does not point at, so the same rule
+//   follows its pointing hands: the one unlocked card goes onto the cells the hint opened.
+// - Catapult: once aiming starts, drags from the aiming circle until the aim (read back from
+//   the catapult) points at the middle of the living enemies with a strength for their
+//   distance, waits for the bucket to turn there and lets go. The strength comes from a range
+//   model it corrects after every launch from where its soldiers landed.
+// - Level end: on the result panel presses its control (the home button when the panel has
+//   none), which brings the menu back.
+class AutoplayBot {
+ public:
+  struct Options {
+    int levelFrom = -1;              // below it, the level chooser takes the bot there first
+    bool fastForward = true;         // double speed in every match
+    float frameTime = 1.0f / 60.0f;  // the host's real frame time: turns aim into pixels
+  };
+
+  explicit AutoplayBot(Options options);
+
+  // One frame's input; call after Input::BeginFrame and before the frame runs.
+  void Step(Engine& engine);
+
+  // What the bot is doing, for a debugging line.
+  const std::string& activity() const { return activity_; }
+
+ private:
+  struct PointerFrame {
+    Vector2 point;
+    bool held = false;
+  };
+  enum class Mode { Look, CardDrag, CardCheck, Aim };
+  enum class DragKind { Place, MergeHand, MergePlaced };
+
+  void Decide(GameManager& gm);
+  bool LevelEnded(GameManager& gm);
+  bool Menu(GameManager& gm);
+  bool Chooser(GameManager& gm);
+  bool Board(GameManager& gm, CardManager& cm);
+  bool MergePlacedPair(GameManager& gm, CardManager& cm);
+  bool PlayHandCard(GameManager& gm, CardManager& cm);
+  bool Reroll(GameManager& gm, CardManager& cm);
+  bool StartAim(GameManager& gm, CatapultController& catapult);
+
+  void DragStep(GameManager& gm, CardManager& cm);
+  void CheckStep(GameManager& gm);
+  void AimStep(GameManager& gm, CatapultController& catapult);
+  void WatchLandings(GameManager& gm);
+
+  // Gestures: one queued pointer state per frame.
+  void Tap(Vector2 point, int settleFrames = 2);
+  void Press(Vector2 point);
+  void MoveTo(Vector2 point, int frames);
+  void Hold(int frames);
+  void Release(int settleFrames);
+  void Feed(const PointerFrame& f);
+
+  Options options_;
+  std::deque<PointerFrame> queue_;
+  PointerFrame pointer_;
+  std::string activity_;
+
+  // ---- the scene being played; reset at every scene load
+  int load_ = -1;
+  Ref<GameManager> gm_;
+  Mode mode_ = Mode::Look;
+  int modeFrames_ = 0;
+  int sceneFrames_ = 0;
+  bool matchSeen_ = false;
+  int endFrames_ = 0;
+  int hiddenTaps_ = 0;
+  bool fastForwardPressed_ = false;
+  int rerollsThisWave_ = 0;
+  int lastWave_ = 0;
+  float lastPanelY_ = 0;
+  int panelStillFrames_ = 0;
+  // Drags that did not take, so they are not tried again in this scene.
+  std::set<std::pair<const GameObject*, int>> failed_;
+
+  // ---- the card drag in progress
+  DragKind dragKind_ = DragKind::Place;
+  Ref<GameObject> dragCard_;   // the hand card, or the placed card being moved
+  Ref<GameObject> partner_;    // the placed card merged into
+  int dragDesign_ = -1;
+  int dragAnchor_ = -1;        // cell index the card is dropped on
+  Vector2 dragFrom_;
+  size_t cardsBefore_ = 0;
+  int coinsBefore_ = 0;
+  int partnerLevelBefore_ = 0;
+
+  // ---- aiming, and the range model: distance = rangeFactor_ x strength^2
+  Vector2 aimPoint_;
+  float aimYaw_ = 0, aimTilt_ = 0;
+  bool aimSettled_ = false;
+  float launchStrength_ = 0;
+  Vector3 launchOrigin_;
+  bool watchingLandings_ = false;
+  std::vector<Ref<GameObject>> landingSeen_;
+  Vector3 landingSum_;
+  int landingCount_ = 0;
+  float rangeFactor_ = 0.118f;
+};
