@@ -10,7 +10,7 @@
 #include "board/CardState.h"
 #include "launch/CatapultController.h"
 #include "match/GameManager.h"
-#include "meta/MenuController.h"
+#include "match/HandTut.h"
 #include "meta/MenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -42,6 +42,9 @@ constexpr int kPanelLook = 60;
 constexpr int kNoPanelWait = 240;
 constexpr int kMaxRerollsPerWave = 2;
 constexpr int kLookAfterLoad = 10;
+// Failed hand-card drags are remembered per target: a cell index, or this plus a placed card's
+// index for a merge.
+constexpr int kMergeKey = 1000;
 // Aim: how close the catapult's aim must come to the wanted one (degrees), the largest finger
 // step per frame (pixels), and how long the bot gives the bucket to turn there.
 constexpr float kAimTolerance = 0.05f;
@@ -100,7 +103,8 @@ void TopTargetIn(GameObject& obj, Vector2 point, GameObject*& top) {
   if (!obj.activeSelf()) return;
   for (const Graphic* g : obj.GetComponents<Graphic>())
     if (g->enabled() && g->raycastTarget)
-      if (const RectTransform* rt = obj.GetComponent<RectTransform>(); rt && rt->ContainsScreenPoint(point)) {
+      if (const RectTransform* rt = obj.GetComponent<RectTransform>();
+          rt && rt->ContainsScreenPoint(point)) {
         top = &obj;
         break;
       }
@@ -113,8 +117,9 @@ GameObject* TopTargetAt(const Scene& scene, Vector2 point) {
     if (&c->scene() == &scene && c->isActiveAndEnabled() && c->isRootCanvas() &&
         c->renderMode == RenderMode::ScreenSpace)
       roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   GameObject* top = nullptr;
   for (Canvas* c : roots) TopTargetIn(c->gameObject(), point, top);
   return top;
@@ -198,7 +203,9 @@ std::vector<CardController*> PlacedCards(const GameManager& gm) {
   return out;
 }
 
-bool CanRise(const CardController& c) { return c.cardLevel < c.maxLevel(); }
+bool CanRise(const CardController& c) {
+  return c.cardLevel < c.maxLevel();
+}
 
 // The top of a placed card's volume, where a finger picks it up: the ray from the camera meets
 // this card before any other there, since no card stands taller.
@@ -215,7 +222,9 @@ AutoplayBot::AutoplayBot(Options options) : options_(options) {}
 
 // ------------------------------------------------------------------ gestures
 
-void AutoplayBot::Press(Vector2 point) { queue_.push_back({point, true}); }
+void AutoplayBot::Press(Vector2 point) {
+  queue_.push_back({point, true});
+}
 
 void AutoplayBot::MoveTo(Vector2 point, int frames) {
   const Vector2 from = queue_.empty() ? pointer_.point : queue_.back().point;
@@ -260,6 +269,7 @@ void AutoplayBot::Step(Engine& engine) {
     matchSeen_ = false;
     endFrames_ = 0;
     hiddenTaps_ = 0;
+    chooserSlides_ = 0;
     rerollsThisWave_ = 0;
     lastWave_ = 0;
     panelStillFrames_ = 0;
@@ -391,7 +401,8 @@ bool AutoplayBot::Menu(GameManager& gm) {
   if (top && !IsWithin(top, play->gameObject())) {
     // Something lies over the play button (the new-card panel): press that panel's own button.
     for (Transform* t = &top->transform(); t && &t->gameObject() != &menu; t = t->parent())
-      if (Button* b = FirstButtonIn(t->gameObject()); b && b != play && PressPoint(b->gameObject(), at)) {
+      if (Button* b = FirstButtonIn(t->gameObject());
+          b && b != play && PressPoint(b->gameObject(), at)) {
         activity_ = "menu: close " + t->gameObject().name();
         Tap(at, 20);
         return true;
@@ -405,11 +416,26 @@ bool AutoplayBot::Menu(GameManager& gm) {
 }
 
 bool AutoplayBot::Chooser(GameManager& gm) {
-  if (options_.levelFrom <= gm.currentLevel || !gm.game) return false;
   Vector2 at;
-  if (gm.levelChooser && gm.levelChooser->activeInHierarchy() && gm.choosingSlider) {
+  const bool open = gm.levelChooser && gm.levelChooser->activeInHierarchy();
+  if (chooserGaveUp_ && open) {
+    // It lies over the board: shut it.
+    if (Button* close = UsableButton(FindActive(*gm.levelChooser, "Close"));
+        close && PressPoint(close->gameObject(), at)) {
+      activity_ = "level chooser: close";
+      Tap(at, 4);
+      return true;
+    }
+  }
+  if (options_.levelFrom <= gm.currentLevel || !gm.game || chooserGaveUp_) return false;
+  if (open && gm.choosingSlider) {
     Slider& slider = *gm.choosingSlider;
     if (static_cast<int>(slider.value()) != options_.levelFrom) {
+      if (++chooserSlides_ > 3) {
+        // Out of the slider's range: the levels before are played instead.
+        chooserGaveUp_ = true;
+        return true;
+      }
       // Drag the handle, held by its middle, to the point of the wanted level (its middle, so the
       // dropped fraction cannot fall short).
       Rect area, handle;
@@ -417,8 +443,8 @@ bool AutoplayBot::Chooser(GameManager& gm) {
       Transform* parent = slider.handleRect->transform().parent();
       if (!parent || !RectOf(parent->gameObject(), area)) return true;
       const float range = slider.maxValue - slider.minValue;
-      const float t = range > 0 ? Mathf::Clamp01((options_.levelFrom + 0.5f - slider.minValue) / range)
-                                : 0.0f;
+      const float t =
+          range > 0 ? Mathf::Clamp01((options_.levelFrom + 0.5f - slider.minValue) / range) : 0.0f;
       activity_ = "level chooser: slide";
       Press(handle.center());
       MoveTo({area.x + t * area.width, handle.center().y}, 12);
@@ -432,7 +458,10 @@ bool AutoplayBot::Chooser(GameManager& gm) {
     }
     return true;
   }
-  if (hiddenTaps_ >= 10) return false;  // the chooser never opened: play the level instead
+  if (hiddenTaps_ >= 10) {  // the chooser never opened: the levels before are played instead
+    chooserGaveUp_ = true;
+    return false;
+  }
   if (GameObject* hidden = FindActive(*gm.game, "HiddenButton");
       UsableButton(hidden) && PressPoint(*hidden, at)) {
     ++hiddenTaps_;
@@ -489,8 +518,10 @@ bool AutoplayBot::MergePlacedPair(GameManager& gm, CardManager& cm) {
       if (!keep.IsEqualTo(moved) || !CanRise(keep)) continue;
       if (failed_.count({&moved.gameObject(), -1 - static_cast<int>(i)})) continue;
       const Vector2 from = ScreenOf(*camera, PickPoint(moved));
-      const Vector3 target = keep.transform().position() - Vector3(cm.mouseOffset.x, 0, cm.mouseOffset.z);
-      const Vector2 to = ScreenOf(*camera, {target.x, keep.transform().position().y - cm.mouseOffset.y, target.z});
+      const Vector3 target =
+          keep.transform().position() - Vector3(cm.mouseOffset.x, 0, cm.mouseOffset.z);
+      const Vector2 to =
+          ScreenOf(*camera, {target.x, keep.transform().position().y - cm.mouseOffset.y, target.z});
       if (!OnScreen(from) || !OnScreen(to)) continue;
       dragKind_ = DragKind::MergePlaced;
       dragCard_ = &moved.gameObject();
@@ -499,7 +530,6 @@ bool AutoplayBot::MergePlacedPair(GameManager& gm, CardManager& cm) {
       dragFrom_ = from;
       partnerLevelBefore_ = keep.cardLevel;
       cardsBefore_ = gm.currentCards.size();
-      coinsBefore_ = gm.coinCount;
       activity_ = "board: merge two placed cards";
       Press(from);
       MoveTo(to, kDragFrames);
@@ -522,33 +552,50 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
     return ScreenOf(*camera, {cellPosition.x - cm.mouseOffset.x, cellPosition.y,
                               cellPosition.z - cm.mouseOffset.z});
   };
+  // A tutorial hand on screen shows which card goes where: the card nearest the hand's start
+  // first, onto the place nearest where it points. Without one, the hand's order and the first
+  // place that fits.
+  Vector2 hintFrom, hintTo;
+  const bool hinted = PointingHand(gm, hintFrom, hintTo);
+  auto worse = [&](Vector2 a, Vector2 b, Vector2 goal) {
+    return hinted && Vector2::Distance(a, goal) > Vector2::Distance(b, goal);
+  };
+
+  struct Candidate {
+    GameObject* hand;
+    const CardState* state;
+    const CardController* look;
+    const GameData::CardDesign* design;
+    Vector2 from;
+  };
+  std::vector<Candidate> hands;
   for (const Ref<GameObject>& handRef : cm.freeCards) {
     GameObject* hand = handRef.get();
-    Button* button = UsableButton(hand);
-    CardState* state = hand ? hand->GetComponent<CardState>() : nullptr;
-    if (!button || !state) continue;
-    const int price = CardState::Price(gm, state->cardType, state->neededCells);
-    if (price > gm.coinCount) continue;
-    Vector2 from;
-    if (!PressPoint(*hand, from)) continue;
-    GameObject* preview = cm.PreviewCard(state->totalCardIndex);
-    const CardController* look = preview ? preview->GetComponent<CardController>() : nullptr;
-    const GameData::CardDesign* design = DesignOf(state->totalCardIndex);
-    if (!look || !design) continue;
+    const CardState* state = hand ? hand->GetComponent<CardState>() : nullptr;
+    if (!UsableButton(hand) || !state) continue;
+    if (CardState::Price(gm, state->cardType, state->neededCells) > gm.coinCount) continue;
+    Candidate c{hand, state, nullptr, DesignOf(state->totalCardIndex), {}};
+    if (GameObject* preview = cm.PreviewCard(state->totalCardIndex))
+      c.look = preview->GetComponent<CardController>();
+    if (c.look && c.design && PressPoint(*hand, c.from)) hands.push_back(c);
+  }
+  std::stable_sort(hands.begin(), hands.end(), [&](const Candidate& x, const Candidate& y) {
+    return worse(y.from, x.from, hintFrom);
+  });
 
+  for (const Candidate& c : hands) {
     auto start = [&](DragKind kind, Vector2 to, int anchor, GameObject* partner) {
       dragKind_ = kind;
-      dragCard_ = hand;
+      dragCard_ = c.hand;
       partner_ = partner;
-      dragDesign_ = state->totalCardIndex;
+      dragDesign_ = c.state->totalCardIndex;
       dragAnchor_ = anchor;
-      dragFrom_ = from;
+      dragFrom_ = c.from;
       cardsBefore_ = gm.currentCards.size();
-      coinsBefore_ = gm.coinCount;
       partnerLevelBefore_ = 0;
       if (partner)
         if (auto* p = partner->GetComponent<CardController>()) partnerLevelBefore_ = p->cardLevel;
-      Press(from);
+      Press(c.from);
       MoveTo(to, kDragFrames);
       mode_ = Mode::CardDrag;
       modeFrames_ = 0;
@@ -556,34 +603,65 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
 
     // An equal card on the board takes it as a merge: same type, shape and level (hand cards
     // are level 1).
+    int partner = -1;
+    Vector2 partnerAt;
     for (size_t k = 0; k < placed.size(); ++k) {
       const CardController& p = *placed[k];
-      if (p.cardType != look->cardType || p.shapeType != look->shapeType || p.cardLevel != 1 ||
-          !CanRise(p))
+      if (p.cardType != c.look->cardType || p.shapeType != c.look->shapeType || p.cardLevel != 1 ||
+          !CanRise(p) || failed_.count({c.hand, kMergeKey + static_cast<int>(k)}))
         continue;
-      const int key = 1000 + static_cast<int>(k);
-      if (failed_.count({hand, key})) continue;
       const Vector2 to = dropPoint(p.transform().position());
-      if (!OnScreen(to)) continue;
+      if (OnScreen(to) && (partner < 0 || worse(partnerAt, to, hintTo))) {
+        partner = static_cast<int>(k);
+        partnerAt = to;
+      }
+    }
+    if (partner >= 0) {
       activity_ = "board: merge a hand card";
-      start(DragKind::MergeHand, to, key, &p.gameObject());
+      start(DragKind::MergeHand, partnerAt, kMergeKey + partner, &placed[partner]->gameObject());
       return true;
     }
-    // Else the first free cells its footprint fits.
-    const GameData::Footprint& footprint = data.FootprintOf(*design);
+    // Else free cells its footprint fits.
+    const GameData::Footprint& footprint = data.FootprintOf(*c.design);
+    int anchor = -1;
+    Vector2 anchorAt, anchorMiddle;
     for (size_t a = 0; a < cells.size(); ++a) {
-      if (!cells[a].free || failed_.count({hand, static_cast<int>(a)})) continue;
+      if (!cells[a].free || failed_.count({c.hand, static_cast<int>(a)})) continue;
       const std::vector<int> covered = Covered(cells, footprint, static_cast<int>(a));
-      if (covered.empty() || static_cast<int>(covered.size()) != state->neededCells) continue;
+      if (covered.empty() || static_cast<int>(covered.size()) != c.state->neededCells) continue;
       bool allFree = true;
-      for (int c : covered) allFree = allFree && cells[c].free;
-      if (!allFree) continue;
+      Vector3 middle;
+      for (int k : covered) {
+        allFree = allFree && cells[k].free;
+        middle += cells[k].position / static_cast<float>(covered.size());
+      }
       const Vector2 to = dropPoint(cells[a].position);
-      if (!OnScreen(to)) continue;
+      if (!allFree || !OnScreen(to)) continue;
+      const Vector2 seen = ScreenOf(*camera, middle);
+      if (anchor < 0 || worse(anchorMiddle, seen, hintTo)) {
+        anchor = static_cast<int>(a);
+        anchorAt = to;
+        anchorMiddle = seen;
+      }
+    }
+    if (anchor >= 0) {
       activity_ = "board: place a card";
-      start(DragKind::Place, to, static_cast<int>(a), nullptr);
+      start(DragKind::Place, anchorAt, anchor, nullptr);
       return true;
     }
+  }
+  return false;
+}
+
+bool AutoplayBot::PointingHand(GameManager& gm, Vector2& from, Vector2& to) const {
+  for (const Ref<GameObject>& part : gm.tutParts) {
+    if (!part || !part->activeInHierarchy()) continue;
+    const HandTut* hand = part->GetComponentInChildren<HandTut>();
+    Rect target;
+    if (!hand || !hand->target || !RectOf(*hand->target, target)) continue;
+    from = {hand->startPos.x, hand->startPos.y};
+    to = target.center();
+    return true;
   }
   return false;
 }
@@ -614,7 +692,8 @@ void AutoplayBot::DragStep(GameManager&, CardManager& cm) {
   const CardController* dragged = nullptr;
   if (dragKind_ == DragKind::MergePlaced) {
     dragged = dragCard_ ? dragCard_->GetComponent<CardController>() : nullptr;
-  } else if (GameObject* preview = cm.PreviewCard(dragDesign_); preview && preview->activeInHierarchy()) {
+  } else if (GameObject* preview = cm.PreviewCard(dragDesign_);
+             preview && preview->activeInHierarchy()) {
     dragged = preview->GetComponent<CardController>();
   }
   if (dragged) {
@@ -622,11 +701,13 @@ void AutoplayBot::DragStep(GameManager&, CardManager& cm) {
       const std::vector<BoardCell> cells = ReadCells(cm);
       const GameData::CardDesign* design = DesignOf(dragDesign_);
       if (design && dragAnchor_ >= 0 && dragAnchor_ < static_cast<int>(cells.size())) {
-        const std::vector<int> covered = Covered(cells, GameData::Current().FootprintOf(*design), dragAnchor_);
+        const std::vector<int> covered =
+            Covered(cells, GameData::Current().FootprintOf(*design), dragAnchor_);
         ready = !covered.empty() && dragged->touchingCells.size() == covered.size();
         for (int c : covered) {
           bool touching = false;
-          for (const Ref<GameObject>& t : dragged->touchingCells) touching = touching || t.get() == cells[c].cell;
+          for (const Ref<GameObject>& t : dragged->touchingCells)
+            touching = touching || t.get() == cells[c].cell;
           ready = ready && touching;
         }
       }
@@ -659,7 +740,8 @@ void AutoplayBot::CheckStep(GameManager& gm) {
     case DragKind::MergeHand:
     case DragKind::MergePlaced:
       if (partner_)
-        if (auto* p = partner_->GetComponent<CardController>()) took = p->cardLevel > partnerLevelBefore_;
+        if (auto* p = partner_->GetComponent<CardController>())
+          took = p->cardLevel > partnerLevelBefore_;
       break;
   }
   if (!took && dragCard_) failed_.insert({dragCard_.get(), dragAnchor_});
@@ -741,7 +823,8 @@ void AutoplayBot::AimStep(GameManager&, CatapultController& catapult) {
   const float ex = aimYaw_ - catapult.mouseX;
   const float ey = aimTilt_ - catapult.mouseY;
   const bool steering = std::fabs(ex) > kAimTolerance || std::fabs(ey) > kAimTolerance;
-  if (steering && !aimSettled_ && modeFrames_ < kAimSteerFrames && dt > 0 && catapult.rotationSpeed > 0) {
+  if (steering && !aimSettled_ && modeFrames_ < kAimSteerFrames && dt > 0 &&
+      catapult.rotationSpeed > 0) {
     const float k = catapult.rotationSpeed * dt;
     const Vector2 step{Mathf::Clamp(ex / k, -kMaxAimStep, kMaxAimStep),
                        Mathf::Clamp(ey / k, -kMaxAimStep, kMaxAimStep)};
@@ -754,7 +837,8 @@ void AutoplayBot::AimStep(GameManager&, CatapultController& catapult) {
   }
   // Hold still until the bucket has turned to the aim, then let go.
   const Quaternion aimed = Quaternion::Euler(0, catapult.mouseX, -catapult.mouseY);
-  const bool turned = !catapult.bucketT || Quaternion::Angle(catapult.bucketT->localRotation(), aimed) < kSettledAngle;
+  const bool turned = !catapult.bucketT ||
+                      Quaternion::Angle(catapult.bucketT->localRotation(), aimed) < kSettledAngle;
   if (!turned && modeFrames_ < kAimSettleFrames) {
     Hold(1);
     return;

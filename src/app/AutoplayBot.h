@@ -26,15 +26,16 @@ class Scene;
 // scene, so feeding its recorded input back reproduces the run.
 //
 // How it plays:
-// - Menu: presses PLAY.
+// - Menu: presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
+//   button, and another page is left for the home page.
 // - Match start: presses fast-forward (when asked to), and when the stored level is below the
 //   first level asked for, opens the hidden level chooser with five taps on the level badge,
 //   slides it to that level and presses GO.
 // - Board: merges two equal placed cards, then drags affordable, unlocked hand cards onto an
 //   equal placed card (a merge) or onto the first free cells their footprint fits, rerolls a
-//   hand that has nothing usable while the coins allow, then presses BATTLE. On level 1 the
-//   tutorial locks the cards and closes the cells it does not point at, so the same rule
-//   follows its pointing hands: the one unlocked card goes onto the cells the hint opened.
+//   hand that has nothing usable while the coins allow, then presses BATTLE. While a tutorial
+//   hand points (level 1), it takes the card nearest the hand's start onto the place nearest
+//   where the hand points; the tutorial's locks and closed cells leave no other choice anyway.
 // - Catapult: once aiming starts, drags from the aiming circle until the aim (read back from
 //   the catapult) points at the middle of the living enemies with a strength for their
 //   distance, waits for the bucket to turn there and lets go. The strength comes from a range
@@ -73,6 +74,8 @@ class AutoplayBot {
   bool MergePlacedPair(GameManager& gm, CardManager& cm);
   bool PlayHandCard(GameManager& gm, CardManager& cm);
   bool Reroll(GameManager& gm, CardManager& cm);
+  // The visible tutorial hand: where it starts and what it points at, on screen.
+  bool PointingHand(GameManager& gm, Vector2& from, Vector2& to) const;
   bool StartAim(GameManager& gm, CatapultController& catapult);
 
   void DragStep(GameManager& gm, CardManager& cm);
@@ -93,6 +96,9 @@ class AutoplayBot {
   PointerFrame pointer_;
   std::string activity_;
 
+  // Set for good once the level chooser cannot take the bot to its first level.
+  bool chooserGaveUp_ = false;
+
   // ---- the scene being played; reset at every scene load
   int load_ = -1;
   Ref<GameManager> gm_;
@@ -102,6 +108,7 @@ class AutoplayBot {
   bool matchSeen_ = false;
   int endFrames_ = 0;
   int hiddenTaps_ = 0;
+  int chooserSlides_ = 0;
   bool fastForwardPressed_ = false;
   int rerollsThisWave_ = 0;
   int lastWave_ = 0;
@@ -112,13 +119,12 @@ class AutoplayBot {
 
   // ---- the card drag in progress
   DragKind dragKind_ = DragKind::Place;
-  Ref<GameObject> dragCard_;   // the hand card, or the placed card being moved
-  Ref<GameObject> partner_;    // the placed card merged into
+  Ref<GameObject> dragCard_;  // the hand card, or the placed card being moved
+  Ref<GameObject> partner_;   // the placed card merged into
   int dragDesign_ = -1;
-  int dragAnchor_ = -1;        // cell index the card is dropped on
+  int dragAnchor_ = -1;  // cell index the card is dropped on
   Vector2 dragFrom_;
   size_t cardsBefore_ = 0;
-  int coinsBefore_ = 0;
   int partnerLevelBefore_ = 0;
 
   // ---- aiming, and the range model: distance = rangeFactor_ x strength^2

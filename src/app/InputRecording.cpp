@@ -1,7 +1,6 @@
 #include "app/InputRecording.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -9,10 +8,11 @@ namespace {
 
 constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
 
+// The shortest text that reads back as the same float.
 std::string Number(float v) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(v));
-  return buffer;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
 int KeyMask(const Input::FrameRecord& r) {
@@ -28,20 +28,17 @@ void WriteRun(std::ostringstream& out, int count, const Input::FrameRecord& r) {
       << KeyMask(r) << '\n';
 }
 
-// Reads one whole token as a float; false if it is not exactly a number.
-bool ParseFloat(const std::string& s, float& out) {
+// Reads one whole token as a number; false if it is not exactly one.
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
   if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return end == s.c_str() + s.size();
+  const char* end = s.data() + s.size();
+  const auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
 }
 
-bool ParseLong(const std::string& s, long long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size();
-}
+bool ParseFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
+bool ParseLong(const std::string& s, long long& out) { return ParseNumber(s, out); }
 
 }  // namespace
 
@@ -90,8 +87,8 @@ bool InputRecording::Load(const std::string& path, InputRecording& out, std::str
   return FromText(text.str(), path, out, error);
 }
 
-bool InputRecording::FromText(const std::string& text, const std::string& name,
-                              InputRecording& out, std::string& error) {
+bool InputRecording::FromText(const std::string& text, const std::string& name, InputRecording& out,
+                              std::string& error) {
   out = InputRecording{};
   std::istringstream in(text);
   std::string line;
@@ -117,8 +114,7 @@ bool InputRecording::FromText(const std::string& text, const std::string& name,
       if (!ParseLong(a, x) || x != kVersion)
         return fail("not an input record of version " + std::to_string(kVersion));
     } else if (k == "seed") {
-      if (a.empty() || a[0] == '-' || !ParseLong(a, x)) return fail("bad seed '" + a + "'");
-      out.seed = std::strtoull(a.c_str(), nullptr, 10);
+      if (!ParseNumber(a, out.seed)) return fail("bad seed '" + a + "'");
     } else if (k == "screen") {
       if (!ParseLong(a, x) || !ParseLong(b, y) || x < 1 || y < 1 || x > 16384 || y > 16384)
         return fail("bad screen size '" + a + " " + b + "'");

@@ -14,15 +14,15 @@
 //   legion-input 1
 //   seed 7
 //   screen 720 1280
-//   frame-time 0.0166666675
+//   frame-time 0.016666668
 //   levels 1 5            (the --levels of the recorded run; -1 -1 when none was given)
 //   frames 24012          (frames in the run)
 //   3 360 220.5 1 0 0 0   (a run of equal frames: count, pointer x y in pixels, button held 0/1,
 //   ...                    wheel x y, keys held as a bit mask in KeyCode order)
 //   end
 //
-// Floats are written with nine significant digits, which reads back as the same float, so a
-// replay feeds the game bit for bit what the bot fed it. Press and release edges are not stored:
+// Floats are written in their shortest form that reads back as the same float, so a replay
+// feeds the game bit for bit what the bot fed it. Press and release edges are not stored:
 // the input derives them from the change of the held flag, as it does for a finger.
 class InputRecording {
  public:

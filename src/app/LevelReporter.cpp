@@ -14,7 +14,9 @@ std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool Shown(const Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+bool Shown(const Ref<GameObject>& panel) {
+  return panel && panel->activeInHierarchy();
+}
 
 }  // namespace
 

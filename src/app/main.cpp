@@ -1,8 +1,8 @@
 // legion: the game window, or the headless runner with --headless; --autoplay lets the built-in
 // bot play, --record and --replay keep and feed back its input.
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +10,6 @@
 #include "app/AutoplayBot.h"
 #include "app/InputRecording.h"
 #include "app/LevelReporter.h"
-
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 #include "platform/app/Application.h"

@@ -22,10 +22,10 @@
 #include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
-#include "scene/CardFactory.h"
 #include "scene/EnemyDummy.h"
 #include "scene/HumanoidBuilder.h"
 #include "scene/Layers.h"
+#include "scene/MeshPart.h"
 #include "scene/SoldierTemplates.h"
 
 namespace {
@@ -73,19 +73,25 @@ const std::array<Look, 5>& Looks() {
   using P = HumanoidRig::Physique;
   static const std::array<Look, 5> looks = {{
       // The line infantry: a red coat under a dark dome.
-      {"swordsman", Figure(kRed, kDarkRed, H::Dome, kDarkRed, P::Regular, 1.0f, Color::Hex(0xF0C49A)),
+      {"swordsman",
+       Figure(kRed, kDarkRed, H::Dome, kDarkRed, P::Regular, 1.0f, Color::Hex(0xF0C49A)),
        Weapon::Sword, 1.0f},
       // Tall and thin under a spiked helmet, the long spear out front.
-      {"spearman", Figure(kCrimson, kMaroon, H::Spiked, kIron, P::Slim, 1.08f, Color::Hex(0xE2B084)),
+      {"spearman",
+       Figure(kCrimson, kMaroon, H::Spiked, kIron, P::Slim, 1.08f, Color::Hex(0xE2B084)),
        Weapon::Spear, 1.0f},
       // Big, dark and horned, with a spiked club; slow in everything.
-      {"brute", Figure(kMaroon, kDarkRed, H::Horned, Color::Hex(0x3E2A22), P::Brute, 1.32f, Color::Hex(0xC98C62)),
+      {"brute",
+       Figure(kMaroon, kDarkRed, H::Horned, Color::Hex(0x3E2A22), P::Brute, 1.32f,
+              Color::Hex(0xC98C62)),
        Weapon::Club, 0.8f},
       // Broad behind a tower shield, iron on the head.
-      {"shieldbearer", Figure(kDarkRed, kMaroon, H::Dome, kIron, P::Brute, 1.1f, Color::Hex(0xEAB890)),
+      {"shieldbearer",
+       Figure(kDarkRed, kMaroon, H::Dome, kIron, P::Brute, 1.1f, Color::Hex(0xEAB890)),
        Weapon::SwordAndShield, 0.9f},
       // Small, quick and bareheaded with a headband, swinging an axe.
-      {"axeman", Figure(kBrightRed, kCrimson, H::None, kDarkRed, P::Slim, 0.94f, Color::Hex(0xD9A070)),
+      {"axeman",
+       Figure(kBrightRed, kCrimson, H::None, kDarkRed, P::Slim, 0.94f, Color::Hex(0xD9A070)),
        Weapon::Axe, 1.15f},
   }};
   return looks;
@@ -118,30 +124,24 @@ ControllerPtr BuildSet(const Look& look) {
   return HumanoidControllers::Enemy("Enemy " + std::string(look.kind), std::move(attack));
 }
 
-GameObject& Piece(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  Color color, Vector3 position, Vector3 scale, Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  g.AddComponent<MeshRenderer>(std::move(mesh), CardFactory::Paint(color));
-  return g;
-}
-
 // A knotted club with iron studs, modelled along the mount's +y like every held weapon.
 void BuildClub(Scene& scene, Transform& mount) {
   GameObject& club = scene.CreateObject("Club", &mount);
   Transform& t = club.transform();
-  Piece(scene, t, "ClubGrip", Mesh::Cylinder(), kDarkWood, {0, 0.05f, 0}, {0.08f, 0.4f, 0.08f});
-  Piece(scene, t, "ClubShaft", Mesh::Cone(), kWood, {0, 0.55f, 0}, {0.26f, 0.9f, 0.26f}, {180, 0, 0});
-  Piece(scene, t, "ClubHead", Mesh::Sphere(), kWood, {0, 0.98f, 0}, {0.3f, 0.34f, 0.3f});
-  const Vector3 studs[] = {{0.15f, 0.95f, 0}, {-0.15f, 1.0f, 0}, {0, 0.92f, 0.15f}, {0, 1.05f, -0.14f},
+  MeshPart(scene, t, "ClubGrip", Mesh::Cylinder(), kDarkWood, {0, 0.05f, 0}, {0.08f, 0.4f, 0.08f});
+  MeshPart(scene, t, "ClubShaft", Mesh::Cone(), kWood, {0, 0.55f, 0}, {0.26f, 0.9f, 0.26f},
+           {180, 0, 0});
+  MeshPart(scene, t, "ClubHead", Mesh::Sphere(), kWood, {0, 0.98f, 0}, {0.3f, 0.34f, 0.3f});
+  const Vector3 studs[] = {{0.15f, 0.95f, 0},
+                           {-0.15f, 1.0f, 0},
+                           {0, 0.92f, 0.15f},
+                           {0, 1.05f, -0.14f},
                            {0, 1.14f, 0.02f}};
   for (const Vector3& at : studs) {
     const Vector3 out = (at - Vector3(0, 0.98f, 0)).normalized();
     // A cone's tip points along its +y: turn it out of the head.
     const Quaternion q = Quaternion::FromToRotation(Vector3::up(), out);
-    Piece(scene, t, "ClubStud", Mesh::Cone(), kIron, at, {0.07f, 0.12f, 0.07f}, q.eulerAngles());
+    MeshPart(scene, t, "ClubStud", Mesh::Cone(), kIron, at, {0.07f, 0.12f, 0.07f}, q.eulerAngles());
   }
 }
 
@@ -150,10 +150,12 @@ void BuildTowerShield(Scene& scene, Transform& mount) {
   GameObject& shield = scene.CreateObject("TowerShield", &mount);
   Transform& t = shield.transform();
   t.SetLocalPosition({0, 0.1f, -0.05f});
-  Piece(scene, t, "ShieldFace", Mesh::RoundedBox(0.04f), kCrimson, {0, 0, 0}, {0.72f, 0.07f, 1.15f});
-  Piece(scene, t, "ShieldRim", Mesh::RoundedBox(0.04f), kIron, {0, -0.01f, 0}, {0.8f, 0.05f, 1.23f});
-  Piece(scene, t, "ShieldStripe", Mesh::Box(), kBone, {0, 0.04f, 0}, {0.12f, 0.02f, 1.1f});
-  Piece(scene, t, "ShieldBoss", Mesh::Sphere(), kBrass, {0, 0.05f, 0}, {0.2f, 0.12f, 0.2f});
+  MeshPart(scene, t, "ShieldFace", Mesh::RoundedBox(0.04f), kCrimson, {0, 0, 0},
+           {0.72f, 0.07f, 1.15f});
+  MeshPart(scene, t, "ShieldRim", Mesh::RoundedBox(0.04f), kIron, {0, -0.01f, 0},
+           {0.8f, 0.05f, 1.23f});
+  MeshPart(scene, t, "ShieldStripe", Mesh::Box(), kBone, {0, 0.04f, 0}, {0.12f, 0.02f, 1.1f});
+  MeshPart(scene, t, "ShieldBoss", Mesh::Sphere(), kBrass, {0, 0.05f, 0}, {0.2f, 0.12f, 0.2f});
 }
 
 void BuildWeapon(Scene& scene, const HumanoidRig& rig, Weapon weapon) {
@@ -186,17 +188,19 @@ void Decorate(Scene& scene, const HumanoidRig& rig, const Look& look) {
   Transform* chest = rig.Part(HumanoidRig::kChest);
   if (look.kind == "shieldbearer" && head)
     // A crest from brow to nape.
-    Piece(scene, *head, "Crest", Mesh::RoundedBox(0.03f), kBrightRed, {0, 0.47f, -0.02f},
-          {0.07f, 0.16f, 0.44f});
+    MeshPart(scene, *head, "Crest", Mesh::RoundedBox(0.03f), kBrightRed, {0, 0.47f, -0.02f},
+             {0.07f, 0.16f, 0.44f});
   if (look.kind == "axeman" && head)
-    Piece(scene, *head, "Headband", Mesh::Cylinder(), kDarkRed, {0, 0.27f, 0}, {0.45f, 0.05f, 0.45f});
+    MeshPart(scene, *head, "Headband", Mesh::Cylinder(), kDarkRed, {0, 0.27f, 0},
+             {0.45f, 0.05f, 0.45f});
   if (look.kind == "brute" && chest)
     for (float side : {-1.0f, 1.0f})
-      Piece(scene, *chest, side < 0 ? "LeftPauldron" : "RightPauldron", Mesh::Sphere(),
-            Color::Hex(0x3E2A22), {side * 0.46f, 0.52f, 0}, {0.36f, 0.18f, 0.36f});
+      MeshPart(scene, *chest, side < 0 ? "LeftPauldron" : "RightPauldron", Mesh::Sphere(),
+               Color::Hex(0x3E2A22), {side * 0.46f, 0.52f, 0}, {0.36f, 0.18f, 0.36f});
   if (look.kind == "spearman" && chest)
     // A sash across the chest.
-    Piece(scene, *chest, "Sash", Mesh::Box(), kBone, {0, 0.27f, 0}, {0.08f, 0.6f, 0.33f}, {0, 0, 35});
+    MeshPart(scene, *chest, "Sash", Mesh::Box(), kBone, {0, 0.27f, 0}, {0.08f, 0.6f, 0.33f},
+             {0, 0, 35});
 }
 
 ParticleSystem& StrikeSparks(Scene& scene, Transform& parent, Vector3 at, bool dust) {
@@ -281,7 +285,8 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   health.damageEnabler = w.damageEnabler;
   health.thisAnimator = &animator;
   const float top = 2.0f * s - 1.0f;
-  HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, top + 0.5f, 110 + 40 * s, kBarRed);
+  HumanoidBuilder::Bar bar =
+      HumanoidBuilder::AddHealthBar(scene, t, top + 0.5f, 110 + 40 * s, kBarRed);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
   GameObject& stars = scene.CreateObject("StunStars", &t);

@@ -16,7 +16,8 @@ FormationManager& FormationBuilder::Build(Scene& scene, const GameData& data, Ga
   GameObject& formations = scene.CreateObject("Formations");
   for (size_t i = 0; i < data.levels.size(); ++i) {
     const GameData::LevelDesign& l = data.levels[i];
-    GameObject& f = scene.CreateObject("Formation " + std::to_string(i + 1), &formations.transform());
+    GameObject& f =
+        scene.CreateObject("Formation " + std::to_string(i + 1), &formations.transform());
     for (size_t k = 0; k < l.formationSlots.size(); ++k) {
       GameObject& slot = scene.CreateObject("Slot " + std::to_string(k + 1), &f.transform());
       slot.transform().SetPosition(l.formationSlots[k]);

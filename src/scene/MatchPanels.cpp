@@ -69,21 +69,22 @@ void RewardRow(Scene& scene, Transform& card, Text*& money, Text*& gems) {
 Transform& PanelCard(Scene& scene, GameObject& panel, const std::string& title, Color ribbon,
                      Color ribbonLip) {
   UI::AddImage(panel, kShade, "white");
-  Image& card = UI::Panel(scene, panel.transform(), "Card", UI::kCenter, {0, 60}, {900, 1040}, kCard);
+  Image& card =
+      UI::Panel(scene, panel.transform(), "Card", UI::kCenter, {0, 60}, {900, 1040}, kCard);
   card.raycastTarget = false;
   Transform& c = card.gameObject().transform();
   Image& lip = UI::Panel(scene, c, "RibbonLip", UI::kTop, {0, -14}, {980, 190}, ribbonLip);
   lip.raycastTarget = false;
   Image& band = UI::Panel(scene, c, "Ribbon", UI::kTop, {0, -4}, {980, 180}, ribbon);
   band.raycastTarget = false;
-  UI::Label(scene, band.gameObject().transform(), "Title", title, UI::kCenter, {0, 0}, {900, 150}, 120,
-            Color::white());
+  UI::Label(scene, band.gameObject().transform(), "Title", title, UI::kCenter, {0, 0}, {900, 150},
+            120, Color::white());
   return c;
 }
 
 void LeaveButton(Scene& scene, Transform& card, const std::string& caption, GameManager& gm) {
-  Button& b = UI::MakeButton(scene, card, "LeaveButton", UI::kBottom, {0, 130}, {600, 170}, UI::kGreen,
-                             UI::kGreenLip, "play", caption, 76);
+  Button& b = UI::MakeButton(scene, card, "LeaveButton", UI::kBottom, {0, 130}, {600, 170},
+                             UI::kGreen, UI::kGreenLip, "play", caption, 76);
   Ref<GameManager> gmRef = &gm;
   b.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->HomeBtn();
@@ -125,7 +126,8 @@ GameObject& MatchPanels::BuildAttemptWarning(Scene& scene, Transform& hud, GameM
     GameObject& icon = UI::Element(scene, w, "Attempt" + std::to_string(i), UI::kBottomLeft,
                                    {270 + 100.0f * i, 72}, {90, 90});
     Image& on = UI::Icon(scene, icon.transform(), "Enabled", "shield", {0, 0}, {90, 90}, UI::kGold);
-    GameObject& off = UI::Element(scene, icon.transform(), "Disabled", UI::kCenter, {0, 0}, {90, 90});
+    GameObject& off =
+        UI::Element(scene, icon.transform(), "Disabled", UI::kCenter, {0, 0}, {90, 90});
     UI::Icon(scene, off.transform(), "Shield", "shield", {0, 0}, {90, 90}, kSpent);
     UI::Icon(scene, off.transform(), "Cross", "cross", {0, 0}, {70, 70}, UI::kRed);
     off.SetActive(false);
@@ -149,7 +151,8 @@ GameObject& MatchPanels::BuildLostCountMarker(Scene& scene, Transform& hud, Game
   marker.raycastTarget = false;
   Transform& m = marker.gameObject().transform();
   UI::Icon(scene, m, "Icon", "heart", {-205, 0}, {56, 56}, Color::white());
-  UI::Label(scene, m, "Text", "Enemies weakened", UI::kCenter, {30, 0}, {400, 60}, 40, Color::white());
+  UI::Label(scene, m, "Text", "Enemies weakened", UI::kCenter, {30, 0}, {400, 60}, 40,
+            Color::white());
   marker.gameObject().SetActive(false);
   gm.lostCountImage = &marker.gameObject();
   return marker.gameObject();
@@ -167,12 +170,13 @@ void MatchPanels::BuildEndPanels(Scene& scene, Transform& hud, GameManager& gm) 
     const float size = i == 1 ? 250.0f : 200.0f;
     UI::Icon(scene, wc, "StarPlace" + std::to_string(i), "star", places[i], {size, size},
              Color::Hex(0xD9DCE3));
-    Image& star = UI::Icon(scene, wc, "Star" + std::to_string(i), "star", places[i], {size, size}, UI::kGold);
+    Image& star =
+        UI::Icon(scene, wc, "Star" + std::to_string(i), "star", places[i], {size, size}, UI::kGold);
     star.gameObject().SetActive(false);
     gm.activeStars.emplace_back(star.gameObject());
   }
-  UI::Label(scene, wc, "Subtitle", "The enemy is routed!", UI::kCenter, {0, 0}, {800, 90}, 60, UI::kInk,
-            TextAnchor::MiddleCenter, false);
+  UI::Label(scene, wc, "Subtitle", "The enemy is routed!", UI::kCenter, {0, 0}, {800, 90}, 60,
+            UI::kInk, TextAnchor::MiddleCenter, false);
   RewardRow(scene, wc, money, gems);
   gm.rewardMoneyText = money;
   gm.rewardGemText = gems;
@@ -186,8 +190,8 @@ void MatchPanels::BuildEndPanels(Scene& scene, Transform& hud, GameManager& gm) 
   Transform& lc = PanelCard(scene, lose, "DEFEAT", UI::kRed, UI::kRedLip);
   UI::Icon(scene, lc, "FallenShield", "shield", {0, 200}, {240, 240}, kSpent);
   UI::Icon(scene, lc, "Cross", "cross", {0, 200}, {170, 170}, UI::kRed);
-  UI::Label(scene, lc, "Subtitle", "Your army has fallen.\nRegroup and try again!", UI::kCenter, {0, 10},
-            {800, 150}, 54, UI::kInk, TextAnchor::MiddleCenter, false);
+  UI::Label(scene, lc, "Subtitle", "Your army has fallen.\nRegroup and try again!", UI::kCenter,
+            {0, 10}, {800, 150}, 54, UI::kInk, TextAnchor::MiddleCenter, false);
   RewardRow(scene, lc, money, gems);
   gm.rewardMoneyTextLose = money;
   gm.rewardGemTextLose = gems;

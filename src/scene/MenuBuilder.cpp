@@ -54,8 +54,9 @@ GameObject& Page(Scene& scene, Transform& menu, const char* name, const std::str
   // Between the wallet and the bottom bar.
   RectTransform::Of(page).SetOffsetMin({0, kBottomBarHeight});
   RectTransform::Of(page).SetOffsetMax({0, -190});
-  UI::Label(scene, page.transform(), "Title", title, UI::kTop, {0, -70}, {900, 120}, 92,
-            Color::white());
+  if (!title.empty())
+    UI::Label(scene, page.transform(), "Title", title, UI::kTop, {0, -70}, {900, 120}, 92,
+              Color::white());
   return page;
 }
 
@@ -73,12 +74,15 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
     const float size = current ? 150.0f : 118.0f;
     Image& square = UI::Panel(scene, page, "LevelSquare" + std::to_string(i), UI::kCenter,
                               {(i - 2) * 170.0f, 70}, {size, size},
-                              current ? UI::kGold : passed ? kPassed : kFuture);
+                              current  ? UI::kGold
+                              : passed ? kPassed
+                                       : kFuture);
     square.raycastTarget = false;
     gm.levelbarSquares.emplace_back(&square);
-    Text& number = UI::Label(scene, square.gameObject().transform(), "Number", std::to_string(n),
-                             UI::kCenter, {0, 0}, {size - 16, size - 16}, current ? 76 : 60,
-                             current ? UI::kInk : Color::white(), TextAnchor::MiddleCenter, !current);
+    Text& number =
+        UI::Label(scene, square.gameObject().transform(), "Number", std::to_string(n), UI::kCenter,
+                  {0, 0}, {size - 16, size - 16}, current ? 76 : 60,
+                  current ? UI::kInk : Color::white(), TextAnchor::MiddleCenter, !current);
     gm.levelTexts.emplace_back(&number);
   }
   gm.passedColor = kPassed;
@@ -106,8 +110,8 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
 
 // The bottom bar's page buttons: the page on screen stands taller and lit.
 void BottomBar(Scene& scene, Transform& menu, MenuController& mc) {
-  GameObject& bar = UI::Element(scene, menu, "BottomBar", {0.5f, 0}, {0, 0}, {1080, kBottomBarHeight},
-                                {0.5f, 0});
+  GameObject& bar =
+      UI::Element(scene, menu, "BottomBar", {0.5f, 0}, {0, 0}, {1080, kBottomBarHeight}, {0.5f, 0});
   RectTransform::Of(bar).SetAnchors({0, 0}, {1, 0});
   RectTransform::Of(bar).SetSizeDelta({0, kBottomBarHeight});
   UI::AddImage(bar, kBarBack, "white");
@@ -116,11 +120,11 @@ void BottomBar(Scene& scene, Transform& menu, MenuController& mc) {
   Ref<MenuController> mcRef = &mc;
   for (int n = 0; n < MenuBuilder::kPageCount; ++n) {
     const bool active = n == mc.currentPanelIndex;
-    GameObject& b = UI::Element(scene, bar.transform(), std::string("PageButton") + std::to_string(n),
-                                UI::kBottom, {(n - 1) * 356.0f, 4},
-                                {348, active ? MenuController::kActiveButtonHeight
-                                             : MenuController::kButtonHeight},
-                                {0.5f, 0});
+    GameObject& b = UI::Element(
+        scene, bar.transform(), std::string("PageButton") + std::to_string(n), UI::kBottom,
+        {(n - 1) * 356.0f, 4},
+        {348, active ? MenuController::kActiveButtonHeight : MenuController::kButtonHeight},
+        {0.5f, 0});
     Image& face = UI::AddImage(b, active ? mc.activeColor : mc.deactiveColor);
     Button& button = b.AddComponent<Button>();
     GameObject& light = UI::Element(scene, b.transform(), "Light", UI::kTop, {0, -10}, {300, 12});
@@ -163,14 +167,13 @@ void NewCardPanel(Scene& scene, Transform& menu, const GameData& data, MenuContr
     Transform& f = face.gameObject().transform();
     // Shields for the sword and shield, blades for the other fighters, a sight for the shooters.
     const int type = order[k];
-    if (type == 8 || type == 3 || type == 4 || type == 7) {
-      UI::Icon(scene, f, "Icon", type == 8 ? "shield" : "sword", {0, 40}, {200, 200}, Color::white());
+    if (type == 8 || type == 4 || type == 7) {
+      UI::Icon(scene, f, "Icon", type == 8 ? "shield" : "sword", {0, 0}, {220, 220},
+               Color::white());
     } else {
-      UI::Icon(scene, f, "Icon", "ring", {0, 40}, {190, 190}, Color::white());
-      UI::Icon(scene, f, "IconDot", "circle", {0, 40}, {50, 50}, Color::white());
+      UI::Icon(scene, f, "Icon", "ring", {0, 0}, {210, 210}, Color::white());
+      UI::Icon(scene, f, "IconDot", "circle", {0, 0}, {56, 56}, Color::white());
     }
-    UI::Label(scene, f, "Type", std::to_string(unit.type), UI::kTop, {0, -50}, {120, 80}, 64,
-              Color::white());
     UI::Label(scene, c, "Name", unit.name, UI::kCenter, {0, -170}, {800, 110}, 84, UI::kInk,
               TextAnchor::MiddleCenter, false);
     UI::Label(scene, c, "Text", "joins your deck from this level on", UI::kCenter, {0, -260},
@@ -189,10 +192,11 @@ void NewCardPanel(Scene& scene, Transform& menu, const GameData& data, MenuContr
 
 // Pictures heaped on the reward panel's amount that fly into the wallet one after another.
 void RewardPictures(Scene& scene, Transform& menu, const char* name, const char* icon, Color color,
-                    int count, Vector2 from, GameObject& target, std::vector<Ref<GameObject>>& list) {
+                    int count, Vector2 from, GameObject& target,
+                    std::vector<Ref<GameObject>>& list) {
   const float speed = MenuBuilder::kPictureSpeed * Canvas::ScreenScaleFactor();
-  const Vector2 scatter[] = {{0, 0},    {-70, 40}, {60, 55},  {-40, -50},
-                             {80, -30}, {-95, -5}, {20, 90},  {35, -85}};
+  const Vector2 scatter[] = {{0, 0},    {-70, 40}, {60, 55}, {-40, -50},
+                             {80, -30}, {-95, -5}, {20, 90}, {35, -85}};
   for (int i = 0; i < count; ++i) {
     Image& picture = UI::Icon(scene, menu, std::string(name) + std::to_string(i), icon,
                               from + scatter[i % 8], {100, 100}, color);
@@ -260,13 +264,14 @@ MenuBuilder::Built MenuBuilder::Build(Scene& scene, const GameData& data, GameMa
   GameObject& moneyPicture =
       Counter(scene, m, "Money", UI::kTopLeft, {200, -90}, "coin", kMoney, label);
   mc.moneyCountText = label;
-  GameObject& gemPicture = Counter(scene, m, "Gems", UI::kTopRight, {-200, -90}, "gem", UI::kGem, label);
+  GameObject& gemPicture =
+      Counter(scene, m, "Gems", UI::kTopRight, {-200, -90}, "gem", UI::kGem, label);
   mc.gemCountText = label;
 
   NewCardPanel(scene, m, data, mc);
   // They rise from the home page's reward amounts.
-  RewardPictures(scene, m, "MoneyReward", "coin", kMoney, kMoneyPictures, {-170, -185}, moneyPicture,
-                 mc.randomMoneys);
+  RewardPictures(scene, m, "MoneyReward", "coin", kMoney, kMoneyPictures, {-170, -185},
+                 moneyPicture, mc.randomMoneys);
   RewardPictures(scene, m, "GemReward", "gem", UI::kGem, kGemPictures, {170, -185}, gemPicture,
                  mc.randomGems);
 

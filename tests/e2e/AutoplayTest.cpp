@@ -9,12 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/store/ProgressStore.h"
 #include "scene/GameData.h"
@@ -26,8 +25,14 @@ namespace {
 const std::string kBinary = LEGION_BINARY_DIR "/legion";
 const std::string kData = LEGION_SOURCE_DIR "/data";
 
-// The long run plays levels 1 to kLastLevel; the checks below hold for any range from level 1.
+// The long run plays levels 1 to kLastLevel. Under the sanitizers a frame costs about five times
+// more, so there it stops after level 3 to keep the suite's time in bounds; the checks hold for
+// any range that starts at level 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLastLevel = 3;
+#else
 constexpr int kLastLevel = 5;
+#endif
 
 struct RunResult {
   int status = -1;
@@ -38,9 +43,8 @@ struct RunResult {
 
 RunResult Legion(const std::string& args) {
   static int count = 0;
-  const fs::path log = fs::temp_directory_path() /
-                       ("legion-e2e-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(count++) + ".log");
+  const fs::path log = fs::temp_directory_path() / ("legion-e2e-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(count++) + ".log");
   const std::string cmd = "'" + kBinary + "' " + args + " > '" + log.string() + "' 2>&1";
   RunResult r;
   const int raw = std::system(cmd.c_str());
@@ -70,8 +74,9 @@ std::optional<LevelLine> Parse(const std::string& line) {
   LevelLine l;
   char result[8] = {}, wavesWord[8] = {}, coinsWord[8] = {};
   int end = -1;
-  const int got = std::sscanf(line.c_str(), "level %d: %7s in %lf s game time, %d %7[a-z], %d %7[a-z] left%n",
-                              &l.level, result, &l.seconds, &l.waves, wavesWord, &l.coins, coinsWord, &end);
+  const int got =
+      std::sscanf(line.c_str(), "level %d: %7s in %lf s game time, %d %7[a-z], %d %7[a-z] left%n",
+                  &l.level, result, &l.seconds, &l.waves, wavesWord, &l.coins, coinsWord, &end);
   if (got != 7 || end != static_cast<int>(line.size())) return std::nullopt;
   const std::string r = result;
   if (r != "won" && r != "lost") return std::nullopt;
@@ -93,9 +98,9 @@ Snapshot ReadStore(const std::string& path) {
   EXPECT_TRUE(store) << error;
   Snapshot s;
   if (!store) return s;
-  std::vector<std::string> keys = {"currentLevel", "lostCount", "moneyCount", "gemCount",
-                                   "skillLevel", "checkReward", "newCard", "upgradeTut",
-                                   "MusicState", "SFXState"};
+  std::vector<std::string> keys = {"currentLevel", "lostCount",   "moneyCount", "gemCount",
+                                   "skillLevel",   "checkReward", "newCard",    "upgradeTut",
+                                   "MusicState",   "SFXState"};
   for (int i = 0; i < 12; ++i) keys.push_back("upgradeLevels" + std::to_string(i));
   for (const std::string& k : keys)
     s[k] = store->HasKey(k) ? std::optional<int>(store->GetInt(k)) : std::nullopt;
@@ -184,7 +189,8 @@ TEST_F(Autoplay, AFreshStorePlayedFromLevelOneFollowsTheRulesAndItsRecordReplays
   ASSERT_FALSE(run.levelLines.empty()) << run.output;
   const Snapshot expected = CheckLinesFromLevelOne(run, kLastLevel);
   const Snapshot played = ReadStore(Path("played.db"));
-  for (const auto& [key, value] : expected) EXPECT_EQ(played.at(key), value) << key << ": " << Describe(played);
+  for (const auto& [key, value] : expected)
+    EXPECT_EQ(played.at(key), value) << key << ": " << Describe(played);
   // The bot buys no upgrades or skills: those keep their first-run values.
   EXPECT_EQ(played.at("skillLevel"), 1) << Describe(played);
   for (size_t i = 0; i < Data().unitTypes.size(); ++i)
@@ -211,8 +217,8 @@ TEST_F(Autoplay, TheSameSeedPlaysTheSameWay) {
 }
 
 TEST_F(Autoplay, ALaterFirstLevelIsReachedThroughTheLevelChooser) {
-  const RunResult run = Legion("--headless --autoplay --levels 3-3 --seed 5 --store '" +
-                         Path("store.db") + "'");
+  const RunResult run =
+      Legion("--headless --autoplay --levels 3-3 --seed 5 --store '" + Path("store.db") + "'");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_FALSE(run.levelLines.empty()) << run.output;
   for (const std::string& text : run.levelLines) {
@@ -234,7 +240,8 @@ TEST_F(Autoplay, AStorePastTheLastLevelAskedForPlaysNothing) {
     s->SetInt("currentLevel", 6);
     s->Save();
   }
-  const RunResult run = Legion("--headless --autoplay --levels 2-4 --store '" + Path("store.db") + "'");
+  const RunResult run =
+      Legion("--headless --autoplay --levels 2-4 --store '" + Path("store.db") + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(run.levelLines.empty()) << run.output;
   EXPECT_NE(run.output.find("past level 4"), std::string::npos) << run.output;
@@ -253,26 +260,33 @@ TEST_F(Autoplay, ALevelThatCannotEndIsReportedUnfinishedAndFailsTheRun) {
   levels["levels"][0]["coins"] = 0;
   std::ofstream(data / "levels.json") << levels.dump(2);
   const RunResult run = Legion("--headless --autoplay --levels 1-1 --data '" + data.string() +
-                         "' --store '" + Path("store.db") + "'");
+                               "' --store '" + Path("store.db") + "'");
   EXPECT_NE(run.status, 0) << run.output;
   ASSERT_EQ(run.levelLines.size(), 1u) << run.output;
   EXPECT_EQ(run.levelLines[0], "level 1: unfinished after 600 s");
 }
 
 struct MisuseCase {
+  const char* name;
   std::string args;
   std::string mentions;
 };
 
+void PrintTo(const MisuseCase& c, std::ostream* os) {
+  *os << "legion " << c.args;
+}
+
 class AutoplayMisuse : public ::testing::TestWithParam<MisuseCase> {};
 
 TEST_P(AutoplayMisuse, StopsAtOnceWithOneLineSayingWhatIsWrong) {
-  const fs::path bad = fs::temp_directory_path() / ("legion-bad-" + std::to_string(::getpid()) + ".rec");
+  const fs::path bad =
+      fs::temp_directory_path() / ("legion-bad-" + std::to_string(::getpid()) + ".rec");
   std::ofstream(bad) << "legion-input 1\nseed 3\nscreen 720 1280\nframe-time 0.0166666675\n"
                         "levels -1 -1\nframes 5\n2 10 10 1 0 0 0\n";  // cut short
   std::string args = GetParam().args;
   const std::string marker = "BAD";
-  if (const size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), bad.string());
+  if (const size_t at = args.find(marker); at != std::string::npos)
+    args.replace(at, marker.size(), bad.string());
   const RunResult run = Legion(args);
   fs::remove(bad);
   EXPECT_NE(run.status, 0) << run.output;
@@ -282,11 +296,14 @@ TEST_P(AutoplayMisuse, StopsAtOnceWithOneLineSayingWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoplayMisuse,
-    ::testing::Values(MisuseCase{"--headless --replay BAD", "no 'end' line"},
-                      MisuseCase{"--headless --replay /nonexistent/run.rec", "/nonexistent/run.rec"},
-                      MisuseCase{"--headless --autoplay --replay BAD", "drop --autoplay"},
-                      MisuseCase{"--autoplay --record x.rec", "need --headless"},
-                      MisuseCase{"--headless --record x.rec", "add --autoplay"},
-                      MisuseCase{"--headless --levels 1-2", "add --autoplay"}));
+    ::testing::Values(
+        MisuseCase{"RecordCutShort", "--headless --replay BAD", "no 'end' line"},
+        MisuseCase{"RecordMissing", "--headless --replay /nonexistent/run.rec",
+                   "/nonexistent/run.rec"},
+        MisuseCase{"ReplayWithTheBot", "--headless --autoplay --replay BAD", "drop --autoplay"},
+        MisuseCase{"RecordInAWindow", "--autoplay --record x.rec", "need --headless"},
+        MisuseCase{"RecordWithoutTheBot", "--headless --record x.rec", "add --autoplay"},
+        MisuseCase{"LevelsWithoutTheBot", "--headless --levels 1-2", "add --autoplay"}),
+    [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,7 +14,9 @@ struct SlotCase {
   std::vector<int> kinds;
 };
 
-void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlotCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OrderSlotsByKind : public ::testing::TestWithParam<SlotCase> {};
 
