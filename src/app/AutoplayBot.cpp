@@ -220,6 +220,12 @@ Vector3 PickPoint(const CardController& card) {
 
 AutoplayBot::AutoplayBot(Options options) : options_(options) {}
 
+bool AutoplayBot::Failed(const GameObject* card, int target) const {
+  for (const auto& [c, t] : failed_)
+    if (c.get() == card && t == target) return true;
+  return false;
+}
+
 // ------------------------------------------------------------------ gestures
 
 void AutoplayBot::Press(Vector2 point) {
@@ -516,7 +522,7 @@ bool AutoplayBot::MergePlacedPair(GameManager& gm, CardManager& cm) {
       CardController& keep = *placed[i];
       CardController& moved = *placed[j];
       if (!keep.IsEqualTo(moved) || !CanRise(keep)) continue;
-      if (failed_.count({&moved.gameObject(), -1 - static_cast<int>(i)})) continue;
+      if (Failed(&moved.gameObject(), -1 - static_cast<int>(i))) continue;
       const Vector2 from = ScreenOf(*camera, PickPoint(moved));
       const Vector3 target =
           keep.transform().position() - Vector3(cm.mouseOffset.x, 0, cm.mouseOffset.z);
@@ -608,7 +614,7 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
     for (size_t k = 0; k < placed.size(); ++k) {
       const CardController& p = *placed[k];
       if (p.cardType != c.look->cardType || p.shapeType != c.look->shapeType || p.cardLevel != 1 ||
-          !CanRise(p) || failed_.count({c.hand, kMergeKey + static_cast<int>(k)}))
+          !CanRise(p) || Failed(c.hand, kMergeKey + static_cast<int>(k)))
         continue;
       const Vector2 to = dropPoint(p.transform().position());
       if (OnScreen(to) && (partner < 0 || worse(partnerAt, to, hintTo))) {
@@ -626,7 +632,7 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
     int anchor = -1;
     Vector2 anchorAt, anchorMiddle;
     for (size_t a = 0; a < cells.size(); ++a) {
-      if (!cells[a].free || failed_.count({c.hand, static_cast<int>(a)})) continue;
+      if (!cells[a].free || Failed(c.hand, static_cast<int>(a))) continue;
       const std::vector<int> covered = Covered(cells, footprint, static_cast<int>(a));
       if (covered.empty() || static_cast<int>(covered.size()) != c.state->neededCells) continue;
       bool allFree = true;
@@ -744,7 +750,7 @@ void AutoplayBot::CheckStep(GameManager& gm) {
           took = p->cardLevel > partnerLevelBefore_;
       break;
   }
-  if (!took && dragCard_) failed_.insert({dragCard_.get(), dragAnchor_});
+  if (!took && dragCard_) failed_.emplace_back(dragCard_, dragAnchor_);
   mode_ = Mode::Look;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <deque>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +9,11 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
-class Button;
-class CardController;
 class CardManager;
 class CatapultController;
 class Engine;
 class GameManager;
 class GameObject;
-class Scene;
 
 // The built-in player. Before every frame it looks at the scene the way a player looks at the
 // screen, decides, and moves one finger: it only ever feeds the pointer into Input, at screen
@@ -114,8 +110,10 @@ class AutoplayBot {
   int lastWave_ = 0;
   float lastPanelY_ = 0;
   int panelStillFrames_ = 0;
-  // Drags that did not take, so they are not tried again in this scene.
-  std::set<std::pair<const GameObject*, int>> failed_;
+  // Drags that did not take (the card and where it went), so they are not tried again in this
+  // scene. Held by Ref: a destroyed card's entries then match no later card.
+  std::vector<std::pair<Ref<GameObject>, int>> failed_;
+  bool Failed(const GameObject* card, int target) const;
 
   // ---- the card drag in progress
   DragKind dragKind_ = DragKind::Place;

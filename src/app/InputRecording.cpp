@@ -37,8 +37,12 @@ bool ParseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == end;
 }
 
-bool ParseFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
-bool ParseLong(const std::string& s, long long& out) { return ParseNumber(s, out); }
+bool ParseFloat(const std::string& s, float& out) {
+  return ParseNumber(s, out);
+}
+bool ParseLong(const std::string& s, long long& out) {
+  return ParseNumber(s, out);
+}
 
 }  // namespace
 

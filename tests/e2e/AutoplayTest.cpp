@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -226,10 +229,19 @@ TEST_F(Autoplay, ALaterFirstLevelIsReachedThroughTheLevelChooser) {
     ASSERT_TRUE(line) << text;
     EXPECT_EQ(line->level, 3) << text;
   }
-  // Level 1 was left for the chooser before anything was won or lost there.
+  // Level 1 was left for the chooser before it was won or lost: the wallet holds the rewards
+  // of level 3 alone.
+  int money = 0, losses = 0;
+  bool won = false;
+  for (const std::string& text : run.levelLines) {
+    won = Parse(text)->won;
+    money += won ? 4 * 50 : (3 * 50 + 50) / 2;
+    losses = won ? 0 : losses + 1;
+  }
   const Snapshot s = ReadStore(Path("store.db"));
-  const bool won = Parse(run.levelLines.back())->won;
   EXPECT_EQ(s.at("currentLevel"), won ? 4 : 3) << Describe(s);
+  EXPECT_EQ(s.at("moneyCount"), money) << Describe(s);
+  EXPECT_EQ(s.at("lostCount"), losses) << Describe(s);
 }
 
 TEST_F(Autoplay, AStorePastTheLastLevelAskedForPlaysNothing) {
@@ -291,7 +303,7 @@ TEST_P(AutoplayMisuse, StopsAtOnceWithOneLineSayingWhatIsWrong) {
   fs::remove(bad);
   EXPECT_NE(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(GetParam().mentions), std::string::npos) << run.output;
-  EXPECT_TRUE(run.levelLines.empty());
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
