@@ -74,6 +74,9 @@ Camera& CameraRigBuilder::BuildMinimap(Scene& scene, Transform& target, Transfor
     const Vector2 centre{-(kMinimapMargin + kMinimapSize * 0.5f), -(kMinimapTop + kMinimapSize * 0.5f)};
     GameObject& frame = UiFactory::Element(scene, *frameParent, "MinimapFrame", UiFactory::kTopRight, centre,
                                            {kMinimapSize, kMinimapSize});
+    // First among the interface's children, so the win, lose and warning panels cover it
+    // as they cover the minimap's picture.
+    frame.transform().SetSiblingIndex(0);
     const float e = 8, half = kMinimapSize * 0.5f;
     const struct {
       Vector2 at, size;
