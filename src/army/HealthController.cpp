@@ -3,6 +3,7 @@
 #include "army/RagdollManager.h"
 #include "effects/Enabler.h"
 #include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -45,6 +46,7 @@ void HealthController::ReduceHealth(float damage, Transform* attackerT, bool its
   }
   attacker = attackerT;
   isDead = true;
+  if (audioSource && deathSound) audioSource->PlayOneShot(deathSound);
   if (healthCanvas) healthCanvas->SetActive(false);
   gameObject().SetTag("Untagged");
   if (gameManager) gameManager->CheckRemainSoldiers(&gameObject());

@@ -17,6 +17,7 @@
 #include "enemies/FormationManager.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -113,6 +114,8 @@ void GameManager::SetLevelbar() {
 void GameManager::ChangeCoin(int changeAmount) {
   coinCount += changeAmount;
   Write(coinCountText, std::to_string(coinCount));
+  if (audioSource && changeAmount != 0)
+    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound) audioSource->PlayOneShot(clip);
 }
 
 void GameManager::PlayBtn() {
@@ -225,6 +228,7 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
 
 void GameManager::BattleBtn() {
   if (!readyForBattle) return;
+  if (audioSource && battleSound) audioSource->PlayOneShot(battleSound);
   StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
   if (currentLevel != 1) return;
   if (tutStep == 3) {

@@ -9,6 +9,8 @@
 #include "platform/core/Template.h"
 #include "platform/math/Color.h"
 
+class AudioClip;
+class AudioSource;
 class Text;
 class Image;
 class Slider;
@@ -136,6 +138,11 @@ class GameManager : public Component {
   Ref<GameObject> airStone;
   Ref<GameObject> airStoneBtn;
   Ref<GameObject> airStoneRange;
+  // The match's own sounds: coins coming in and going out, the call to battle.
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> coinSound;
+  std::shared_ptr<const AudioClip> spendSound;
+  std::shared_ptr<const AudioClip> battleSound;
 
   void Awake() override;
   void Start() override;

@@ -49,6 +49,7 @@
 #include "scene/Layers.h"
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
+#include "scene/SoundBuilder.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -647,6 +648,8 @@ void BuildGameScene(Scene& scene) {
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
+
+  SoundBuilder::Build(scene, gm, *b.cardManager);
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();
