@@ -18,7 +18,7 @@ class MusicController : public Component {
   Ref<GameManager> gameManager;
   Ref<AudioSource> menuMusic;
   Ref<AudioSource> battleMusic;
-  float musicVolume = 0.7f;
+  float musicVolume = 0.5f;
   float crossFadeTime = 1.2f;
   // While the outcome jingle plays, the battle loop sits at this share of its level...
   float outcomeDuck = 0.2f;

@@ -1,6 +1,7 @@
 // The game heard through the silent backend's log: the music that follows the menu and the
 // match, and the sounds of the moments a level-1 run does not reach (merges, rerolls, the coins
 // warning, lost waves, fallen soldiers, the loss).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,13 @@
 #include "army/HealthController.h"
 #include "effects/MusicController.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "meta/MenuController.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/audio/SoundLibrary.h"
 
 namespace {
 
@@ -153,6 +157,26 @@ TEST_F(SoundScenario, LostWavesFallenSoldiersAndTheLossAreHeard) {
   EXPECT_LT(music().battleLevel(), 0.5f);
   Seconds(3.5f);
   EXPECT_TRUE(Sounding("music_menu"));
+}
+
+TEST_F(SoundScenario, EveryRewardPictureRingsAsItLandsInTheWallet) {
+  // A store left by a won level whose new card was already shown: the effect plays at once.
+  store->SetInt("gemCount", 10);
+  store->SetInt("checkReward", 1);
+  store->SetInt("newCard", 0);
+  StartAt(2);
+  MenuController& menu = *gm().menuController;
+  ASSERT_FALSE(menu.randomMoneys.empty());
+  Seconds(0.05f);
+  EXPECT_EQ(Plays("coin_fly"), 0);  // not before the first one gets there
+  Seconds(3.0f);
+  for (const auto& p : menu.randomMoneys) ASSERT_FALSE(p->activeSelf());
+  // The coin's tick is short: every landing is heard. The gem rings longer than the gap between
+  // landings, so past its copy limit the quieter rings give way.
+  EXPECT_EQ(Plays("coin_fly"), static_cast<int>(menu.randomMoneys.size()));
+  const int gemLimit = SoundLibrary::Get("gem")->maxCopies();
+  EXPECT_GE(Plays("gem"), std::min(gemLimit, static_cast<int>(menu.randomGems.size())));
+  EXPECT_LE(SilentAudioBackend::MostAtOnce(Log(), "gem"), gemLimit);
 }
 
 }  // namespace
