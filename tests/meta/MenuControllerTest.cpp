@@ -49,7 +49,7 @@ class MenuControllerTest : public ::testing::Test {
     mc->gameManager = gm;
     mc->moneyCountText = &Label("Money");
     mc->gemCountText = &Label("Gems");
-    mc->numberOfUnlockedCards = {2, 2, 3, 4, 4, 5};
+    mc->numberOfUnlockedCards = {2, 3, 3, 4, 4, 5};
     mc->newCardsParent = &Hidden("NewCards");
     for (int i = 0; i < 3; ++i) Hidden("Card", &mc->newCardsParent->transform());
     for (int i = 0; i < 3; ++i) {
