@@ -96,8 +96,8 @@ UpgradeSlot& Slot(Scene& scene, Transform& group, const CardLook& look, Vector2 
   slot.upgradeLvlText = &UI::Label(scene, badge.gameObject().transform(), "Level", "1",
                                    UI::kCenter, {0, 0}, {64, 60}, 44, UI::kInk,
                                    TextAnchor::MiddleCenter, false);
-  UI::Icon(scene, t, "Coin", "coin", {-60, 36}, {50, 50}, Color::Hex(0x6FE07B), UI::kBottom);
-  slot.priceText = &UI::Label(scene, t, "Price", "0", UI::kBottom, {30, 36}, {150, 54}, 44,
+  UI::Icon(scene, t, "Coin", "coin", {-70, 36}, {50, 50}, Color::Hex(0x6FE07B), UI::kBottom);
+  slot.priceText = &UI::Label(scene, t, "Price", "0", UI::kBottom, {40, 36}, {150, 54}, 44,
                               UI::kInk, TextAnchor::MiddleLeft, false);
   slot.upArrow_Slot = &UpArrow(scene, t, {110, 100}, 70);
   o.SetActive(false);
@@ -155,7 +155,7 @@ InfoPanel& Info(Scene& scene, Transform& parent, const CardLook& look, int typeI
                                UI::kGreen, UI::kGreenLip);
   Transform& b = buy.gameObject().transform();
   UI::Label(scene, b, "Caption", "UPGRADE", UI::kTop, {0, -42}, {500, 60}, 50, Color::white());
-  UI::Icon(scene, b, "Coin", "coin", {-60, -28}, {64, 64}, Color::Hex(0x6FE07B));
+  UI::Icon(scene, b, "Coin", "coin", {-110, -28}, {64, 64}, Color::Hex(0x6FE07B));
   info.upgradePriceText = &UI::Label(scene, b, "Price", "0", UI::kCenter, {50, -28}, {200, 70}, 60,
                                      Color::white(), TextAnchor::MiddleLeft);
   arrow = &UpArrow(scene, b, {250, 60}, 90);
@@ -227,11 +227,14 @@ void Frame(Scene& scene, Transform& hint, Vector2 at, Vector2 size) {
   pulse.scaleFrequency = 5;
 }
 
-// A hand that swings from beside a control onto it.
+// A hand that swings from beside a control onto it, its fingertip on the control: from below
+// where there is room, from the side over the bottom bar, from the left near the right edge.
 void Hand(Scene& scene, Transform& hint, Vector2 to) {
+  const float dx = to.x > 200 ? -170.0f : 170.0f;
+  const float dy = to.y < 300 ? -10.0f : -230.0f;
   GameObject& target = UI::Element(scene, hint, "HandTarget", UI::kBottom, to + Vector2(30, -60),
                                    {10, 10});
-  Image& hand = UI::Icon(scene, hint, "Hand", "hand", to + Vector2(170, -230), {150, 150},
+  Image& hand = UI::Icon(scene, hint, "Hand", "hand", to + Vector2(dx, dy), {150, 150},
                          Color::white(), UI::kBottom);
   HandTut& h = hand.gameObject().AddComponent<HandTut>();
   h.target = &target;
@@ -368,21 +371,18 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
   mc.skillTreeContent = &RectTransform::Of(content);
   Transform& c = content.transform();
 
-  // The chain winds up the page from the first skill at the bottom.
-  auto xOf = [](int k) { return -230.0f + 130.0f * std::sin(k * 1.2f); };
+  // The chain climbs the page from the first skill at the bottom; the lines between the
+  // buttons fill upward as the skills are bought.
+  auto xOf = [](int) { return -250.0f; };
   auto yOf = [](int k) { return 120.0f + kSkillPitch * static_cast<float>(k); };
-  const float half = kSkillButtonSize * 0.5f;
   for (int k = 0; k + 1 < count; ++k) {
-    const Vector2 a{xOf(k), yOf(k) + half}, b{xOf(k + 1), yOf(k + 1) + half};
-    const Vector2 d = b - a;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y) - kSkillButtonSize * 0.9f;
-    const float angle = std::atan2(-d.x, d.y) * 57.29578f;
-    Image& base = UI::Panel(scene, c, "Line " + std::to_string(k + 1), UI::kBottom, (a + b) * 0.5f,
-                            {24, length}, kLine, "white");
+    const float from = yOf(k) + kSkillButtonSize, to = yOf(k + 1);
+    Image& base = UI::Panel(scene, c, "Line " + std::to_string(k + 1), UI::kBottom,
+                            {xOf(k), from - 6}, {26, to - from + 12}, kLine, "white");
     base.raycastTarget = false;
-    base.gameObject().transform().SetLocalEulerAngles({0, 0, angle});
+    RectTransform::Of(base.gameObject()).SetPivot({0.5f, 0});
     Image& active = UI::Panel(scene, base.gameObject().transform(), "Active", UI::kCenter, {0, 0},
-                              {24, length}, UI::kGold, "white");
+                              {26, to - from + 12}, UI::kGold, "white");
     active.raycastTarget = false;
     active.type = ImageType::Filled;
     active.fillMethod = FillMethod::Vertical;
@@ -396,6 +396,9 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
                                 {xOf(k), yOf(k)}, {kSkillButtonSize, kSkillButtonSize}, {0.5f, 0});
     UI::AddImage(b, UI::kInk, "circle");
     Button& button = b.AddComponent<Button>();
+    // Bought skills are not pressable either, and must not read as dimmed: the ring or the
+    // star says whether a skill is bought, the price which one is next.
+    button.colors.disabledColor = Color::white();
     button.SetInteractable(false);
     button.onClick.AddListener([mcRef] {
       if (mcRef) mcRef->SkillBtn();
@@ -499,13 +502,13 @@ void ProgressionPages::BuildUpgradeTutorial(Scene& scene, Transform& menu, const
   const Vector2 firstSlot{SlotX(0), kPageTop + SlotY(0)};
   const float pageMiddle = (kPageTop + kPageBottom) * 0.5f;
   const Vector2 upgradeButton{0, pageMiddle - kInfoCardSize.y * 0.5f + 150};
-  const Vector2 closeButton{kInfoCardSize.x * 0.5f - 85, pageMiddle + kInfoCardSize.y * 0.5f - 45};
+  const Vector2 closeButton{kInfoCardSize.x * 0.5f - 20, pageMiddle + kInfoCardSize.y * 0.5f + 20};
   const Vector2 playButton{0, kPageBottom + 150};
   const std::string first = data.unitTypes[UnlockOrderOfTypes(data)[0]].name;
 
   GameObject& h0 = Hint(scene, r, "UpgradeHint0",
-                        "Money from battles makes your army stronger for good. Tap UPGRADES!", 540);
-  Frame(scene, h0.transform(), upgradesButton, {360, 190});
+                        "Money from battles makes your army stronger for good. Tap UPGRADES!", 610);
+  Frame(scene, h0.transform(), upgradesButton + Vector2(0, -4), {350, 180});
   Hand(scene, h0.transform(), upgradesButton);
   GameObject& h1 = Hint(scene, r, "UpgradeHint1", "Tap your " + first + " card to see how hard it hits",
                         kPageTop - 190);
@@ -513,15 +516,15 @@ void ProgressionPages::BuildUpgradeTutorial(Scene& scene, Transform& menu, const
   Hand(scene, h1.transform(), firstSlot);
   GameObject& h2 = Hint(scene, r, "UpgradeHint2",
                         "Tap UPGRADE: the card hits harder in every battle from now on",
-                        kPageTop - 120);
+                        kPageTop - 75);
   Frame(scene, h2.transform(), upgradeButton, {580, 200});
   Hand(scene, h2.transform(), upgradeButton);
   GameObject& h3 = Hint(scene, r, "UpgradeHint3", "Stronger already! Close the card with the cross",
-                        kPageTop - 120);
-  Frame(scene, h3.transform(), closeButton, {150, 150});
+                        kPageTop - 75);
+  Frame(scene, h3.transform(), closeButton, {160, 160});
   Hand(scene, h3.transform(), closeButton);
-  GameObject& h4 = Hint(scene, r, "UpgradeHint4", "Now back HOME to the battle", 540);
-  Frame(scene, h4.transform(), homeButton, {360, 190});
+  GameObject& h4 = Hint(scene, r, "UpgradeHint4", "Now back HOME to the battle", 610);
+  Frame(scene, h4.transform(), homeButton + Vector2(0, -4), {350, 180});
   Hand(scene, h4.transform(), homeButton);
   GameObject& h5 = Hint(scene, r, "UpgradeHint5", "Tap PLAY and try your stronger army!", 620);
   Frame(scene, h5.transform(), playButton, {640, 230});
