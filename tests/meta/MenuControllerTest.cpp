@@ -185,6 +185,23 @@ TEST_F(MenuControllerTest, ANewCardTakesTheMenuStartAndTheRewardWaits) {
   EXPECT_TRUE(AllActive(mc->randomMoneys, true));
 }
 
+TEST_F(MenuControllerTest, ANewCardOfATypeAlreadyDealtIsNotAnnounced) {
+  // Level 3 brings a design, but of a type level 2 already dealt (3 types on both).
+  store->SetInt("newCard", 1);
+  store->SetInt("checkReward", 1);
+  store->Save();
+  Build(3, 3);
+  mc->numberOfUnlockedCards = {2, 3, 3, 4};
+  Step();
+  EXPECT_FALSE(mc->newCardsParent->activeSelf());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(NewCardChild(i)) << i;
+  store->DiscardUnsaved();
+  EXPECT_EQ(store->GetInt("newCard", -1), 0);
+  // The win's reward effect plays instead.
+  StepFor(0.2f);
+  EXPECT_TRUE(AllActive(mc->randomMoneys, true));
+}
+
 TEST_F(MenuControllerTest, TheRewardPicturesStartATenthAndAFifteenthAfterTheMenu) {
   store->SetInt("checkReward", 1);
   store->Save();
