@@ -99,7 +99,7 @@ UpgradeSlot& Slot(Scene& scene, Transform& group, const CardLook& look, Vector2 
   UI::Icon(scene, t, "Coin", "coin", {-70, 36}, {50, 50}, Color::Hex(0x6FE07B), UI::kBottom);
   slot.priceText = &UI::Label(scene, t, "Price", "0", UI::kBottom, {40, 36}, {150, 54}, 44,
                               UI::kInk, TextAnchor::MiddleLeft, false);
-  slot.upArrow_Slot = &UpArrow(scene, t, {110, 100}, 70);
+  slot.upArrow_Slot = &UpArrow(scene, t, {112, 70}, 70);
   o.SetActive(false);
   return slot;
 }
