@@ -228,7 +228,9 @@ Routine MenuController::FillLineEffect(Ref<Image> theLine) {
 // ------------------------------------------------------------------ skill tree
 
 void MenuController::LoadSkillTree() {
-  skillLevel = PlayerPrefs::GetInt("skillLevel");
+  // Written with "gemCount" on the first run; should it be missing, the tree starts at its
+  // first skill rather than with no skill to buy.
+  skillLevel = PlayerPrefs::GetInt("skillLevel", 1);
   for (int k = 0; k <= skillLevel - 2; ++k) {
     if (Image* image = At(skillBtnImages, k)) image->sprite = activeSkillBtn;
     if (k < maxSkillLevel - 1) Show(At(skillLinesActive, k), true);
