@@ -8,6 +8,7 @@
 #include "launch/CatapultController.h"
 #include "match/GameManager.h"
 #include "meta/MenuController.h"
+#include "meta/UpgradePanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
@@ -75,9 +76,16 @@ void SoundBuilder::Build(Scene& scene, GameManager& gm, CardManager& cm) {
   if (gm.warnings.size() > 0) SoundWhenShown(gm.warnings[0].get(), "not_enough");
   if (gm.warnings.size() > 1) SoundWhenShown(gm.warnings[1].get(), "wave_done");
 
+  // Purchases in the menu sound from the match controller's source, which no page switch hides.
   if (MenuController* menu = gm.menuController.get()) {
     RewardSounds(menu->randomMoneys, "coin_fly");
     RewardSounds(menu->randomGems, "gem");
+    menu->audioSource = gm.audioSource;
+    menu->skillSound = SoundLibrary::Get("skill_bought");
+  }
+  if (UpgradePanel* upgrades = scene.FindObjectOfType<UpgradePanel>(true)) {
+    upgrades->audioSource = gm.audioSource;
+    upgrades->upgradeSound = SoundLibrary::Get("upgrade_bought");
   }
 
   GameObject& music = scene.CreateObject("Music");

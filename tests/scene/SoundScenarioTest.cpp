@@ -10,6 +10,7 @@
 #include "effects/MusicController.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "meta/MenuController.h"
+#include "meta/UpgradePanel.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -177,6 +178,31 @@ TEST_F(SoundScenario, EveryRewardPictureRingsAsItLandsInTheWallet) {
   const int gemLimit = SoundLibrary::Get("gem")->maxCopies();
   EXPECT_GE(Plays("gem"), std::min(gemLimit, static_cast<int>(menu.randomGems.size())));
   EXPECT_LE(SilentAudioBackend::MostAtOnce(Log(), "gem"), gemLimit);
+}
+
+TEST_F(SoundScenario, UpgradesAndSkillsBoughtInTheMenuAreHeard) {
+  store->SetInt("moneyCount", 100000);
+  store->SetInt("gemCount", 100000);
+  StartAt(3);
+  MenuController& menu = *gm().menuController;
+  UpgradePanel& upgrades = *scene().FindObjectOfType<UpgradePanel>(true);
+  Tap(menu.bottomBtns[0]->gameObject());  // the upgrade page
+  Seconds(0.2f);
+  ASSERT_FALSE(upgrades.unlockOrder.empty());
+  const int first = upgrades.unlockOrder[0];  // a type the player has
+  size_t mark = Log().size();
+  upgrades.UpgradeBtn(first);
+  EXPECT_EQ(Plays("upgrade_bought", mark), 1);
+  mark = Log().size();
+  menu.SkillBtn();
+  EXPECT_EQ(Plays("skill_bought", mark), 1);
+  // Nothing bought, nothing heard.
+  menu.ChangeMoney(-menu.moneyCount);
+  menu.ChangeGemCount(-menu.gemCount);
+  mark = Log().size();
+  upgrades.UpgradeBtn(first);
+  menu.SkillBtn();
+  EXPECT_EQ(Plays("upgrade_bought", mark) + Plays("skill_bought", mark), 0);
 }
 
 }  // namespace
