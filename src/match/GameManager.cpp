@@ -1,6 +1,8 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "board/CardManager.h"
 // Launch and army
@@ -62,11 +64,15 @@ int GameManager::ShadowLevelFor(int level, int designCount) {
   return s;
 }
 
+// The stored level saturates here: a tampered store cannot push the level, its rewards or the
+// menu's level squares past the int range.
+constexpr int kHighestLevel = 1'000'000;
+
 void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
   if (PlayerPrefs::HasKey("currentLevel")) {
-    currentLevel = PlayerPrefs::GetInt("currentLevel");
+    currentLevel = std::clamp(PlayerPrefs::GetInt("currentLevel"), 1, kHighestLevel);
     Write(levelText, "Level\n" + std::to_string(currentLevel));
     LoadUpgradeLevels();
   } else {
@@ -420,7 +426,7 @@ void GameManager::Win() {
 
 void GameManager::WinDelay() {
   SetTimeScale(1);
-  currentLevel += 1;
+  currentLevel = std::min(currentLevel + 1, kHighestLevel);
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
@@ -439,7 +445,7 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
-  PlayerPrefs::SetInt("lostCount", PlayerPrefs::GetInt("lostCount") + 1);
+  PlayerPrefs::SetInt("lostCount", std::min(PlayerPrefs::GetInt("lostCount"), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
 }
