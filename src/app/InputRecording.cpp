@@ -172,6 +172,7 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
     error = name + ":" + std::to_string(lineNumber) + ": " + what;
+    out = InputRecording{};  // nothing half-read is left to replay
     return false;
   };
   // One line, without its "\n" or "\r\n"; false at the end of the input. A line longer than
