@@ -28,10 +28,10 @@ static constexpr const char* kCreateTable =
     "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
 
 // A key quoted in a message: printable and short, whatever a tampered file holds.
-static std::string Printable(const std::string& text) {
+static std::string Printable(const std::string& text, std::size_t limit = 60) {
   std::string out;
   for (char c : text) {
-    if (out.size() >= 60) return out + "...";
+    if (out.size() >= limit) return out + "...";
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F) {
       out += c;
@@ -188,6 +188,34 @@ static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows,
   return true;
 }
 
+// A file whose table reads well can still be damaged where only a write goes (free pages, the
+// b-tree's inner pages): such a store would fail every save. SQLite's own check walks the
+// whole file, which for a store of a few dozen keys costs next to nothing.
+static bool CheckIntact(sqlite3* db, Refusal* refusal) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    refusal->Set(SqliteMessage(db), IsAccessFault(rc));
+    sqlite3_finalize(statement);
+    return false;
+  }
+  rc = sqlite3_step(statement);
+  std::string verdict;
+  if (rc == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    verdict = text ? text : "";
+  }
+  const bool ok = rc == SQLITE_ROW && verdict == "ok";
+  if (!ok) {
+    if (rc == SQLITE_ROW)
+      refusal->Set("the file is damaged: " + Printable(verdict), false);
+    else
+      refusal->Set(SqliteMessage(db), IsAccessFault(rc));
+  }
+  sqlite3_finalize(statement);
+  return ok;
+}
+
 // Looks at an existing file through a read-only connection that never checkpoints, so a file
 // that turns out not to be ours is not touched, not even by SQLite's housekeeping.
 static bool ValidateExisting(const std::string& path, Refusal* refusal) {
@@ -202,7 +230,7 @@ static bool ValidateExisting(const std::string& path, Refusal* refusal) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   std::map<std::string, int, std::less<>> rows;
-  bool ok = CheckSchema(db, refusal) && ReadRows(db, &rows, refusal);
+  bool ok = CheckSchema(db, refusal) && ReadRows(db, &rows, refusal) && CheckIntact(db, refusal);
   sqlite3_close(db);
   return ok;
 }
@@ -309,8 +337,9 @@ std::string ProgressStore::DefaultPath() {
 
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std::string* error) {
   std::string problem;
+  // SQLite's own messages can quote names out of a foreign file: kept printable and short.
   auto fail = [&](const std::string& what) {
-    if (error) *error = path + ": " + what;
+    if (error) *error = path + ": " + Printable(what, 240);
     return nullptr;
   };
   if (path.empty()) return fail("empty progress store path");

@@ -184,3 +184,39 @@ TEST_F(ProgressStoreFaultTest, OpenRemovesTheFilesOfCreatorsThatDied) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by the store fuzzer: the table reads well, but the file is damaged where a save
+// writes, so every save would fail. It is refused at the open, and left as it is.
+TEST_F(ProgressStoreFaultTest, AStoreDamagedWhereOnlyASaveGoesIsRefusedUntouched) {
+  const fs::path source = fs::path(LEGION_SOURCE_DIR) / "tests/platform/store/files/damaged-inner-page.db";
+  fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+  fs::remove(path + "-wal");
+  fs::remove(path + "-shm");
+  std::string error;
+  EXPECT_FALSE(ProgressStore::Open(path, &error));
+  EXPECT_EQ(error.rfind(path + ": not a progress store (the file is damaged", 0), 0u) << error;
+  std::ifstream a(source, std::ios::binary), b(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+            std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the store fuzzer: SQLite's own message quotes a name out of the file, which held
+// raw bytes; the refusal stays one printable line.
+TEST_F(ProgressStoreFaultTest, ARefusalQuotesNoRawBytesFromTheFile) {
+  fs::copy_file(fs::path(LEGION_SOURCE_DIR) / "tests/platform/store/files/raw-bytes-in-schema.db",
+                path, fs::copy_options::overwrite_existing);
+  fs::remove(path + "-wal");
+  fs::remove(path + "-shm");
+  std::string error;
+  EXPECT_FALSE(ProgressStore::Open(path, &error));
+  EXPECT_EQ(error.rfind(path + ": not a progress store (", 0), 0u) << error;
+  for (unsigned char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << error;
+}
+
+}  // namespace
