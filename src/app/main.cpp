@@ -10,6 +10,7 @@
 #include "app/AutoplayBot.h"
 #include "app/InputRecording.h"
 #include "app/LevelReporter.h"
+#include "app/WorldCheck.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 #include "platform/app/Application.h"
@@ -208,9 +209,19 @@ int main(int argc, char** argv) {
     // learns that progress was not kept.
     SaveWatch saves;
     bool saveFailed = false;
-    host.afterFrame = [&](int) {
+    // LEGION_CHECK_WORLD=1 (scripts/soak) stops the run at the first object with a pose that
+    // is not a number or that has left the world.
+    const bool checkWorld = std::getenv("LEGION_CHECK_WORLD") != nullptr;
+    bool worldBroken = false;
+    host.afterFrame = [&](int frame) {
       if (saves.Check(session.store.get())) {
         saveFailed = true;
+        Application::Quit();
+        return;
+      }
+      if (std::string problem; checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
+        std::fprintf(stderr, "legion: frame %d: %s\n", frame, problem.c_str());
+        worldBroken = true;
         Application::Quit();
         return;
       }
@@ -230,7 +241,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (play.reporter && play.reporter->failed()) status = 1;
-    if (saveFailed) status = 1;
+    if (saveFailed || worldBroken) status = 1;
     return status;
   }
 

@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store->SetInt("currentLevel", level == 2147483647 ? 1 : level + 1);
   store->SetInt("fuzz", static_cast<int>(size));
   if (!store->Save()) {
+    // A header can mark the file as written by a newer SQLite, which opens it read-only; the
+    // game then says at its first flush that progress cannot be saved. Any other failure on a
+    // file the opener accepted is a finding.
+    if (store->LastError().find("attempt to write a readonly database") != std::string::npos)
+      return 0;
     std::fprintf(stderr, "an opened store failed to save: %s\n", store->LastError().c_str());
     __builtin_trap();
   }
