@@ -64,10 +64,6 @@ int GameManager::ShadowLevelFor(int level, int designCount) {
   return s;
 }
 
-// The stored level saturates here: a tampered store cannot push the level, its rewards or the
-// menu's level squares past the int range.
-constexpr int kHighestLevel = 1'000'000;
-
 void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
