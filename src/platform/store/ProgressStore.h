@@ -25,8 +25,11 @@ class ProgressStore {
   static std::string DefaultPath();
 
   // Opens the store at path, creating it (and its directory) when the file is missing. A file
-  // that exists but is not a progress store is left untouched: the result is null and *error
-  // holds one line naming the file and what is wrong with it.
+  // that exists but is not a progress store (a foreign or damaged file) is left untouched:
+  // the result is null and *error holds one line naming the file and what is wrong with it,
+  // "not a progress store (...)". A good store that cannot be reached (locked, failing disk,
+  // no room for its index file) is "cannot open progress store: ...", never called foreign.
+  // Temporary files of a creation that was killed half-way are removed.
   static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string* error);
 
   // A store that lives only as long as the object: same behaviour, nothing reaches the disk.
