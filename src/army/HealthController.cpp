@@ -28,7 +28,8 @@ void HealthController::Update() {
 
 void HealthController::SetHealth(int theLevel) {
   // maxHealth stays the level-1 value: the bar of a stronger soldier starts over-full.
-  currentHealth = maxHealth * static_cast<float>(theLevel);
+  currentHealth = maxHealth * static_cast<float>(theLevel) *
+                  (1 + (gameManager ? gameManager->skillHealthBonus : 0.0f));
 }
 
 void HealthController::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion) {

@@ -56,7 +56,7 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   if (ragdollManager) ragdollManager->ToggleRagdoll(true, attackerT, itsExplosion);
   DeadMat();
   if (gameManager) {
-    gameManager->ChangeCoin(enemyValue);
+    gameManager->ChangeCoin(gameManager->KillCoins(enemyValue));
     gameManager->CheckEnemiesOnGround(&gameObject(), needsCalling);
   }
   // Leaving the formation slot frees it for a reserve enemy.

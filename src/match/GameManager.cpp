@@ -173,8 +173,15 @@ void GameManager::UpdateCardDamages() {
   for (size_t i = 0; i < cardDamages.size(); ++i) {
     const float up = i < cardUpAmounts.size() ? cardUpAmounts[i] : 0.0f;
     const int level = i < upgradeLevels.size() ? upgradeLevels[i] : 1;
-    cardDamages[i] = cardDamages[i] + up * static_cast<float>(level - 1);
+    cardDamages[i] = (cardDamages[i] + up * static_cast<float>(level - 1)) * (1 + skillDamageBonus);
   }
+}
+
+int GameManager::KillCoins(int enemyValue) {
+  const float earned = static_cast<float>(enemyValue) * (1 + skillCoinBonus) + killCoinRemainder;
+  const int paid = static_cast<int>(earned);
+  killCoinRemainder = earned - static_cast<float>(paid);
+  return paid;
 }
 
 Routine GameManager::MoveBottomStuff(float offset, float delay) {

@@ -136,12 +136,20 @@ class GameManager : public Component {
   Ref<GameObject> airStone;
   Ref<GameObject> airStoneBtn;
   Ref<GameObject> airStoneRange;
+  // The skill tree's bonuses, as fractions (0.15 for +15%), set by the menu from the bought
+  // skills: damage raises every card type's damage, health every soldier's, coins every kill.
+  float skillDamageBonus = 0;
+  float skillHealthBonus = 0;
+  float skillCoinBonus = 0;
+  float killCoinRemainder = 0;
 
   void Awake() override;
   void Start() override;
 
   // ---- the match
   void ChangeCoin(int changeAmount);
+  // The coins a kill worth `enemyValue` pays with the coin bonus; fractions add up over kills.
+  int KillCoins(int enemyValue);
   void PlayBtn();
   void PrepareLevel();
   void LoadUpgradeLevels();
