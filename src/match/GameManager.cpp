@@ -1,6 +1,8 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "board/CardManager.h"
 // Launch and army
@@ -67,7 +69,7 @@ void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
   if (PlayerPrefs::HasKey("currentLevel")) {
-    currentLevel = PlayerPrefs::GetInt("currentLevel");
+    currentLevel = std::clamp(PlayerPrefs::GetInt("currentLevel"), 1, kHighestLevel);
     Write(levelText, "Level\n" + std::to_string(currentLevel));
     LoadUpgradeLevels();
   } else {
@@ -431,7 +433,7 @@ void GameManager::Win() {
 
 void GameManager::WinDelay() {
   SetTimeScale(1);
-  currentLevel += 1;
+  currentLevel = std::min(currentLevel + 1, kHighestLevel);
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
@@ -450,7 +452,7 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
-  PlayerPrefs::SetInt("lostCount", PlayerPrefs::GetInt("lostCount") + 1);
+  PlayerPrefs::SetInt("lostCount", std::min(PlayerPrefs::GetInt("lostCount"), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
 }

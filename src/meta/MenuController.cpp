@@ -1,6 +1,7 @@
 #include "meta/MenuController.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "match/GameManager.h"
@@ -73,15 +74,23 @@ void MenuController::Start() {
   }
 }
 
+// Wallet changes saturate at the int range: a tampered or long-lived wallet near the limit
+// stays at the limit instead of wrapping to a negative count.
+static int AddSaturated(int a, int b) {
+  int sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT_MAX : INT_MIN;
+  return sum;
+}
+
 void MenuController::ChangeMoney(int changeAmount) {
-  moneyCount += changeAmount;
+  moneyCount = AddSaturated(moneyCount, changeAmount);
   Write(moneyCountText, moneyCount);
   PlayerPrefs::SetInt("moneyCount", moneyCount);
   PlayerPrefs::Save();
 }
 
 void MenuController::ChangeGemCount(int n) {
-  gemCount += n;
+  gemCount = AddSaturated(gemCount, n);
   Write(gemCountText, gemCount);
   PlayerPrefs::SetInt("gemCount", gemCount);
   PlayerPrefs::Save();

@@ -429,6 +429,11 @@ bool GameData::Use(const std::string& directory, std::string* error) {
   } catch (const DataError& e) {
     if (error) *error = e.what();
     return false;
+  } catch (const std::exception& e) {
+    // The readers turn every problem they know of into a DataError; anything else still
+    // becomes one line instead of ending the process.
+    if (error) *error = directory + ": cannot load the data: " + DataReader::Printable(e.what(), 200);
+    return false;
   }
 }
 

@@ -50,6 +50,7 @@
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
 #include "scene/SoundBuilder.h"
+#include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -641,6 +642,7 @@ void BuildGameScene(Scene& scene) {
   BuildLevels(scene, b);
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
+  BuildSaveWarning(scene);
   // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
   const BattleEffects::Pools pools =
       ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
