@@ -381,8 +381,9 @@ void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
 }
 
 void GameManager::WaveIsDone() {
-  // A running player gun and an aimed air stone strike are switched off here, without refund
-  // (GunState(false), AirStoneState(false)), once the power-ups exist.
+  // A running player gun and an aimed air stone strike end with the wave, without refund.
+  GunState(false);
+  AirStoneState(false);
   waveNumber += 1;
   const int* waves = At(waveCountInLevels, shadowLevel - 1);
   if (!waves || *waves < waveNumber) {
@@ -535,3 +536,36 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
   if (totalEnemiesCount == 0) Win();
 }
 // End of waves, enemies and menu
+
+// Power-ups --------------------------------------------------------------------------------
+
+void GameManager::GunState(bool state) {
+  if (airStone && airStone->activeSelf()) return;
+  if (state) {
+    if (coinCount < airArrowPrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airArrowPrice);
+  }
+  Show(playerGun, state);
+  Show(gunCrosshair, state);
+  Show(bulletHolder, state);
+  // Switching off shows the button again, but never before the level that unlocks it: the
+  // wave end switches both power-ups off on every level.
+  Show(airArrowBtn, !state && currentLevel >= 2);
+}
+
+void GameManager::AirStoneState(bool state) {
+  if (playerGun && playerGun->activeSelf()) return;
+  if (state) {
+    if (coinCount < airStonePrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airStonePrice);
+  }
+  Show(airStoneRange, state);
+  Show(airStone, state);
+  Show(airStoneBtn, !state && currentLevel >= 4);
+}
