@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "powerups/MinePlaceFinder.h"
 #include "powerups/MinePlaceState.h"
 
@@ -53,6 +54,9 @@ int MinePowerup::shownMarkers() const {
 
 void MinePowerup::Update() {
   if (!Input::GetMouseButtonDown(0)) return;
+  // A press on a button belongs to the button: the second press of the mine button must not
+  // reach a marker behind it.
+  if (EventSystem* events = EventSystem::current(); events && events->IsPointerOverGameObject()) return;
   Camera* camera = Camera::main();
   if (!camera) return;
   RaycastHit hit;

@@ -56,8 +56,8 @@ using UI = UiFactory;
 // What the gun's shots and the barrage's rockets can strike, and what the pointer aims at.
 constexpr uint32_t kStrikeMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
 // Where the gun hangs in front of the camera, low on the right, and where the stone drops from.
-const Vector3 kGunMount{0.85f, -0.95f, 2.4f};
-const Vector3 kStoneDrop{-9, 5, 6};
+const Vector3 kGunMount{0.4f, -0.78f, 2.2f};
+const Vector3 kStoneDrop{-2, 3.5f, 5};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
 constexpr int kGunImpacts = 14;
@@ -313,6 +313,8 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   AirStone& flight = stone.AddComponent<AirStone>();
   flight.armyType = cfg.cardType;
   flight.stonePaticle = &impact;
+  // The impact deals what the stone carries.
+  impact.GetComponent<AreaDamager>()->projectileNeeds = &carrier;
   flight.theParent = &aiming;
   flight.projectileNeeds = &carrier;
   flight.gameManager = &gm;
@@ -373,7 +375,7 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
     BoxCollider& tap = marker.AddComponent<BoxCollider>();
     tap.isTrigger = true;
     // Generous, so a thumb finds it from the battle camera.
-    tap.size = {4.5f, 3.0f, 4.5f};
+    tap.size = {3.6f, 3.0f, 3.6f};
     marker.AddComponent<MinePlaceState>();
     GlowPart(scene, marker.transform(), "Pad", Mesh::Cylinder(), padMat, {0, -0.4f, 0},
              {2.6f, 0.04f, 2.6f});
