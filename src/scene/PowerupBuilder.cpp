@@ -56,8 +56,8 @@ using UI = UiFactory;
 // What the gun's shots and the barrage's rockets can strike, and what the pointer aims at.
 constexpr uint32_t kStrikeMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
 // Where the gun hangs in front of the camera, low on the right, and where the stone drops from.
-const Vector3 kGunMount{0.4f, -0.78f, 2.2f};
-const Vector3 kStoneDrop{-2, 3.5f, 5};
+const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
+const Vector3 kStoneDrop{-1.6f, 2.6f, 9};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
 constexpr int kGunImpacts = 14;
@@ -149,8 +149,9 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   const float speed = cfg.shotSpeed;
   const Template shot("GunShot", [impactsRef, speed](Scene& s) -> GameObject& {
     GameObject& g = s.CreateObject("GunShot");
-    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, -0.4f},
-             {0.09f, 0.09f, 1.1f}, {90, 0, 0});
+    // A thin streak along the flight, trailing the round.
+    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, -0.5f},
+             {0.05f, 0.55f, 0.05f}, {90, 0, 0});
     ProjectileNeeds& carrier = g.AddComponent<ProjectileNeeds>();
     BulletControllerPlayer& b = g.AddComponent<BulletControllerPlayer>();
     b.bulletspeed = speed;
@@ -168,6 +169,7 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   gun.transform().SetLocalPosition(kGunMount);
   GameObject& model = scene.CreateObject("GunModel", &gun.transform());
   Transform& m = model.transform();
+  m.SetLocalScale({0.7f, 0.7f, 0.7f});
   const Color steel = Color::Hex(0x3A4456), dark = Color::Hex(0x222833), wood = Color::Hex(0x9A6A3A);
   MeshPart(scene, m, "Body", Mesh::RoundedBox(0.05f), steel, {0, 0, -0.15f}, {0.22f, 0.26f, 0.8f});
   MeshPart(scene, m, "Barrel", Mesh::Cylinder(), dark, {0, 0.04f, 0.55f}, {0.09f, 0.4f, 0.09f},
