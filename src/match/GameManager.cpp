@@ -1,5 +1,6 @@
 #include "match/GameManager.h"
 
+#include "powerups/AirStoneManager.h"
 #include <charconv>
 
 #include "board/CardManager.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "powerups/AirStoneManager.h"
 
 namespace {
 
@@ -559,6 +561,11 @@ void GameManager::GunState(bool state) {
 void GameManager::AirStoneState(bool state) {
   if (playerGun && playerGun->activeSelf()) return;
   if (state) {
+    // There is one stone: no strike is sold while the last one is still falling.
+    if (airStone)
+      if (auto* manager = airStone->GetComponent<AirStoneManager>();
+          manager && manager->theStone && manager->theStone->activeSelf())
+        return;
     if (coinCount < airStonePrice) {
       EnableWarning(0);
       return;

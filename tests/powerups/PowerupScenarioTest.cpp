@@ -209,6 +209,11 @@ TEST_F(PowerupScenario, TheStoneFollowsTheDragFliesItsCurveAndHitsOnceWhereItWas
   EXPECT_FALSE(gm().airStoneRange->activeSelf());
   EXPECT_TRUE(button.activeSelf());
   EXPECT_EQ(stone.projectileNeeds->damage, damage);
+  // There is one stone: while it falls, its button sells nothing.
+  SetCoins(40);
+  Tap(button);
+  EXPECT_EQ(gm().coinCount, 40);
+  EXPECT_FALSE(gm().airStoneRange->activeSelf());
   // In flight it rides above the straight line from where it was thrown.
   const Vector3 from = stone.startPos;
   Seconds(0.5f / stone.speed);
