@@ -8,8 +8,8 @@
 #include "app/AutoplayBot.h"
 #include "board/CardManager.h"
 #include "match/GameManager.h"
-#include "platform/core/Scene.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -28,7 +28,9 @@ constexpr int kGunDwell = 8;
 constexpr int kBarrageCrowd = 4;
 constexpr int kStoneKnot = 3;
 
-bool Living(const Ref<GameObject>& e) { return e && e->activeInHierarchy() && e->CompareTag("Enemy"); }
+bool Living(const Ref<GameObject>& e) {
+  return e && e->activeInHierarchy() && e->CompareTag("Enemy");
+}
 
 bool OnScreen(Vector2 p) {
   // Clear of the top bar and the power-up panel at the right edge.
@@ -65,7 +67,8 @@ int ThickestKnot(const GameManager& gm, float radius, Vector3& at) {
     if (!Living(a)) continue;
     int n = 0;
     for (const Ref<GameObject>& b : gm.currentEnemies)
-      if (Living(b) && (b->transform().position() - a->transform().position()).magnitude() <= radius)
+      if (Living(b) &&
+          (b->transform().position() - a->transform().position()).magnitude() <= radius)
         ++n;
     if (n > best) {
       best = n;
@@ -120,7 +123,8 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
   if (living == 0) return false;
   const PowerupData& cfg = GameData::Current().powerups;
   Vector2 at;
-  GameObject* panel = gm.airArrowBtn ? &gm.airArrowBtn->transform().parent()->gameObject() : nullptr;
+  GameObject* panel =
+      gm.airArrowBtn ? &gm.airArrowBtn->transform().parent()->gameObject() : nullptr;
   auto press = [&](const char* what) {
     activity_ = what;
     Tap(at);
@@ -130,7 +134,8 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
   if (panel && living >= kBarrageCrowd && ButtonPoint(ChildNamed(*panel, "BarrageButton"), at))
     return press("rocket barrage");
   Vector3 knot;
-  if (gm.coinCount >= gm.airStonePrice && ThickestKnot(gm, cfg.stone.impactRadius, knot) >= kStoneKnot &&
+  if (gm.coinCount >= gm.airStonePrice &&
+      ThickestKnot(gm, cfg.stone.impactRadius, knot) >= kStoneKnot &&
       ButtonPoint(gm.airStoneBtn.get(), at))
     return press("air stone");
   if (panel && gm.coinCount >= cfg.mines.price && mineWave_ != gm.waveNumber &&

@@ -62,8 +62,8 @@ Routine AdsController::DisappearGun() {
          std::abs(cardsParent->transform().position().y - cardParentFirstPos.y) > 2) {
     Transform& c = cardsParent->transform();
     const Vector3 p = c.position();
-    c.SetPosition(Vector3::Lerp(p, {p.x, cardParentFirstPos.y, p.z},
-                                Mathf::Clamp01(Time::deltaTime() * 5)));
+    c.SetPosition(
+        Vector3::Lerp(p, {p.x, cardParentFirstPos.y, p.z}, Mathf::Clamp01(Time::deltaTime() * 5)));
     co_await NextFrame{};
   }
 }

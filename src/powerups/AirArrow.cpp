@@ -17,24 +17,32 @@
 namespace {
 
 void WriteSeconds(const Ref<Text>& label, float seconds) {
-  // The whole part, rounded towards zero: 9s right after the switch-on.
-  if (label) label->SetText(std::to_string(static_cast<int>(seconds)) + "s");
+  // The whole part, rounded towards zero: 9s right after the switch-on. The text only changes
+  // once a second, so it is only rebuilt then.
+  if (!label) return;
+  std::string text = std::to_string(static_cast<int>(seconds)) + "s";
+  if (label->text() != text) label->SetText(std::move(text));
 }
 
 }  // namespace
 
-void AirArrow::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void AirArrow::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void AirArrow::OnEnable() {
   remainTime = kOnTime;
   if (remainTimeText) remainTimeText->SetText("10s");
 }
 
-void AirArrow::Start() { StartCoroutine(CreateObjects()); }
+void AirArrow::Start() {
+  StartCoroutine(CreateObjects());
+}
 
 Routine AirArrow::CreateObjects() {
   // The damage is fixed for the level: the upgrades were applied when it was prepared.
-  if (gameManager && forceType >= 1 && forceType <= static_cast<int>(gameManager->cardDamages.size()))
+  if (gameManager && forceType >= 1 &&
+      forceType <= static_cast<int>(gameManager->cardDamages.size()))
     theDamage = gameManager->cardDamages[forceType - 1];
   bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
   for (int n = 0; n < totalBullets && theObject; ++n) {

@@ -25,8 +25,8 @@ Vector3 AirStone::PathPoint(Vector3 from, Vector3 to, Vector3 offset, float s) {
 void AirStone::Update() {
   if (t >= 1 || !target) return;
   t += Time::deltaTime() * speed;
-  transform().SetPosition(PathPoint(startPos, target->transform().position(), curveOffset,
-                                    Mathf::Clamp01(t)));
+  transform().SetPosition(
+      PathPoint(startPos, target->transform().position(), curveOffset, Mathf::Clamp01(t)));
 }
 
 void AirStone::OnTriggerEnter(Collider&) {

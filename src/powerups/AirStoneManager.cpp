@@ -8,7 +8,9 @@
 #include "powerups/AirArrow.h"
 #include "powerups/AirStone.h"
 
-void AirStoneManager::OnEnable() { armedFrame_ = Time::frameCount(); }
+void AirStoneManager::OnEnable() {
+  armedFrame_ = Time::frameCount();
+}
 
 void AirStoneManager::Update() {
   if (!cameraMain) return;

@@ -15,7 +15,8 @@ void GunSightView::OnEnable() {
 void GunSightView::LateUpdate() {
   if (!gun) return;
   if (gun->cameraMain) {
-    const Vector3 aim = AirArrow::AimPoint(*gun->cameraMain, Input::mousePosition(), gun->shootMask);
+    const Vector3 aim =
+        AirArrow::AimPoint(*gun->cameraMain, Input::mousePosition(), gun->shootMask);
     const Vector3 d = aim - gun->transform().position();
     if (d.sqrMagnitude() > 1e-10f) gun->transform().SetRotation(Quaternion::LookRotation(d));
   }

@@ -43,7 +43,9 @@ void MinePowerup::MinePowerupBtn() {
   ShowMarkers(mineParticles, places.size(), true);
 }
 
-void MinePowerup::DeactiveMineParticles() { ShowMarkers(mineParticles, places.size(), false); }
+void MinePowerup::DeactiveMineParticles() {
+  ShowMarkers(mineParticles, places.size(), false);
+}
 
 int MinePowerup::shownMarkers() const {
   int n = 0;
@@ -56,7 +58,8 @@ void MinePowerup::Update() {
   if (!Input::GetMouseButtonDown(0)) return;
   // A press on a button belongs to the button: the second press of the mine button must not
   // reach a marker behind it.
-  if (EventSystem* events = EventSystem::current(); events && events->IsPointerOverGameObject()) return;
+  if (EventSystem* events = EventSystem::current(); events && events->IsPointerOverGameObject())
+    return;
   Camera* camera = Camera::main();
   if (!camera) return;
   RaycastHit hit;
@@ -64,7 +67,8 @@ void MinePowerup::Update() {
     return;
   if (!hit.collider || hit.collider->gameObject().tag() != "Mine") return;
   auto* state = hit.collider->GetComponentInParent<MinePlaceState>(true);
-  if (!state || state->placeIndex < 0 || state->placeIndex >= static_cast<int>(mineParticles.size()) ||
+  if (!state || state->placeIndex < 0 ||
+      state->placeIndex >= static_cast<int>(mineParticles.size()) ||
       !mineParticles[state->placeIndex] || !mine)
     return;
   scene().Instantiate(mine, mineParticles[state->placeIndex]->position(), Quaternion::identity());

@@ -20,7 +20,9 @@ CamCam* CamCamOf(const Ref<Camera>& camera) {
 
 }  // namespace
 
-void PlayerRocket::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void PlayerRocket::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void PlayerRocket::OnEnable() {
   remainTime = kOnTime;
@@ -28,7 +30,9 @@ void PlayerRocket::OnEnable() {
   if (CamCam* cam = CamCamOf(cameraMain)) cam->playerRocketIsOn = true;
 }
 
-void PlayerRocket::Start() { StartCoroutine(CreateObjects()); }
+void PlayerRocket::Start() {
+  StartCoroutine(CreateObjects());
+}
 
 Routine PlayerRocket::CreateObjects() {
   bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
@@ -39,11 +43,16 @@ Routine PlayerRocket::CreateObjects() {
   }
 }
 
-void PlayerRocket::ShootingState(bool state) { isShooting = state; }
+void PlayerRocket::ShootingState(bool state) {
+  isShooting = state;
+}
 
 void PlayerRocket::Update() {
   remainTime -= Time::deltaTime();
-  if (remainTimeText) remainTimeText->SetText(std::to_string(static_cast<int>(remainTime)) + "s");
+  if (remainTimeText) {
+    std::string text = std::to_string(static_cast<int>(remainTime)) + "s";
+    if (remainTimeText->text() != text) remainTimeText->SetText(std::move(text));
+  }
   if (remainTime < 0.1f) {
     isShooting = false;
     if (CamCam* cam = CamCamOf(cameraMain)) cam->playerRocketIsOn = false;

@@ -10,7 +10,7 @@ class PlayerRocket;
 // battery and its label are put away.
 class RocketBarrageSwitch : public Component {
  public:
-  static constexpr float kSweep = 7;       // degrees either side of the enemies' middle
+  static constexpr float kSweep = 7;         // degrees either side of the enemies' middle
   static constexpr float kSweepRate = 2.5f;  // radians per second
 
   Ref<PlayerRocket> battery;

@@ -127,8 +127,8 @@ GameObject& Blast(Scene& scene, Transform& parent, const std::string& name, floa
 
 Button& PanelButton(Scene& scene, Transform& panel, const char* name, Vector2 at, Color face,
                     Color lip, const char* icon, const std::string& caption) {
-  Button& b = UI::MakeButton(scene, panel, name, UI::kCenter, at, {160, 160}, face, lip, icon,
-                             caption, 44);
+  Button& b =
+      UI::MakeButton(scene, panel, name, UI::kCenter, at, {160, 160}, face, lip, icon, caption, 44);
   b.gameObject().SetActive(false);
   return b;
 }
@@ -170,12 +170,13 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   GameObject& model = scene.CreateObject("GunModel", &gun.transform());
   Transform& m = model.transform();
   m.SetLocalScale({0.7f, 0.7f, 0.7f});
-  const Color steel = Color::Hex(0x3A4456), dark = Color::Hex(0x222833), wood = Color::Hex(0x9A6A3A);
+  const Color steel = Color::Hex(0x3A4456), dark = Color::Hex(0x222833),
+              wood = Color::Hex(0x9A6A3A);
   MeshPart(scene, m, "Body", Mesh::RoundedBox(0.05f), steel, {0, 0, -0.15f}, {0.22f, 0.26f, 0.8f});
   MeshPart(scene, m, "Barrel", Mesh::Cylinder(), dark, {0, 0.04f, 0.55f}, {0.09f, 0.4f, 0.09f},
            {90, 0, 0});
-  MeshPart(scene, m, "Grip", Mesh::RoundedBox(0.04f), wood, {0, -0.25f, -0.3f}, {0.14f, 0.34f, 0.18f},
-           {-15, 0, 0});
+  MeshPart(scene, m, "Grip", Mesh::RoundedBox(0.04f), wood, {0, -0.25f, -0.3f},
+           {0.14f, 0.34f, 0.18f}, {-15, 0, 0});
   MeshPart(scene, m, "Sight", Mesh::Box(), dark, {0, 0.17f, 0.1f}, {0.05f, 0.07f, 0.12f});
   GameObject& muzzle = scene.CreateObject("Muzzle", &m);
   muzzle.transform().SetLocalPosition({0, 0.04f, 0.98f});
@@ -227,14 +228,14 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
 
   // The crosshair follows the finger; the seconds left sit at the top.
   GameObject& hud = UI::Fill(scene, *w.hud, "GunHud");
-  GameObject& cross = UI::Element(scene, hud.transform(), "Crosshair", UI::kBottomLeft, {0, 0},
-                                  {150, 150});
+  GameObject& cross =
+      UI::Element(scene, hud.transform(), "Crosshair", UI::kBottomLeft, {0, 0}, {150, 150});
   UI::AddImage(cross, Color::Hex(0xFF4040).WithAlpha(0.9f), "ring").raycastTarget = false;
   UI::Icon(scene, cross.transform(), "Dot", "circle", {0, 0}, {22, 22}, Color::Hex(0xFF4040))
       .raycastTarget = false;
   arrow.crosshairRect = RectTransform::Of(cross);
-  Image& badge = UI::Panel(scene, hud.transform(), "GunTime", UI::kTop, {0, -330}, {260, 120},
-                           UI::kPanel);
+  Image& badge =
+      UI::Panel(scene, hud.transform(), "GunTime", UI::kTop, {0, -330}, {260, 120}, UI::kPanel);
   badge.raycastTarget = false;
   arrow.remainTimeText = &UI::Label(scene, badge.gameObject().transform(), "Seconds", "10s",
                                     UI::kCenter, {0, 0}, {240, 110}, 80, Color::Hex(0xFFB347));
@@ -261,7 +262,8 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   GameObject& marker = scene.CreateObject("AirStoneRange");
   marker.transform().SetPosition({0, 0.08f, 60});
   GlowPart(scene, marker.transform(), "Disc", Mesh::Cylinder(),
-           Glow(Color::Hex(0xFF5A3C).WithAlpha(0.28f)), {}, {cfg.impactRadius * 2, 0.02f, cfg.impactRadius * 2});
+           Glow(Color::Hex(0xFF5A3C).WithAlpha(0.28f)), {},
+           {cfg.impactRadius * 2, 0.02f, cfg.impactRadius * 2});
   GlowPart(scene, marker.transform(), "Core", Mesh::Cylinder(), Glow(Color::Hex(0xFF8A3C)),
            {0, 0.02f, 0}, {0.9f, 0.03f, 0.9f});
   for (int i = 0; i < 4; ++i) {
@@ -287,13 +289,14 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
 
   // The heavy impact: dust, a blast that deals the stone's damage, a hard knock and a boom.
   GameObject& impacts = scene.CreateObject("StoneImpacts");
-  GameObject& impact = Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake,
-                             0.9f, 1.0f);
+  GameObject& impact =
+      Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake, 0.9f, 1.0f);
   impact.SetActive(false);
   GameObject& stone = scene.CreateObject("Stone", &aiming.transform());
   stone.SetLayer(Layers::kPowerupProjectile);
   const Color rock = Color::Hex(0x7C7468), rockDark = Color::Hex(0x5A534A);
-  MeshPart(scene, stone.transform(), "Rock", Mesh::Sphere(), rock, {}, {2.0f, 1.7f, 1.9f}, {10, 20, 0});
+  MeshPart(scene, stone.transform(), "Rock", Mesh::Sphere(), rock, {}, {2.0f, 1.7f, 1.9f},
+           {10, 20, 0});
   MeshPart(scene, stone.transform(), "Lump", Mesh::Sphere(), rockDark, {0.5f, 0.4f, 0.2f},
            {1.1f, 0.9f, 1.0f});
   MeshPart(scene, stone.transform(), "Lump", Mesh::Sphere(), rockDark, {-0.45f, -0.3f, -0.35f},
@@ -344,7 +347,6 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
       });
 }
 
-
 // ------------------------------------------------------------------ mines
 
 void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& w,
@@ -359,7 +361,8 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
 
   // One place finder per level design, its places as children.
   for (size_t d = 0; d < cfg.places.size(); ++d) {
-    GameObject& finder = scene.CreateObject("MinePlaces " + std::to_string(d + 1), &root.transform());
+    GameObject& finder =
+        scene.CreateObject("MinePlaces " + std::to_string(d + 1), &root.transform());
     for (const Vector3& p : cfg.places[d]) {
       GameObject& place = scene.CreateObject("Place", &finder.transform());
       place.transform().SetPosition(p);
@@ -435,9 +438,10 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
   GameManager& gm = *w.gameManager;
   const PowerupData::Barrage& cfg = data.powerups.barrage;
 
-  Enabler& blasts = Pool(scene, "BarrageBlasts", kBarrageBlasts, [&](Transform& pool) -> GameObject& {
-    return Blast(scene, pool, "RocketBlast", cfg.blastRadius, &shake, 0.15f, 0.6f);
-  });
+  Enabler& blasts =
+      Pool(scene, "BarrageBlasts", kBarrageBlasts, [&](Transform& pool) -> GameObject& {
+        return Blast(scene, pool, "RocketBlast", cfg.blastRadius, &shake, 0.15f, 0.6f);
+      });
   Ref<Enabler> blastsRef = &blasts;
   const float speed = cfg.rocketSpeed;
   const Template rocket("BarrageRocket", [blastsRef, speed](Scene& s) -> GameObject& {
@@ -485,9 +489,9 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
   barrage.shootTime = cfg.shootTime;
   barrage.theObject = rocket;
   barrage.cameraMain = w.mainCamera;
-  GameObject& badge = UI::Panel(scene, *w.hud, "BarrageTime", UI::kTop, {0, -460}, {300, 110},
-                                UI::kPanel)
-                          .gameObject();
+  GameObject& badge =
+      UI::Panel(scene, *w.hud, "BarrageTime", UI::kTop, {0, -460}, {300, 110}, UI::kPanel)
+          .gameObject();
   badge.GetComponent<Image>()->raycastTarget = false;
   barrage.remainTimeText = &UI::Label(scene, badge.transform(), "Seconds", "10s", UI::kCenter,
                                       {0, 0}, {280, 100}, 70, Color::Hex(0xFF7A59));

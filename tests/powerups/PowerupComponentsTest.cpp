@@ -135,8 +135,9 @@ TEST_F(PowerupComponents, TheGunAimsFarAlongThePointerRayAtTheSkyAndCyclesItsSho
     GameObject& shot = *gun.bullets[before];
     EXPECT_TRUE(shot.activeSelf());
     EXPECT_EQ(shot.GetComponent<ProjectileNeeds>()->damage, 33);
-    EXPECT_GT(Vector3::Dot(shot.transform().forward(), (aim - g.transform().position()).normalized()),
-              0.9999f);
+    EXPECT_GT(
+        Vector3::Dot(shot.transform().forward(), (aim - g.transform().position()).normalized()),
+        0.9999f);
   }
   EXPECT_EQ(gun.bulletIndex, 1) << "the fourth shot of three reused the first";
 }

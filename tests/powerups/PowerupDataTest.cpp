@@ -81,13 +81,16 @@ TEST_P(PowerupDataErrors, NameTheFileThePlaceAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PowerupDataErrors,
     ::testing::Values(
-        std::array<std::string, 3>{"\"cardType\": 3", "\"cardType\": 12", "/gun/cardType: expected an integer from 1 to 9"},
+        std::array<std::string, 3>{"\"cardType\": 3", "\"cardType\": 12",
+                                   "/gun/cardType: expected an integer from 1 to 9"},
         std::array<std::string, 3>{"\"shootTime\": 0.18", "\"shootTime\": 0", "/gun/shootTime"},
-        std::array<std::string, 3>{"\"price\": 40", "\"prize\": 40", "/stone: unknown key \"prize\""},
-        std::array<std::string, 3>{"\"curveOffset\": [0, 3, 0]", "\"curveOffset\": [0, 3]", "/stone/curveOffset"},
+        std::array<std::string, 3>{"\"price\": 40", "\"prize\": 40",
+                                   "/stone: unknown key \"prize\""},
+        std::array<std::string, 3>{"\"curveOffset\": [0, 3, 0]", "\"curveOffset\": [0, 3]",
+                                   "/stone/curveOffset"},
         std::array<std::string, 3>{"      [],\n", "", "/mines/places"},
-        std::array<std::string, 3>{"[[-4.5, 66], [0, 63], [4.5, 66]]", "[[-4.5, 66], [0, 63, 1], [4.5, 66]]",
-                                   "/mines/places/1/1"},
+        std::array<std::string, 3>{"[[-4.5, 66], [0, 63], [4.5, 66]]",
+                                   "[[-4.5, 66], [0, 63, 1], [4.5, 66]]", "/mines/places/1/1"},
         std::array<std::string, 3>{"\"rockets\": 30", "\"rockets\": 0", "/barrage/rockets"}));
 
 }  // namespace

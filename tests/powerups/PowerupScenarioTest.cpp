@@ -72,7 +72,8 @@ class PowerupScenario : public GameSceneHarness {
   }
   // A sturdy enemy standing still on the ground at `at`.
   HealthControllerEnemy& Target(Vector3 at) {
-    GameObject& e = scene().Instantiate(gm().allEnemies[0], at + Vector3(0, 1, 0), Quaternion::identity());
+    GameObject& e =
+        scene().Instantiate(gm().allEnemies[0], at + Vector3(0, 1, 0), Quaternion::identity());
     auto* health = e.GetComponent<HealthControllerEnemy>();
     health->maxHealth = 1e6f;  // before its first frame sets its health
     return *health;
@@ -199,7 +200,8 @@ TEST_F(PowerupScenario, TheStoneFollowsTheDragFliesItsCurveAndHitsOnceWhereItWas
   const Vector3 marker = gm().airStoneRange->transform().position();
   EXPECT_NEAR(marker.x, aim.x, 0.3f);
   EXPECT_NEAR(marker.z, aim.z, 0.3f);
-  EXPECT_FALSE(gm().airStone->GetComponentInChildren<AirStone>(true)->gameObject().activeInHierarchy());
+  EXPECT_FALSE(
+      gm().airStone->GetComponentInChildren<AirStone>(true)->gameObject().activeInHierarchy());
 
   script.Release();
   RunScript();
@@ -276,8 +278,9 @@ TEST_F(PowerupScenario, AMineIsLaidOnATappedMarkerAndTheFirstEnemyToTouchItSetsI
   EXPECT_EQ(gm().coinCount, 0);
   ASSERT_EQ(mines.shownMarkers(), static_cast<int>(places.size()));
   for (size_t i = 0; i < places.size(); ++i)
-    EXPECT_LT(Vector3::Distance(mines.mineParticles[i]->position(), places[i] + Vector3(0, 0.5f, 0)),
-              1e-4f);
+    EXPECT_LT(
+        Vector3::Distance(mines.mineParticles[i]->position(), places[i] + Vector3(0, 0.5f, 0)),
+        1e-4f);
 
   // A tap beside the markers lays nothing.
   Tap({650, 1100});
@@ -294,12 +297,14 @@ TEST_F(PowerupScenario, AMineIsLaidOnATappedMarkerAndTheFirstEnemyToTouchItSetsI
     if (!t->parent() && t->gameObject().name() == "Mine") laid.push_back(&t->gameObject());
   ASSERT_EQ(laid.size(), 1u);
   GameObject& mine = *laid[0];
-  EXPECT_LT(Vector3::Distance(mine.transform().position(), places[pick] + Vector3(0, 0.5f, 0)), 1e-4f);
+  EXPECT_LT(Vector3::Distance(mine.transform().position(), places[pick] + Vector3(0, 0.5f, 0)),
+            1e-4f);
 
   // Two enemies stand by it, one far; one walks onto it.
   const Vector3 ground = places[pick];
   HealthControllerEnemy& bystander = Target(ground + Vector3(3, 0, 0));
-  HealthControllerEnemy& far = Target(ground + Vector3(data().powerups.mines.blastRadius + 6, 0, 0));
+  HealthControllerEnemy& far =
+      Target(ground + Vector3(data().powerups.mines.blastRadius + 6, 0, 0));
   HealthControllerEnemy& walker = Target(ground + Vector3(-8, 0, 0));
   Frame();
   walker.transform().SetPosition(ground + Vector3(0, 1, 0));
