@@ -55,9 +55,10 @@ using UI = UiFactory;
 
 // What the gun's shots and the barrage's rockets can strike, and what the pointer aims at.
 constexpr uint32_t kStrikeMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
-// Where the gun hangs in front of the camera, low on the right, and where the stone drops from.
+// Where the gun hangs in front of the camera, low on the right; where the stone drops from, over
+// its marker and towards the camera.
 const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
-const Vector3 kStoneDrop{-1.6f, 2.6f, 9};
+const Vector3 kStoneDrop{-4, 16, -6};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
 constexpr int kGunImpacts = 14;
@@ -277,9 +278,9 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   marker.SetActive(false);
   gm.airStoneRange = &marker;
 
-  // The aiming object rides with the camera; the stone waits at its origin, up to the left.
-  GameObject& aiming = scene.CreateObject("AirStone", &w.mainCamera->transform());
-  aiming.transform().SetLocalPosition(kStoneDrop);
+  // The aiming object is the stone's drop point, high over the marker; the stone waits there.
+  GameObject& aiming = scene.CreateObject("AirStone");
+  aiming.transform().SetPosition(marker.transform().position() + kStoneDrop);
   AirStoneManager& manager = aiming.AddComponent<AirStoneManager>();
   manager.cameraMain = w.mainCamera;
   manager.shootMask = Layers::Bit(Layers::kGround);
@@ -332,6 +333,7 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   StonePathView& path = aiming.AddComponent<StonePathView>();
   path.stone = &flight;
   path.marker = &marker;
+  path.dropOffset = kStoneDrop;
   auto dotMat = Glow(Color::Hex(0xFFE0B0).WithAlpha(0.85f));
   for (int i = 0; i < kPathDots; ++i)
     path.dots.push_back(&GlowPart(scene, aiming.transform(), "PathDot", Mesh::Sphere(), dotMat, {},
