@@ -7,15 +7,16 @@
 
 class AirStone;
 
-// While the strike is aimed, the stone's drop point hangs high over the marker, on the camera's
-// side, and a row of dots shows the curve the stone will fly from there onto the marker.
+// While the strike is aimed, the stone's drop point hangs over the marker and beyond it (the top
+// of the battle view), and a row of dots shows the curve the stone will fly from there onto the
+// marker.
 class StonePathView : public Component {
  public:
   Ref<AirStone> stone;
   Ref<GameObject> marker;
   std::vector<Ref<GameObject>> dots;
   // Where the drop point hangs from the marker; it is the object this view sits on.
-  Vector3 dropOffset{-4, 16, -6};
+  Vector3 dropOffset{-3, 8, 6};
 
   void LateUpdate() override;
 };

@@ -55,10 +55,10 @@ using UI = UiFactory;
 
 // What the gun's shots and the barrage's rockets can strike, and what the pointer aims at.
 constexpr uint32_t kStrikeMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
-// Where the gun hangs in front of the camera, low on the right; where the stone drops from, over
-// its marker and towards the camera.
+// Where the gun hangs in front of the camera, low on the right; where the stone drops from: over
+// its marker and beyond it, at the top of the battle view.
 const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
-const Vector3 kStoneDrop{-4, 16, -6};
+const Vector3 kStoneDrop{-3, 8, 6};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
 constexpr int kGunImpacts = 14;
