@@ -9,6 +9,9 @@
 #include "../scene/GameSceneHarness.h"
 #include "army/SoldierController.h"
 #include "effects/ProjectileNeeds.h"
+#include "enemies/EnemyController.h"
+#include "enemies/EnemySensor.h"
+#include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "launch/CatapultController.h"
 #include "platform/physics/Physics.h"
@@ -372,6 +375,29 @@ TEST_F(PowerupScenario, EachPowerupButtonShowsFromItsOwnLevelAndAWaveEndKeepsLoc
     EXPECT_EQ(Find("MineButton").activeSelf(), c.mine) << c.level;
     EXPECT_EQ(Find("BarrageButton").activeSelf(), c.barrage) << c.level;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A blast that kills an enemy still waiting in the ring must not waste the call it makes: the
+// call goes to a living member, or the soldiers are left standing with nobody coming.
+TEST_F(PowerupScenario, AnEnemyKilledInTheRingBeforeItsCallPassesTheCallToALivingOne) {
+  LandAWave(2);
+  Seconds(1.5f);  // the ring forms and calls its first enemies out
+  FormationManager& ring = *gm().formationManager;
+  ASSERT_GE(ring.formEnemies.size(), 2u);
+  GameObject& waiting = *ring.formEnemies[0];
+  GameObject& next = *ring.formEnemies[1];
+  EnemyController& nextEnemy = *next.GetComponent<EnemyController>();
+  ASSERT_FALSE(nextEnemy.sensor->gameObject().activeSelf());
+  // A mine's blast, say: an explosion that calls the next enemy.
+  HealthControllerEnemy& health = *waiting.GetComponent<HealthControllerEnemy>();
+  health.ReduceHealth(health.currentHealth + 1, nullptr, true, true);
+  EXPECT_TRUE(health.isDead);
+  EXPECT_TRUE(nextEnemy.sensor->gameObject().activeSelf()) << "the call went to the corpse";
+  for (const Ref<GameObject>& m : ring.formEnemies) EXPECT_NE(m.get(), &waiting);
 }
 
 }  // namespace
