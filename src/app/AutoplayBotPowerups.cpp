@@ -27,6 +27,9 @@ constexpr int kGunDwell = 8;
 // Enemies the barrage and the stone want in reach before they are worth using.
 constexpr int kBarrageCrowd = 4;
 constexpr int kStoneKnot = 3;
+// Coins kept for the next wave's cards: before the last wave the coin power-ups only spend what
+// is left over, cards being the better buy; the last wave spends everything.
+constexpr int kCardReserve = 50;
 
 bool Living(const Ref<GameObject>& e) {
   return e && e->activeInHierarchy() && e->CompareTag("Enemy");
@@ -122,6 +125,10 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
   for (const Ref<GameObject>& e : gm.currentEnemies) living += Living(e) ? 1 : 0;
   if (living == 0) return false;
   const PowerupData& cfg = GameData::Current().powerups;
+  const int design = gm.shadowLevel - 1;
+  const bool lastWave = design < 0 || design >= static_cast<int>(gm.waveCountInLevels.size()) ||
+                        gm.waveNumber >= gm.waveCountInLevels[design];
+  const int spare = gm.coinCount - (lastWave ? 0 : kCardReserve);
   Vector2 at;
   GameObject* panel =
       gm.airArrowBtn ? &gm.airArrowBtn->transform().parent()->gameObject() : nullptr;
@@ -138,12 +145,12 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
       ThickestKnot(gm, cfg.stone.impactRadius, knot) >= kStoneKnot &&
       ButtonPoint(gm.airStoneBtn.get(), at))
     return press("air stone");
-  if (panel && gm.coinCount >= cfg.mines.price && mineWave_ != gm.waveNumber &&
+  if (panel && spare >= cfg.mines.price && mineWave_ != gm.waveNumber &&
       ButtonPoint(ChildNamed(*panel, "MineButton"), at)) {
     mineWave_ = gm.waveNumber;
     return press("mine");
   }
-  if (gm.coinCount >= gm.airArrowPrice && ButtonPoint(gm.airArrowBtn.get(), at))
+  if (spare >= gm.airArrowPrice && ButtonPoint(gm.airArrowBtn.get(), at))
     return press("player gun");
   return false;
 }
