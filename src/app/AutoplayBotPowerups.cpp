@@ -27,8 +27,9 @@ constexpr int kGunDwell = 8;
 // Enemies the barrage and the stone want in reach before they are worth using.
 constexpr int kBarrageCrowd = 4;
 constexpr int kStoneKnot = 3;
-// Coins kept for the next wave's cards: before the last wave the coin power-ups only spend what
-// is left over, cards being the better buy; the last wave spends everything.
+// Coins kept for the next wave's cards: before the last wave the gun and the mines only spend
+// what is left over, cards being the better buy; the last wave spends everything. The stone, on
+// a knot of enemies, is worth its coins at any wave.
 constexpr int kCardReserve = 50;
 
 bool Living(const Ref<GameObject>& e) {
