@@ -292,6 +292,17 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   GameObject& impacts = scene.CreateObject("StoneImpacts");
   GameObject& impact =
       Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake, 0.9f, 1.0f);
+  // A ring of dust thrown out along the ground around the crater.
+  GameObject& dust = scene.CreateObject("Dust", &impact.transform());
+  ParticleSystem& cloud = dust.AddComponent<ParticleSystem>();
+  ParticlePresets::Dust(cloud);
+  cloud.playOnAwake = true;
+  cloud.simulationSpace = ParticleSpace::World;
+  cloud.radius = cfg.impactRadius * 0.5f;
+  cloud.startSpeed = {4.0f, 9.0f};
+  cloud.startSize = {1.4f, 2.6f};
+  cloud.startLifetime = {0.9f, 1.5f};
+  cloud.bursts = {{0.0f, 45}};
   impact.SetActive(false);
   GameObject& stone = scene.CreateObject("Stone", &aiming.transform());
   stone.SetLayer(Layers::kPowerupProjectile);
