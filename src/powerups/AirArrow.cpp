@@ -33,6 +33,8 @@ void AirArrow::Awake() {
 void AirArrow::OnEnable() {
   remainTime = kOnTime;
   if (remainTimeText) remainTimeText->SetText("10s");
+  // Switched off before its pool was full (a wave that ended at once): the pool goes on filling.
+  if (started() && static_cast<int>(bullets.size()) < totalBullets) StartCoroutine(CreateObjects());
 }
 
 void AirArrow::Start() {
@@ -45,7 +47,7 @@ Routine AirArrow::CreateObjects() {
       forceType <= static_cast<int>(gameManager->cardDamages.size()))
     theDamage = gameManager->cardDamages[forceType - 1];
   bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
-  for (int n = 0; n < totalBullets && theObject; ++n) {
+  while (static_cast<int>(bullets.size()) < totalBullets && theObject) {
     GameObject& shot = scene().Instantiate(theObject);
     bullets.push_back(Ref<GameObject>(shot));
     co_await NextFrame{};

@@ -28,6 +28,8 @@ void PlayerRocket::OnEnable() {
   remainTime = kOnTime;
   if (remainTimeText) remainTimeText->SetText("10s");
   if (CamCam* cam = CamCamOf(cameraMain)) cam->playerRocketIsOn = true;
+  // Switched off before its pool was full: the pool goes on filling.
+  if (started() && static_cast<int>(bullets.size()) < totalBullets) StartCoroutine(CreateObjects());
 }
 
 void PlayerRocket::Start() {
@@ -36,7 +38,7 @@ void PlayerRocket::Start() {
 
 Routine PlayerRocket::CreateObjects() {
   bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
-  for (int n = 0; n < totalBullets && theObject; ++n) {
+  while (static_cast<int>(bullets.size()) < totalBullets && theObject) {
     GameObject& rocket = scene().Instantiate(theObject);
     bullets.push_back(Ref<GameObject>(rocket));
     co_await NextFrame{};

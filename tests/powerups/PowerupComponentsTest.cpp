@@ -228,3 +228,24 @@ TEST_F(PowerupComponents, AMinePurchaseCostsItsPriceEvenWhereTheLevelHasNoPlaces
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PowerupComponents, AGunSwitchedOffWhileItsPoolFillsFinishesThePoolAtTheNextSwitchOn) {
+  GameObject& g = Make("Gun");
+  g.SetActive(false);
+  AirArrow& gun = g.AddComponent<AirArrow>();
+  gun.totalBullets = 10;
+  gun.theObject = Shot();
+  g.SetActive(true);
+  Step(3);
+  g.SetActive(false);  // the wave ended at once
+  Step(5);
+  const size_t made = gun.bullets.size();
+  EXPECT_LT(made, 10u);
+  g.SetActive(true);
+  Step(12);
+  EXPECT_EQ(gun.bullets.size(), 10u);
+}
+
+}  // namespace
