@@ -19,6 +19,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
@@ -219,9 +220,16 @@ int main(int argc, char** argv) {
     AutoplayBot::Options botOptions;
     botOptions.levelFrom = cl.levelFrom;
     play.bot = std::make_unique<AutoplayBot>(botOptions);
+    // The window stays on the last outcome for a few seconds, hands off, so its panel is seen
+    // and its fanfare or sting heard before the game closes.
+    double finishedAt = -1;
     host.beforeFrame = [&](int) {
       play.reporter->AfterFrame(engine);
-      if (play.reporter->finished()) Application::Quit();
+      if (play.reporter->finished()) {
+        if (finishedAt < 0) finishedAt = Time::unscaledTime();
+        if (Time::unscaledTime() - finishedAt >= 3.5) Application::Quit();
+        return;
+      }
       play.bot->Step(engine);
     };
   }

@@ -18,6 +18,7 @@
 #include "enemies/FormationManager.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -115,6 +116,8 @@ void GameManager::SetLevelbar() {
 void GameManager::ChangeCoin(int changeAmount) {
   coinCount += changeAmount;
   Write(coinCountText, std::to_string(coinCount));
+  if (audioSource && changeAmount != 0)
+    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound) audioSource->PlayOneShot(clip);
 }
 
 void GameManager::PlayBtn() {
@@ -173,8 +176,15 @@ void GameManager::UpdateCardDamages() {
   for (size_t i = 0; i < cardDamages.size(); ++i) {
     const float up = i < cardUpAmounts.size() ? cardUpAmounts[i] : 0.0f;
     const int level = i < upgradeLevels.size() ? upgradeLevels[i] : 1;
-    cardDamages[i] = cardDamages[i] + up * static_cast<float>(level - 1);
+    cardDamages[i] = (cardDamages[i] + up * static_cast<float>(level - 1)) * (1 + skillDamageBonus);
   }
+}
+
+int GameManager::KillCoins(int enemyValue) {
+  const float earned = static_cast<float>(enemyValue) * (1 + skillCoinBonus) + killCoinRemainder;
+  const int paid = static_cast<int>(earned);
+  killCoinRemainder = earned - static_cast<float>(paid);
+  return paid;
 }
 
 Routine GameManager::MoveBottomStuff(float offset, float delay) {
@@ -227,6 +237,7 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
 
 void GameManager::BattleBtn() {
   if (!readyForBattle) return;
+  if (audioSource && battleSound) audioSource->PlayOneShot(battleSound);
   StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
   if (currentLevel != 1) return;
   if (tutStep == 3) {

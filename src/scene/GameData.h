@@ -8,6 +8,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "scene/PowerupData.h"
+#include "scene/ProgressionData.h"
 
 // Every designer value the scene builders hand to the game's components, read from the files
 // in data/ (cards.json, levels.json, board.json). The files are checked as they are read: a
@@ -123,6 +124,7 @@ class GameData {
   std::vector<EnemyKind> enemyKinds;
   // Power-ups: powerups.json.
   PowerupData powerups;
+  ProgressionData progression;  // progression.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the
