@@ -101,7 +101,7 @@ Enabler& Pool(Scene& scene, const std::string& name, int count,
 // An explosion that hurts every enemy inside `radius` once, with the damage its pool arms it
 // with, then fades. `shake` knocks the camera when it shows.
 GameObject& Blast(Scene& scene, Transform& parent, const std::string& name, float radius,
-                  CameraShake* shake, float trauma, float volume) {
+                  CameraShake* shake, float trauma, float volume, const char* clip = "explosion") {
   ParticleSystem& ps = BattleEffects::SelfHidingParticles(
       scene, &parent, name,
       [radius](ParticleSystem& p) {
@@ -121,7 +121,7 @@ GameObject& Blast(Scene& scene, Transform& parent, const std::string& name, floa
   feel.shake = shake;
   feel.trauma = trauma;
   feel.audioSource = &g.AddComponent<AudioSource>();
-  feel.clip = SoundLibrary::Get("explosion");
+  feel.clip = SoundLibrary::Get(clip);
   feel.volume = volume;
   return g;
 }
@@ -290,8 +290,8 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
 
   // The heavy impact: dust, a blast that deals the stone's damage, a hard knock and a boom.
   GameObject& impacts = scene.CreateObject("StoneImpacts");
-  GameObject& impact =
-      Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake, 0.9f, 1.0f);
+  GameObject& impact = Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake,
+                             0.9f, 1.0f, "stone_impact");
   // A ring of dust thrown out along the ground around the crater.
   GameObject& dust = scene.CreateObject("Dust", &impact.transform());
   ParticleSystem& cloud = dust.AddComponent<ParticleSystem>();
@@ -410,7 +410,7 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   }
 
   Enabler& blasts = Pool(scene, "MineBlasts", kMineBlasts, [&](Transform& pool) -> GameObject& {
-    return Blast(scene, pool, "MineBlast", cfg.blastRadius, &shake, 0.6f, 1.0f);
+    return Blast(scene, pool, "MineBlast", cfg.blastRadius, &shake, 0.6f, 1.0f, "mine_blast");
   });
   Ref<Enabler> blastsRef = &blasts;
   Ref<GameManager> gmRef = &gm;
