@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "powerups/AirArrow.h"
+#include "powerups/AirStoneManager.h"
 #include "powerups/MinePowerup.h"
 #include "scene/GameData.h"
 
@@ -27,6 +28,7 @@ constexpr int kGunDwell = 8;
 // Enemies the barrage and the stone want in reach before they are worth using.
 constexpr int kBarrageCrowd = 4;
 constexpr int kStoneKnot = 3;
+constexpr int kGunTargets = 2;
 // Coins kept for the next wave's cards: before the last wave the gun and the mines only spend
 // what is left over, cards being the better buy; the last wave spends everything. The stone, on
 // a knot of enemies, is worth its coins at any wave.
@@ -80,6 +82,15 @@ int ThickestKnot(const GameManager& gm, float radius, Vector3& at) {
     }
   }
   return best;
+}
+
+// Living enemies the camera shows, where a finger could point at them.
+int VisibleEnemies(const GameManager& gm, const Camera& camera) {
+  int n = 0;
+  Vector2 p;
+  for (const Ref<GameObject>& e : gm.currentEnemies)
+    if (Living(e) && ScreenPoint(camera, e->transform().position() + Vector3(0, 0.3f, 0), p)) ++n;
+  return n;
 }
 
 // The middle of the wave's soldiers, or of the enemies when none stands.
@@ -142,7 +153,11 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
   if (panel && living >= kBarrageCrowd && ButtonPoint(ChildNamed(*panel, "BarrageButton"), at))
     return press("rocket barrage");
   Vector3 knot;
-  if (gm.coinCount >= gm.airStonePrice &&
+  // The one stone must have landed before another strike is sold.
+  const AirStoneManager* strike =
+      gm.airStone ? gm.airStone->GetComponent<AirStoneManager>() : nullptr;
+  const bool stoneFalling = strike && strike->theStone && strike->theStone->activeSelf();
+  if (!stoneFalling && gm.coinCount >= gm.airStonePrice &&
       ThickestKnot(gm, cfg.stone.impactRadius, knot) >= kStoneKnot &&
       ButtonPoint(gm.airStoneBtn.get(), at))
     return press("air stone");
@@ -151,7 +166,10 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
     mineWave_ = gm.waveNumber;
     return press("mine");
   }
-  if (spare >= gm.airArrowPrice && ButtonPoint(gm.airArrowBtn.get(), at))
+  // The gun needs enemies in sight to shoot at.
+  const Camera* camera = gm.cardManager ? gm.cardManager->mainCamera.get() : nullptr;
+  if (spare >= gm.airArrowPrice && camera && VisibleEnemies(gm, *camera) >= kGunTargets &&
+      ButtonPoint(gm.airArrowBtn.get(), at))
     return press("player gun");
   return false;
 }
