@@ -359,6 +359,8 @@ void AutoplayBot::Decide(GameManager& gm) {
   WatchLandings(gm);
   if (aiming && catapult->aimingCircle && catapult->aimingCircle->activeInHierarchy())
     StartAim(gm, *catapult);
+  else if (!aiming && Powerups(gm))
+    return;
   else
     activity_ = "battle";
 }

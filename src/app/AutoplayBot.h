@@ -9,11 +9,13 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
+class Camera;
 class CardManager;
 class CatapultController;
 class Engine;
 class GameManager;
 class GameObject;
+class MinePowerup;
 
 // The built-in player. Before every frame it looks at the scene the way a player looks at the
 // screen, decides, and moves one finger: it only ever feeds the pointer into Input, at screen
@@ -39,6 +41,9 @@ class GameObject;
 //   the catapult) points at the middle of the living enemies with a strength for their
 //   distance, waits for the bucket to turn there and lets go. The strength comes from a range
 //   model it corrects after every launch from where its soldiers landed.
+// - Battle: once the wave has landed, presses the power-up buttons where they help: the
+//   barrage at a crowd, the air stone aimed at the thickest knot of enemies, one mine a wave
+//   on the marker nearest them, the gun held on the enemy nearest the soldiers.
 // - Level end: on the result panel presses its control (the home button when the panel has
 //   none), which brings the menu back.
 class AutoplayBot {
@@ -88,6 +93,13 @@ class AutoplayBot {
   void CheckStep(GameManager& gm);
   void AimStep(GameManager& gm, CatapultController& catapult);
   void WatchLandings(GameManager& gm);
+
+  // Power-ups during the battle (AutoplayBotPowerups.cpp); true when the finger has work.
+  bool Powerups(GameManager& gm);
+  bool PressPowerupButton(GameManager& gm);
+  bool AimGun(GameManager& gm, const Camera& camera);
+  bool ThrowStone(GameManager& gm, const Camera& camera);
+  bool LayMine(GameManager& gm, const Camera& camera);
 
   // Gestures: one queued pointer state per frame.
   void Tap(Vector2 point, int settleFrames = 2);
@@ -151,4 +163,9 @@ class AutoplayBot {
   Vector3 landingSum_;
   int landingCount_ = 0;
   float rangeFactor_ = 0.118f;
+
+  // ---- power-ups
+  int powerupPause_ = 0;
+  int mineWave_ = 0;
+  Ref<MinePowerup> minePowerup_;
 };

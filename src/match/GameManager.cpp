@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "board/CardManager.h"
+#include "powerups/AirStoneManager.h"
 // Launch and army
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "powerups/AirStoneManager.h"
 
 namespace {
 
@@ -394,8 +396,9 @@ void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
 }
 
 void GameManager::WaveIsDone() {
-  // A running player gun and an aimed air stone strike are switched off here, without refund
-  // (GunState(false), AirStoneState(false)), once the power-ups exist.
+  // A running player gun and an aimed air stone strike end with the wave, without refund.
+  GunState(false);
+  AirStoneState(false);
   waveNumber += 1;
   const int* waves = At(waveCountInLevels, shadowLevel - 1);
   if (!waves || *waves < waveNumber) {
@@ -548,3 +551,41 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
   if (totalEnemiesCount == 0) Win();
 }
 // End of waves, enemies and menu
+
+// Power-ups --------------------------------------------------------------------------------
+
+void GameManager::GunState(bool state) {
+  if (airStone && airStone->activeSelf()) return;
+  if (state) {
+    if (coinCount < airArrowPrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airArrowPrice);
+  }
+  Show(playerGun, state);
+  Show(gunCrosshair, state);
+  Show(bulletHolder, state);
+  // Switching off shows the button again, but never before the level that unlocks it: the
+  // wave end switches both power-ups off on every level.
+  Show(airArrowBtn, !state && currentLevel >= 2);
+}
+
+void GameManager::AirStoneState(bool state) {
+  if (playerGun && playerGun->activeSelf()) return;
+  if (state) {
+    // There is one stone: no strike is sold while the last one is still falling.
+    if (airStone)
+      if (auto* manager = airStone->GetComponent<AirStoneManager>();
+          manager && manager->theStone && manager->theStone->activeSelf())
+        return;
+    if (coinCount < airStonePrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airStonePrice);
+  }
+  Show(airStoneRange, state);
+  Show(airStone, state);
+  Show(airStoneBtn, !state && currentLevel >= 4);
+}

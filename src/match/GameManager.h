@@ -211,6 +211,11 @@ class GameManager : public Component {
   void CheckEnemiesOnGround(GameObject* theEnemy, bool calling);
   // End of waves, enemies and menu
 
+  // Power-ups: the player gun and the air stone strike, each bought with coins; neither can
+  // be switched on while the other runs.
+  void GunState(bool state);
+  void AirStoneState(bool state);
+
   std::span<const Callable> Callables() const override;
 
  private:

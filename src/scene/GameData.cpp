@@ -383,6 +383,8 @@ GameData GameData::LoadFrom(const std::string& directory) {
     ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
   }
+  d.powerups = PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.levels.size()),
+                                 static_cast<int>(d.unitTypes.size()));
   d.progression = ProgressionData::Read(Join(directory, "progression.json"),
                                         static_cast<int>(d.unitTypes.size()));
   return d;

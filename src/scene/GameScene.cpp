@@ -49,6 +49,7 @@
 #include "scene/Layers.h"
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
+#include "scene/PowerupBuilder.h"  // Power-ups
 #include "scene/SoundBuilder.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
@@ -450,16 +451,16 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   gm.rerollBtn = &reroll.gameObject();
 
   // ---- the power-up buttons, slid in at the first landing of a wave
-  GameObject& powerups = UI::Element(scene, h, "PowerupPanel", {1, 0.5f}, {-100, -40}, {180, 380});
+  GameObject& powerups = UI::Element(scene, h, "PowerupPanel", {1, 0.5f}, {-100, -40}, {180, 720});
   AppearController& appear = powerups.AddComponent<AppearController>();
   appear.disappearPos = {260, -40};
-  Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 95},
+  Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 255},
                                {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C), "cross",
                                std::to_string(gm.airArrowPrice), 44);
   gun.gameObject().SetActive(false);
   gm.airArrowBtn = &gun.gameObject();
   Button& stone = UI::MakeButton(scene, powerups.transform(), "AirStoneButton", UI::kCenter,
-                                 {0, -95}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
+                                 {0, 85}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
                                  "circle", std::to_string(gm.airStonePrice), 44);
   stone.gameObject().SetActive(false);
   gm.airStoneBtn = &stone.gameObject();
@@ -650,6 +651,8 @@ void BuildGameScene(Scene& scene) {
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
+  // Power-ups: the gun, the stone, the mines and the barrage, on the buttons of the match.
+  PowerupBuilder::Build(scene, data, {&gm, b.mainCamera, &b.hudRoot->transform()});
 
   SoundBuilder::Build(scene, gm, *b.cardManager);
 

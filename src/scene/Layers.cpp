@@ -13,6 +13,7 @@ void Layers::SetUpCollisions() {
   // Launch and army
   SetUpBattleCollisions();
   SetUpEnemyCollisions();
+  SetUpPowerupCollisions();
 }
 
 // Launch and army ------------------------------------------------------------------------
@@ -39,4 +40,13 @@ void Layers::SetUpEnemyCollisions() {
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kEnemySensor, kLandedSoldier, false);
   Physics::IgnoreLayerCollision(kFormation, kEnemy, false);
+}
+
+// Power-ups --------------------------------------------------------------------------------
+
+void Layers::SetUpPowerupCollisions() {
+  for (int a : {kMineMarker, kPowerupProjectile})
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  Physics::IgnoreLayerCollision(kPowerupProjectile, kGround, false);
+  Physics::IgnoreLayerCollision(kPowerupProjectile, kEnemy, false);
 }

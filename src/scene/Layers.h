@@ -44,6 +44,12 @@ struct Layers {
   // The formation's gathering volume: it only looks for enemies.
   static constexpr int kFormation = 17;
 
+  // Power-ups.
+  // The mine markers: only the tap ray looks for them.
+  static constexpr int kMineMarker = 25;
+  // The air stone in flight: it stops at the ground or the first enemy.
+  static constexpr int kPowerupProjectile = 26;
+
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
   // The board's volumes meet only each other: cells with cards, cards with cards. The two ray
@@ -53,4 +59,6 @@ struct Layers {
   static void SetUpBattleCollisions();
   // Enemies: what the search and gathering volumes meet.
   static void SetUpEnemyCollisions();
+  // Power-ups: the markers meet nothing, the stone the ground and the enemies.
+  static void SetUpPowerupCollisions();
 };
