@@ -46,6 +46,7 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   if (damage < kNoNumberDamage && damageEnabler) damageEnabler->EnableObject(transform(), damage, damageOffset);
   if (bloodEnabler) bloodEnabler->EnableObject(transform().position(), 0);
   if (currentHealth > 0) {
+    if (healthCanvas) healthCanvas->SetActive(true);  // hidden until the first hit
     MatWhite();
     return;
   }

@@ -289,6 +289,9 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
       HumanoidBuilder::AddHealthBar(scene, t, top + 0.5f, 110 + 40 * s, kBarRed);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
+  // A full bar tells nothing: it shows from the first hit, so an army waiting in formation
+  // costs its thousand bars nothing.
+  bar.canvas->SetActive(false);
   GameObject& stars = scene.CreateObject("StunStars", &t);
   stars.transform().SetLocalPosition({0, top + 0.3f, 0});
   EnemyDummy::StunStars(stars.AddComponent<ParticleSystem>());

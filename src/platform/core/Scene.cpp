@@ -41,6 +41,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     g->transform_->parent_ = parent;
     parent->children_.push_back(g->transform_);
+    ++Transform::hierarchyStamp_;
   }
   if (constructionDepth_ == 0) {
     g->activeInHierarchy_ = parent ? parent->gameObject().activeInHierarchy_ : true;
@@ -99,14 +100,16 @@ void Scene::RunPhase(int phase, uint8_t bit, Call call) {
   const size_t n = list.size();  // components added meanwhile wait for the next frame
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
     call(*c);
     if (c->phasesUnused_ & bit) {
       // Only the base version ran: this class has nothing to do in this phase.
       // The component may have been destroyed meanwhile only at the end of a frame,
       // so the slot still holds it here.
-      if (i < list.size() && list[i] == c) list[i] = nullptr;
-      needsCompact_ = true;
+      if (i < list.size() && list[i] == c) {
+        list[i] = nullptr;
+        ++phaseHoles_[phase];
+      }
     }
   }
 }
@@ -124,15 +127,21 @@ void Scene::Destroy(Component& c, float delay) {
 void Scene::ForgetComponent(Component& c) {
   StopRoutines(c);
   CancelCalls(c);
-  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
+    ++componentHoles_;
+  }
   for (int p = 0; p < 3; ++p) {
     auto& list = phases_[p];
-    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) list[c.phaseIndex_[p]] = nullptr;
+    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) {
+      list[c.phaseIndex_[p]] = nullptr;
+      ++phaseHoles_[p];
+    }
   }
-  auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
-  if (it != startQueue_.end()) *it = nullptr;
-  needsCompact_ = true;
+  if (c.startQueued_) {
+    auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
+    if (it != startQueue_.end()) *it = nullptr;
+  }
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -171,8 +180,10 @@ void Scene::DestroyNow(GameObject& obj) {
   }
   obj.transform_->Detach();
   size_t idx = obj.sceneIndex_;
-  if (idx < objects_.size() && objects_[idx].get() == &obj) objects_[idx].reset();
-  needsCompact_ = true;
+  if (idx < objects_.size() && objects_[idx].get() == &obj) {
+    objects_[idx].reset();
+    ++objectHoles_;
+  }
 }
 
 void Scene::RunDestructions() {
@@ -193,27 +204,39 @@ void Scene::RunDestructions() {
   }
 }
 
+namespace {
+// A list is closed up once a quarter of it is holes: every walk skips holes anyway, and
+// closing up on every death would walk all of a big battle's objects each frame.
+bool WorthCompacting(size_t holes, size_t size) { return holes > 0 && holes * 4 >= size; }
+}  // namespace
+
 void Scene::Compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
-  size_t n = 0;
-  for (size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i]) {
-      objects_[i]->sceneIndex_ = n;
-      if (n != i) objects_[n] = std::move(objects_[i]);
-      ++n;
-    }
-  objects_.resize(n);
-  n = 0;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]) {
-      components_[i]->sceneIndex_ = n;
-      components_[n++] = components_[i];
-    }
-  components_.resize(n);
+  if (WorthCompacting(objectHoles_, objects_.size())) {
+    objectHoles_ = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]) {
+        objects_[i]->sceneIndex_ = n;
+        if (n != i) objects_[n] = std::move(objects_[i]);
+        ++n;
+      }
+    objects_.resize(n);
+  }
+  if (WorthCompacting(componentHoles_, components_.size())) {
+    componentHoles_ = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (components_[i]) {
+        components_[i]->sceneIndex_ = n;
+        components_[n++] = components_[i];
+      }
+    components_.resize(n);
+  }
   for (int p = 0; p < 3; ++p) {
     auto& list = phases_[p];
-    n = 0;
+    if (!WorthCompacting(phaseHoles_[p], list.size())) continue;
+    phaseHoles_[p] = 0;
+    size_t n = 0;
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i]) {
         list[i]->phaseIndex_[p] = n;
@@ -222,7 +245,10 @@ void Scene::Compact() {
     list.resize(n);
   }
   std::erase(startQueue_, nullptr);
-  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
+  if (WorthCompacting(taskHoles_, tasks_.size())) {
+    taskHoles_ = 0;
+    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
+  }
 }
 
 size_t Scene::objectCount() const {
@@ -340,9 +366,9 @@ void Scene::FinishTask(RoutineTask& task) {
   for (auto& t : tasks_)
     if (t.get() == &task) {
       t.reset();
+      ++taskHoles_;
       break;
     }
-  needsCompact_ = true;
 }
 
 void Scene::OnWait(RoutineTask& task, WaitKind kind, float seconds) {

@@ -152,6 +152,8 @@ class Scene {
   RoutineId nextRoutineId_ = 1;
   uint64_t callSeq_ = 0;
   uint64_t framePass_ = 0, fixedPass_ = 0, endPass_ = 0;
-  bool needsCompact_ = false;
+  // Holes left by destroyed objects, components and routines, closed up in Compact.
+  size_t objectHoles_ = 0, componentHoles_ = 0, taskHoles_ = 0;
+  size_t phaseHoles_[3] = {0, 0, 0};
   bool tearingDown_ = false;
 };

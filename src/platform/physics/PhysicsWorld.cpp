@@ -829,6 +829,12 @@ void PhysicsWorld::UpdateBody(Rigidbody& rb) {
   RemoveFromWorld(rb);
   rb.single_ = false;
   if (!rb.registered_) return;
+  // Bodies out of the world are not polled for their parent: catch up here.
+  if (rb.transform().parent() != rb.appliedParent_) {
+    rb.appliedParent_ = rb.transform().parent();
+    rb.depth_ = Depth(rb.transform());
+    writeOrderDirty_ = true;
+  }
   const bool hasSolids = !rb.solids_.empty();
   RebuildShape(rb);
   rb.group_ = 0;
@@ -917,6 +923,14 @@ void PhysicsWorld::SyncTransforms() {
   Sync(false, lastDt_);
 }
 
+void PhysicsWorld::SyncForQueries() {
+  if (stepping_) return;
+  if (dirtyBodies_.empty() && dirtyColliders_.empty() &&
+      Transform::changeStamp() == queryStamp_ && appliedMatrix_ == Physics::layerMatrixVersion())
+    return;
+  Sync(false, lastDt_, false);
+}
+
 void PhysicsWorld::PollCollider(Collider& c) {
   Transform& t = c.transform();
   if (c.isTrigger != c.appliedTrigger_) {
@@ -990,6 +1004,9 @@ void PhysicsWorld::PollCollider(Collider& c) {
 
 void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
   ApplySettings(rb);
+  // Out of the world (a ragdoll part waiting for its ragdoll, a kinematic body with nothing
+  // solid) nothing about its pose matters: it is posed from its transform when it goes in.
+  if (!rb.inWorld_ && !rb.dirty_) return;
   btRigidBody& b = *rb.body_;
   if (rb.transform().parent() != rb.appliedParent_) {
     rb.appliedParent_ = rb.transform().parent();
@@ -1051,7 +1068,7 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
   moved_.push_back(&b);
 }
 
-void PhysicsWorld::Sync(bool beforeStep, float dt) {
+void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   if (appliedMatrix_ != Physics::layerMatrixVersion()) {
     appliedMatrix_ = Physics::layerMatrixVersion();
     for (Collider* c : colliders_) MarkOwnerDirty(*c);
@@ -1067,7 +1084,10 @@ void PhysicsWorld::Sync(bool beforeStep, float dt) {
     RegisterCollider(*c);
   }
   reregistering_.clear();
-  for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
+  // Queries read only the colliders' boxes and shapes; the bodies' Bullet poses matter to
+  // the step, whose own sync brings them up to date.
+  if (bodies)
+    for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
   for (Rigidbody* rb : compoundMoved_) {
     if (rb->dirty_) continue;
     rb->compound_->recalculateLocalAabb();
@@ -1078,7 +1098,8 @@ void PhysicsWorld::Sync(bool beforeStep, float dt) {
     if (o->getBroadphaseHandle()) world_->updateSingleAabb(o);
   moved_.clear();
   compoundMoved_.clear();
-  lastStamp_ = Transform::changeStamp();
+  if (bodies) lastStamp_ = Transform::changeStamp();
+  queryStamp_ = Transform::changeStamp();
 }
 
 // ------------------------------------------------------------------ step
@@ -1089,7 +1110,8 @@ void PhysicsWorld::FixedStep(float dt) {
   Sync(true, dt);
   current_.clear();  // trigger pairs are added while Bullet dispatches, solid ones after
   for (Rigidbody* rb : bodies_) {
-    const bool simulated = rb->inWorld_ && !rb->appliedKinematic_;
+    if (!rb->inWorld_) continue;  // no contacts, no sweep: nothing reads these
+    const bool simulated = !rb->appliedKinematic_;
     rb->preStepVelocity_ = simulated ? FromBullet(rb->body_->getLinearVelocity()) : Vector3{};
     rb->preStepOrigin_ = FromBullet(rb->body_->getWorldTransform().getOrigin());
   }
@@ -1150,7 +1172,9 @@ void PhysicsWorld::WriteBack() {
     t.SetPositionAndRotation(p, q);
   }
   // Only after every write: a parent's write moves its children.
-  for (Rigidbody* rb : writeOrder_) rb->syncedVersion_ = rb->transform().version();
+  // (A body out of the world takes its transform's version when it goes in.)
+  for (Rigidbody* rb : writeOrder_)
+    if (rb->inWorld_) rb->syncedVersion_ = rb->transform().version();
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -1326,7 +1350,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                            RaycastHit& hit, QueryTriggerInteraction triggers) {
   const Vector3 dir = direction.normalized();
   if (dir == Vector3{} || !(maxDistance > 0)) return false;
-  SyncTransforms();
+  SyncForQueries();
   RayVisitor visitor(*this, Ray{origin, dir}, std::min(maxDistance, kFarDistance), layerMask,
                      triggers, nullptr);
   WalkRay(origin, dir, std::min(maxDistance, kFarDistance), layerMask, visitor);
@@ -1340,7 +1364,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
                              std::vector<RaycastHit>& out) {
   const Vector3 dir = direction.normalized();
   if (dir == Vector3{} || !(maxDistance > 0)) return 0;
-  SyncTransforms();
+  SyncForQueries();
   const size_t first = out.size();
   RayVisitor visitor(*this, Ray{origin, dir}, std::min(maxDistance, kFarDistance), layerMask,
                      triggers, &out);
@@ -1371,7 +1395,7 @@ void PhysicsWorld::WalkRay(Vector3 origin, Vector3 dir, float length, uint32_t l
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
                                 QueryTriggerInteraction triggers, std::vector<Collider*>& out) {
   if (!(radius >= 0)) return 0;
-  SyncTransforms();
+  SyncForQueries();
   const size_t first = out.size();
   SphereVisitor visitor(*this, center, radius, layerMask, triggers, out);
   const btDbvtVolume box = btDbvtVolume::FromCR(ToBullet(center), radius);
