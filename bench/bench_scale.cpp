@@ -121,7 +121,23 @@ void BM_ScaleBattleFrame(benchmark::State& state) {
       GameManager* gm = manager();
       return gm && gm->currentLevel == level && gm->oneLanded;
     };
+    // The match lays its army out one enemy a frame; the bot waits until all of it stands, so
+    // what is timed is the fight and not the building of the level.
+    auto armyStanding = [&] {
+      GameManager* gm = manager();
+      return gm && gm->currentLevel == level &&
+             static_cast<int>(gm->currentEnemies.size()) >= enemies;
+    };
+    auto matchRunning = [&] {
+      GameManager* gm = manager();
+      return gm && gm->currentLevel == level && !gm->currentEnemies.empty();
+    };
     int guard = 0;
+    while (!matchRunning() && ++guard < 60 * 60 * 20) frame();
+    while (!armyStanding() && ++guard < 60 * 60 * 20) {
+      Input::BeginFrame();
+      engine.Frame(kFrame);
+    }
     while (!inBattle() && ++guard < 60 * 60 * 20) frame();
     if (!inBattle()) {
       state.SkipWithError("the bot never reached the battle");
@@ -151,7 +167,7 @@ BENCHMARK(BM_ScaleBattleFrame)
     ->Arg(100)
     ->Arg(300)
     ->Arg(1000)
-    ->Iterations(600)
+    ->Iterations(900)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -270,6 +270,10 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   body.center = {0, s - 1, 0};
   Animator& animator = root.AddComponent<Animator>(AnimationSet(look.kind));
   animator.speed = look.animationSpeed;
+  // Most of a big army stands out of view: its rigs wait unposed until a camera looks. The
+  // sphere holds the figure and the longest weapon.
+  animator.cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator.cullingRadius = 2.0f * s + 1.5f;
   HealthControllerEnemy& health = root.AddComponent<HealthControllerEnemy>();
   EnemyController& enemy = root.AddComponent<EnemyController>();
 
