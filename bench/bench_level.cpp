@@ -67,6 +67,7 @@ void BM_LevelBattleFrame(benchmark::State& state) {
   int enemies = 0;
   // The thread's heap allocations over the timed frames (operator new and Bullet's allocator).
   const uint64_t allocationsBefore = AllocationCounter::Count();
+  const uint64_t libraryBefore = AllocationCounter::LibraryCount();
   for (auto _ : state) {
     frame();
     if (GameManager* gm = engine.scene()->FindObjectOfType<GameManager>())
@@ -75,6 +76,9 @@ void BM_LevelBattleFrame(benchmark::State& state) {
   state.counters["enemiesLeft"] = enemies;
   state.counters["allocsPerFrame"] =
       static_cast<double>(AllocationCounter::Count() - allocationsBefore) /
+      static_cast<double>(state.iterations());
+  state.counters["bulletAllocsPerFrame"] =
+      static_cast<double>(AllocationCounter::LibraryCount() - libraryBefore) /
       static_cast<double>(state.iterations());
   PlayerPrefs::SetStore(nullptr);
 }

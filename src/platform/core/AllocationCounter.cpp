@@ -6,6 +6,7 @@
 namespace {
 // Constant-initialised, so operator new may use it before any static constructor has run.
 thread_local uint64_t allocations = 0;
+thread_local uint64_t libraryAllocations = 0;
 
 void* Allocate(std::size_t size) {
   ++allocations;
@@ -34,7 +35,8 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 }  // namespace
 
 uint64_t AllocationCounter::Count() { return allocations; }
-void AllocationCounter::Note() { ++allocations; }
+uint64_t AllocationCounter::LibraryCount() { return libraryAllocations; }
+void AllocationCounter::NoteLibrary() { ++libraryAllocations; }
 
 // The replaceable global allocation functions, all of them, so that every form of new and
 // delete meets its own partner.

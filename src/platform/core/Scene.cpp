@@ -163,8 +163,13 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::DestroyNow(GameObject& obj) {
   if (obj.destroyed_) return;
   // Children first, so every subtree unwinds from its leaves.
-  std::vector<Transform*> kids = obj.transform_->children_;
-  for (Transform* k : kids) DestroyNow(k->gameObject());
+  // (Each child leaves the list as it goes; walked in place, so no copy is made.)
+  std::vector<Transform*>& kids = obj.transform_->children_;
+  for (size_t i = 0; i < kids.size();) {
+    Transform* k = kids[i];
+    DestroyNow(k->gameObject());
+    if (i < kids.size() && kids[i] == k) ++i;  // it stayed: it was gone already
+  }
   for (auto& c : obj.components_) {
     if (c->destroyed_) continue;
     if (obj.activeInHierarchy_ && c->enabled_ && c->awoken_ && c.get() != obj.transform_)
@@ -189,11 +194,19 @@ void Scene::DestroyNow(GameObject& obj) {
 void Scene::RunDestructions() {
   if (destroys_.empty()) return;
   const double now = Time::time();
-  std::vector<PendingDestroy> due;
-  auto split = std::stable_partition(destroys_.begin(), destroys_.end(),
-                                     [&](const PendingDestroy& d) { return d.due > now; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(destroys_.end()));
-  destroys_.erase(split, destroys_.end());
+  std::vector<PendingDestroy>& due = dueDestroys_;
+  due.clear();
+  // Split in order, by hand: std::stable_partition would take a buffer from the heap.
+  size_t kept = 0;
+  for (size_t i = 0; i < destroys_.size(); ++i) {
+    if (destroys_[i].due > now) {
+      if (kept != i) destroys_[kept] = std::move(destroys_[i]);
+      ++kept;
+    } else {
+      due.push_back(std::move(destroys_[i]));
+    }
+  }
+  destroys_.resize(kept);
   for (auto& d : due) {
     Object* o = d.target.get();
     if (!o) continue;
@@ -202,6 +215,7 @@ void Scene::RunDestructions() {
     else
       DestroyNow(*static_cast<GameObject*>(o));
   }
+  due.clear();
 }
 
 namespace {
@@ -338,7 +352,14 @@ void Scene::RunFrame(const std::function<void()>& draw) {
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   if (!routine.handle()) return 0;
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (spareTasks_.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(spareTasks_.back());
+    spareTasks_.pop_back();
+    *task = RoutineTask{};
+  }
   RoutineTask& t = *task;
   t.id = nextRoutineId_++;
   t.scene = this;
@@ -365,7 +386,11 @@ void Scene::FinishTask(RoutineTask& task) {
   task.owner = nullptr;
   for (auto& t : tasks_)
     if (t.get() == &task) {
-      t.reset();
+      if (tearingDown_) {
+        t.reset();
+      } else {
+        spareTasks_.push_back(std::move(t));
+      }
       ++taskHoles_;
       break;
     }
@@ -449,7 +474,8 @@ bool Scene::HasCall(const Component& owner, std::string_view name) const {
 void Scene::RunDelayedCalls() {
   if (calls_.empty()) return;
   const double now = Time::time();
-  std::stable_sort(calls_.begin(), calls_.end(), [](const PendingCall& a, const PendingCall& b) {
+  // (due, seq) orders every pair, so the in-place sort needs no stability (nor a buffer).
+  std::sort(calls_.begin(), calls_.end(), [](const PendingCall& a, const PendingCall& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   // Due calls form a prefix; calls added while firing wait for a later frame.

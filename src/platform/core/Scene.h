@@ -147,7 +147,9 @@ class Scene {
   std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
-  std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroys_, dueDestroys_;
+  // Finished routines' task records, kept for the next routine: starting one allocates nothing.
+  std::vector<std::unique_ptr<RoutineTask>> spareTasks_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineId nextRoutineId_ = 1;
   uint64_t callSeq_ = 0;

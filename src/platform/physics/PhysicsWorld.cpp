@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletMath.h"
@@ -308,6 +310,20 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject& o0, const btCollisio
 
 // ------------------------------------------------------------------ world
 
+namespace {
+void* CountedBulletAlloc(size_t size) {
+  AllocationCounter::NoteLibrary();
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
+// Bullet's allocations are counted with the frame's (a ragdoll switching on grows its arrays).
+// Set before the first world exists, so every block Bullet frees came from the same functions.
+bool CountBulletAllocations() {
+  btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
+  return true;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -319,6 +335,8 @@ PhysicsWorld::PhysicsWorld()
       emptyShape_(std::make_unique<btSphereShape>(0.05f)),
       sweepSphere_(std::make_unique<btSphereShape>(1.0f)),
       queries_(std::make_unique<QueryTrees>()) {
+  static const bool counting = CountBulletAllocations();
+  (void)counting;
   // Look at every pair each step when cleaning up, or exits come steps late.
   broadphase_->m_cupdates = 100;
   dispatcher_->setNearCallback(&PhysicsWorld::DispatchPair);

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/InPlaceSort.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -475,7 +477,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
   cams.clear();
   for (Camera* c : Camera::allCameras())
     if (&c->scene() == &scene) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(),
+  InPlaceStableSort(cams.begin(), cams.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     glViewport(0, 0, width, height);
