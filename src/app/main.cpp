@@ -19,6 +19,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
@@ -90,6 +91,13 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
     return false;
   }
   return true;
+}
+
+// --stats: the run's frames, mean and worst milliseconds per phase, then its allocations.
+void PrintStats() {
+  char line[512];
+  FrameStats::Summary(line, sizeof line);
+  std::printf("legion: stats: %s\n", line);
 }
 
 // The bot's side of a run: the player, the level lines and the record being kept.
@@ -195,6 +203,7 @@ int main(int argc, char** argv) {
     engine.LoadScene(0);
     const int ran = host.Run(engine);
     std::printf("legion: ran %d frames\n", ran);
+    if (cl.stats) PrintStats();
     SoundLibrary::Clear();
     Audio::Shutdown();
     int status = 0;
@@ -213,6 +222,7 @@ int main(int argc, char** argv) {
   options.frames = cl.frames;
   options.screenshot = cl.screenshot;
   options.gles = cl.gles;
+  options.stats = cl.stats;
   SdlHost host(options);
   if (cl.autoplay) {
     // The window's bot: the level lines for the frame just shown, then the next frame's finger.
@@ -235,6 +245,7 @@ int main(int argc, char** argv) {
   SoundLibrary::Build();
   engine.LoadScene(0);
   int status = host.Run(engine);
+  if (cl.stats) PrintStats();
   SoundLibrary::Clear();
   Audio::Shutdown();
   if (play.reporter && play.reporter->failed()) status = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Debug.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Time.h"
 
 Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(seed) {
@@ -342,7 +343,11 @@ void Scene::RunFrame(const std::function<void()>& draw) {
   ResumeRoutines(WaitKind::NextFrame, framePass_);
   RunDelayedCalls();
   RunPhase(1, Component::kLatePhase, [](Component& c) { c.LateUpdate(); });
-  if (draw) draw();
+  if (draw) {
+    const double renderStart = FrameStats::Now();
+    draw();
+    FrameStats::AddRender(FrameStats::Now() - renderStart);
+  }
   ResumeRoutines(WaitKind::EndOfFrame, endPass_);
   RunDestructions();
   Compact();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletMath.h"
@@ -1124,6 +1125,9 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
 
 void PhysicsWorld::FixedStep(float dt) {
   if (dt <= 0) return;
+  // The stats count the step as physics; the trigger and collision handlers it calls at the
+  // end are game logic.
+  const double start = FrameStats::Now();
   lastDt_ = dt;
   Sync(true, dt);
   current_.clear();  // trigger pairs are added while Bullet dispatches, solid ones after
@@ -1142,6 +1146,7 @@ void PhysicsWorld::FixedStep(float dt) {
   CollectContacts();
   BuildEvents();
   stepping_ = false;
+  FrameStats::AddPhysics(FrameStats::Now() - start);
   DeliverEvents();
 }
 

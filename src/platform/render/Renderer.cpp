@@ -322,6 +322,7 @@ void Renderer::DrawBatches(const Batch* batches, size_t count, bool shadowPass) 
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
                             GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(b.mesh->indices.size() / 3) * b.count;
     if (shadowPass) {
       ++stats_.shadowDrawCalls;
       stats_.shadowCasters += b.count;
@@ -637,6 +638,7 @@ void Renderer::DrawSky(const Matrix4x4& viewProj, const Light* mainLight) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -698,6 +700,7 @@ void Renderer::DrawParticles(Scene& scene, Camera& cam, const Matrix4x4& viewPro
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(order.size()));
   ++stats_.drawCalls;
+  stats_.triangles += 2 * static_cast<long long>(order.size());
   stats_.particles += static_cast<int>(order.size());
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -752,6 +755,7 @@ void Renderer::RenderOverlay(int width, int height) {
     ++stats_.drawCalls;
   }
   stats_.overlayTriangles += static_cast<int>(batch.vertices.size() / 3);
+  stats_.triangles += static_cast<long long>(batch.vertices.size() / 3);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);

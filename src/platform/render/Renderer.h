@@ -25,6 +25,8 @@ class Renderer {
     int shadowCasters = 0;
     int particles = 0;
     int overlayTriangles = 0;
+    // Every triangle handed to GL: meshes (shadow pass too), sky, particles, interface.
+    long long triangles = 0;
     int cameras = 0;
   };
 
