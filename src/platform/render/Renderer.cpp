@@ -245,6 +245,10 @@ void Renderer::GatherItems(Scene& scene) {
     it.mesh = &mesh;
     it.lowDetail =
         mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
+    it.tinyDetail = it.lowDetail && it.lowDetail->lowDetail &&
+                            MeshBuffers::Prepare(*it.lowDetail->lowDetail)
+                        ? it.lowDetail->lowDetail.get()
+                        : nullptr;
     it.drawMesh = &mesh;
     it.material = r->material.get();
     it.model = r->transform().localToWorldMatrix();
@@ -389,8 +393,10 @@ void Renderer::RenderShadowMap() {
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
     if (it.castShadows && !it.material->unlit && box.Contains(it.center, it.radius)) {
-      // A shadow's outline does not need the fine mesh.
+      // A shadow's outline does not need the fine mesh; a few texels show no more than a box.
       it.drawMesh = it.lowDetail ? it.lowDetail : it.mesh;
+      if (it.tinyDetail && it.radius < tinyShadowTexels * shadowTexelWorld_)
+        it.drawMesh = it.tinyDetail;
       visible_.push_back(i);
     }
   }
@@ -531,14 +537,17 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
       continue;
     it.drawMesh = it.mesh;
     if (it.lowDetail) {
-      bool small;
+      bool small, tiny;
       if (cam.orthographic) {
         small = it.radius < orthoRadius;
+        tiny = it.radius * lowDetailPixels < orthoRadius * tinyDetailPixels;
       } else {
         const float depth = std::max(Vector3::Dot(it.center - camPos, camFwd), cam.nearClipPlane);
         small = it.radius * pixelScale < lowDetailPixels * depth;
+        tiny = it.radius * pixelScale < tinyDetailPixels * depth;
       }
       if (small) it.drawMesh = it.lowDetail;
+      if (tiny && it.tinyDetail) it.drawMesh = it.tinyDetail;
     }
     (it.material->transparent ? transparent_ : visible_).push_back(i);
   }
