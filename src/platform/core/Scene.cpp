@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/Debug.h"
 #include "platform/core/FrameStats.h"
@@ -34,6 +35,8 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* g = obj.get();
   g->sceneIndex_ = objects_.size();
   objects_.push_back(std::move(obj));
+  g->transform_->phasesUnused_ =
+      Component::kUpdatePhase | Component::kLatePhase | Component::kFixedPhase;
   Register(g->transform_);
   if (constructionDepth_ > 0) {
     g->pendingActivation_ = true;
@@ -89,7 +92,13 @@ void Scene::Register(GameObject*) {}
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  static constexpr uint8_t kBits[3] = {Component::kUpdatePhase, Component::kLatePhase,
+                                       Component::kFixedPhase};
   for (int p = 0; p < 3; ++p) {
+    if (c->phasesUnused_ & kBits[p]) {
+      c->phaseIndex_[p] = SIZE_MAX;  // in no list
+      continue;
+    }
     c->phaseIndex_[p] = phases_[p].size();
     phases_[p].push_back(c);
   }
