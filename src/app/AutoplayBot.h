@@ -22,7 +22,10 @@ class GameObject;
 // scene, so feeding its recorded input back reproduces the run.
 //
 // How it plays:
-// - Menu: presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
+// - Menu: first spends what it has, as a player who wants a stronger army would: money on the
+//   cheapest upgrade of an unlocked card type (slot, UPGRADE, again while it stays the
+//   cheapest, the cross), until none is affordable; then gems on the next skill while they
+//   last. Then it presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
 //   button, and another page is left for the home page.
 // - Match start: presses fast-forward (when asked to), and when the stored level is below the
 //   first level asked for, opens the hidden level chooser with five taps on the level badge,
@@ -74,6 +77,13 @@ class AutoplayBot {
   bool PointingHand(GameManager& gm, Vector2& from, Vector2& to) const;
   bool StartAim(GameManager& gm, CatapultController& catapult);
 
+  // Between levels: money on card upgrades, gems on skills, through the menu's pages.
+  bool Shop(GameManager& gm);
+  bool ShopUpgrades(GameManager& gm);
+  bool ShopSkills(GameManager& gm);
+  bool TapControl(GameObject* control, const std::string& what, int settleFrames = 6);
+  void ResetShopping();
+
   void DragStep(GameManager& gm, CardManager& cm);
   void CheckStep(GameManager& gm);
   void AimStep(GameManager& gm, CatapultController& catapult);
@@ -107,6 +117,11 @@ class AutoplayBot {
   int chooserSlides_ = 0;
   bool fastForwardPressed_ = false;
   int rerollsThisWave_ = 0;
+  // ---- shopping in the menu; reset at every scene load
+  bool shopDone_ = false;
+  bool upgradesDone_ = false;
+  int shopSteps_ = 0;
+  int skillRecentres_ = 0;
   int lastWave_ = 0;
   float lastPanelY_ = 0;
   int panelStillFrames_ = 0;

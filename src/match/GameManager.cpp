@@ -1,6 +1,8 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "board/CardManager.h"
 // Launch and army
@@ -17,6 +19,7 @@
 #include "enemies/FormationManager.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -66,7 +69,7 @@ void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
   if (PlayerPrefs::HasKey("currentLevel")) {
-    currentLevel = PlayerPrefs::GetInt("currentLevel");
+    currentLevel = std::clamp(PlayerPrefs::GetInt("currentLevel"), 1, kHighestLevel);
     Write(levelText, "Level\n" + std::to_string(currentLevel));
     LoadUpgradeLevels();
   } else {
@@ -113,6 +116,8 @@ void GameManager::SetLevelbar() {
 void GameManager::ChangeCoin(int changeAmount) {
   coinCount += changeAmount;
   Write(coinCountText, std::to_string(coinCount));
+  if (audioSource && changeAmount != 0)
+    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound) audioSource->PlayOneShot(clip);
 }
 
 void GameManager::PlayBtn() {
@@ -171,8 +176,15 @@ void GameManager::UpdateCardDamages() {
   for (size_t i = 0; i < cardDamages.size(); ++i) {
     const float up = i < cardUpAmounts.size() ? cardUpAmounts[i] : 0.0f;
     const int level = i < upgradeLevels.size() ? upgradeLevels[i] : 1;
-    cardDamages[i] = cardDamages[i] + up * static_cast<float>(level - 1);
+    cardDamages[i] = (cardDamages[i] + up * static_cast<float>(level - 1)) * (1 + skillDamageBonus);
   }
+}
+
+int GameManager::KillCoins(int enemyValue) {
+  const float earned = static_cast<float>(enemyValue) * (1 + skillCoinBonus) + killCoinRemainder;
+  const int paid = static_cast<int>(earned);
+  killCoinRemainder = earned - static_cast<float>(paid);
+  return paid;
 }
 
 Routine GameManager::MoveBottomStuff(float offset, float delay) {
@@ -225,6 +237,7 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
 
 void GameManager::BattleBtn() {
   if (!readyForBattle) return;
+  if (audioSource && battleSound) audioSource->PlayOneShot(battleSound);
   StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
   if (currentLevel != 1) return;
   if (tutStep == 3) {
@@ -420,7 +433,7 @@ void GameManager::Win() {
 
 void GameManager::WinDelay() {
   SetTimeScale(1);
-  currentLevel += 1;
+  currentLevel = std::min(currentLevel + 1, kHighestLevel);
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
@@ -439,7 +452,7 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
-  PlayerPrefs::SetInt("lostCount", PlayerPrefs::GetInt("lostCount") + 1);
+  PlayerPrefs::SetInt("lostCount", std::min(PlayerPrefs::GetInt("lostCount"), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
 }

@@ -49,6 +49,8 @@
 #include "scene/Layers.h"
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
+#include "scene/SoundBuilder.h"
+#include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -492,15 +494,15 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
     return Vector2(s.x, kPanelHeight * 0.5f + kHandY + s.y - 40);
   };
   const Vector2 battlePoint{130, 105 + 170};
-  GameObject& h0 = Hint(scene, tut.transform(), "Hint0", "Drag the card onto the shining cells");
+  GameObject& h0 = Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
   PointingHand(scene, h0.transform(), slotPoint(1), cellsPoint(13, 14));
-  GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now place the second card");
+  GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now drag the second card into its frame");
   PointingHand(scene, h1.transform(), slotPoint(2), cellsPoint(12, 17));
   GameObject& h2 = Hint(scene, tut.transform(), "Hint2", "Tap BATTLE to send your army!");
   PointingArrow(scene, h2.transform(), battlePoint);
-  GameObject& h3 = Hint(scene, tut.transform(), "Hint3", "Drop the same card on it to merge!");
+  GameObject& h3 = Hint(scene, tut.transform(), "Hint3", "Drop the same card on it: two equal cards merge into a stronger one!");
   PointingHand(scene, h3.transform(), slotPoint(1), cellsPoint(13, 14));
-  GameObject& h4 = Hint(scene, tut.transform(), "Hint4", "Merge the second card too");
+  GameObject& h4 = Hint(scene, tut.transform(), "Hint4", "Merge the second card with its twin too");
   PointingHand(scene, h4.transform(), slotPoint(2), cellsPoint(12, 17));
   GameObject& h5 = Hint(scene, tut.transform(), "Hint5", "Stronger now: tap BATTLE!");
   PointingArrow(scene, h5.transform(), battlePoint);
@@ -640,6 +642,7 @@ void BuildGameScene(Scene& scene) {
   BuildLevels(scene, b);
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
+  BuildSaveWarning(scene);
   // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
   const BattleEffects::Pools pools =
       ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
@@ -647,6 +650,8 @@ void BuildGameScene(Scene& scene) {
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
+
+  SoundBuilder::Build(scene, gm, *b.cardManager);
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();

@@ -29,8 +29,11 @@ class Animator : public Component {
   // A loop crossed more often than this in one frame fires its events this often only.
   static constexpr int kMaxCyclesPerFrame = 4;
 
-  Animator() = default;
-  explicit Animator(ControllerPtr controller) { SetController(std::move(controller), 0); }
+  Animator() { ReserveParts(); }
+  explicit Animator(ControllerPtr controller) {
+    ReserveParts();
+    SetController(std::move(controller), 0);
+  }
 
   float speed = 1.0f;  // multiplies the scaled frame time; negative counts as 0
   // With CullUpdateTransforms the rig is posed only while a sphere of cullingRadius around
@@ -88,6 +91,13 @@ class Animator : public Component {
     uint8_t animated = 0;  // channels the current state drives this frame
   };
 
+  // Room for a rig's parts taken when the animator is built, so that swapping animation sets in
+  // a fight (a soldier re-armed) allocates nothing.
+  static constexpr size_t kReservedParts = 32;
+  void ReserveParts() {
+    partBindings_.reserve(kReservedParts);
+    bindings_.reserve(kReservedParts);
+  }
   int RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
                        std::string_view use) const;
   int RequireState(std::string_view name) const;

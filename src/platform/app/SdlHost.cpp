@@ -369,7 +369,15 @@ int SdlHost::Run(Engine& engine) {
       renderer_.RenderOverlay(drawableW_, drawableH_);
       const Renderer::Stats& drawn = renderer_.stats();
       FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
-      if (capture) captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
+      if (capture) {
+        captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
+        // LEGION_RENDER_STATS=1: what the captured frame cost the GPU, for checking budgets.
+        if (std::getenv("LEGION_RENDER_STATS")) {
+          const Renderer::Stats& s = renderer_.stats();
+          std::printf("legion: frame %d: %d draw calls (%d shadow), %d instances, %d particles\n",
+                      frame + 1, s.drawCalls, s.shadowDrawCalls, s.instances, s.particles);
+        }
+      }
     });
     SDL_GL_SwapWindow(window_);
     ++frame;
