@@ -10,6 +10,7 @@
 
 #include "app/AutoplayBot.h"
 #include "match/GameManager.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -64,12 +65,21 @@ void BM_LevelBattleFrame(benchmark::State& state) {
     return;
   }
   int enemies = 0;
+  // The thread's heap allocations over the timed frames (operator new and Bullet's allocator).
+  const uint64_t allocationsBefore = AllocationCounter::Count();
+  const uint64_t libraryBefore = AllocationCounter::LibraryCount();
   for (auto _ : state) {
     frame();
     if (GameManager* gm = engine.scene()->FindObjectOfType<GameManager>())
       enemies = static_cast<int>(gm->currentEnemies.size());
   }
   state.counters["enemiesLeft"] = enemies;
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(AllocationCounter::Count() - allocationsBefore) /
+      static_cast<double>(state.iterations());
+  state.counters["bulletAllocsPerFrame"] =
+      static_cast<double>(AllocationCounter::LibraryCount() - libraryBefore) /
+      static_cast<double>(state.iterations());
   PlayerPrefs::SetStore(nullptr);
 }
 // 1,200 frames (20 s at 60 fps; 40 s of game time under the bot's fast-forward).

@@ -20,6 +20,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
@@ -94,6 +95,12 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
   return true;
 }
 
+// --stats: the run's frames, mean and worst milliseconds per phase, then its allocations.
+void PrintStats() {
+  char line[512];
+  FrameStats::Summary(line, sizeof line);
+  std::printf("legion: stats: %s\n", line);
+}
 // Tells of every failed flush of the store on stderr, once per failure: the scene shows the
 // player the same news in the window, and the unsaved writes stay pending for the next flush.
 struct SaveWatch {
@@ -234,6 +241,7 @@ int main(int argc, char** argv) {
     engine.LoadScene(0);
     const int ran = host.Run(engine);
     std::printf("legion: ran %d frames\n", ran);
+    if (cl.stats) PrintStats();
     SoundLibrary::Clear();
     Audio::Shutdown();
     int status = 0;
@@ -253,6 +261,7 @@ int main(int argc, char** argv) {
   options.frames = cl.frames;
   options.screenshot = cl.screenshot;
   options.gles = cl.gles;
+  options.stats = cl.stats;
   SdlHost host(options);
   SaveWatch saves;
   host.beforeFrame = [&](int) { saves.Check(session.store.get()); };
@@ -285,6 +294,7 @@ int main(int argc, char** argv) {
   SoundLibrary::Build();
   engine.LoadScene(0);
   int status = host.Run(engine);
+  if (cl.stats) PrintStats();
   SoundLibrary::Clear();
   Audio::Shutdown();
   if (play.reporter && play.reporter->failed()) status = 1;

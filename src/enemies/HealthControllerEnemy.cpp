@@ -32,7 +32,8 @@ void HealthControllerEnemy::Start() {
 }
 
 void HealthControllerEnemy::Update() {
-  if (!healthCanvas || !gameCamera) return;
+  // A hidden bar need not turn: it faces the camera at once when it shows (ReduceHealth).
+  if (!healthCanvas || !gameCamera || !healthCanvas->activeSelf()) return;
   Transform& bar = healthCanvas->transform();
   const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
   bar.SetRotation(Quaternion::Slerp(bar.rotation(), Quaternion::LookRotation(toCamera),
@@ -47,6 +48,15 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   if (damage < kNoNumberDamage && damageEnabler) damageEnabler->EnableObject(transform(), damage, damageOffset);
   if (bloodEnabler) bloodEnabler->EnableObject(transform().position(), 0);
   if (currentHealth > 0) {
+    if (healthCanvas && !healthCanvas->activeSelf()) {
+      // Hidden until the first hit; it shows already facing the camera.
+      healthCanvas->SetActive(true);
+      if (gameCamera) {
+        Transform& bar = healthCanvas->transform();
+        const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
+        if (toCamera.sqrMagnitude() > 0) bar.SetRotation(Quaternion::LookRotation(toCamera));
+      }
+    }
     MatWhite();
     return;
   }

@@ -283,6 +283,10 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   body.center = {0, s - 1, 0};
   Animator& animator = root.AddComponent<Animator>(AnimationSet(look.kind));
   animator.speed = look.animationSpeed;
+  // Most of a big army stands out of view: its rigs wait unposed until a camera looks. The
+  // sphere holds the figure and the longest weapon.
+  animator.cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  animator.cullingRadius = 2.0f * s + 1.5f;
   HealthControllerEnemy& health = root.AddComponent<HealthControllerEnemy>();
   EnemyController& enemy = root.AddComponent<EnemyController>();
 
@@ -302,6 +306,9 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
       HumanoidBuilder::AddHealthBar(scene, t, top + 0.5f, 110 + 40 * s, kBarRed);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
+  // A full bar tells nothing: it shows from the first hit, so an army waiting in formation
+  // costs its thousand bars nothing.
+  bar.canvas->SetActive(false);
   GameObject& stars = scene.CreateObject("StunStars", &t);
   stars.transform().SetLocalPosition({0, top + 0.3f, 0});
   EnemyDummy::StunStars(stars.AddComponent<ParticleSystem>());

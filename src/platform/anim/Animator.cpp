@@ -5,7 +5,10 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 
 void Animator::SetController(ControllerPtr controller, float blend) {
   controller_ = std::move(controller);
@@ -269,6 +272,75 @@ void Animator::ApplyPose() {
   if (blending_ && !fading) blending_ = false;
 }
 
+namespace {
+
+// What a camera sees, taken once a frame for all the animators that ask.
+struct View {
+  Vector3 position;
+  Quaternion toLocal;
+  bool orthographic = false;
+  float halfWidth = 0, halfHeight = 0;  // at unit depth, or in world units when orthographic
+  float nearPlane = 0, farPlane = 0;
+};
+constexpr int kMaxViews = 8;
+View views[kMaxViews];
+int viewCount = 0;
+bool tooManyCameras = false;
+int viewsFrame = -1;
+const Scene* viewsScene = nullptr;
+
+void TakeViews() {
+  viewCount = 0;
+  tooManyCameras = false;
+  for (const Camera* c : Camera::allCameras()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (viewCount == kMaxViews) {
+      tooManyCameras = true;  // rare enough to treat as "everything is seen"
+      return;
+    }
+    View& v = views[viewCount++];
+    const Transform& t = c->transform();
+    v.position = t.position();
+    v.toLocal = Quaternion::Inverse(t.rotation());
+    v.orthographic = c->orthographic;
+    const float aspect = c->aspect();
+    if (c->orthographic) {
+      v.halfHeight = c->orthographicSize;
+    } else {
+      v.halfHeight = std::tan(c->fieldOfView * Mathf::kDeg2Rad * 0.5f);
+    }
+    v.halfWidth = v.halfHeight * aspect;
+    v.nearPlane = c->nearClipPlane;
+    v.farPlane = c->farClipPlane;
+  }
+}
+
+bool Sees(const View& v, Vector3 center, float r) {
+  const Vector3 p = v.toLocal * (center - v.position);
+  if (p.z < v.nearPlane - r || p.z > v.farPlane + r) return false;
+  if (v.orthographic)
+    return std::fabs(p.x) <= v.halfWidth + r && std::fabs(p.y) <= v.halfHeight + r;
+  // Distance to each side plane of the pyramid, whose normals are (1, 0, -k) normalised.
+  const float kx = v.halfWidth, ky = v.halfHeight;
+  return (std::fabs(p.x) - kx * p.z) <= r * std::sqrt(1 + kx * kx) &&
+         (std::fabs(p.y) - ky * p.z) <= r * std::sqrt(1 + ky * ky);
+}
+
+}  // namespace
+
+bool Animator::AnyCameraSees(Vector3 center, float radius) {
+  const Scene* scene = Scene::Active();
+  if (viewsFrame != Time::frameCount() || viewsScene != scene) {
+    viewsFrame = Time::frameCount();
+    viewsScene = scene;
+    TakeViews();
+  }
+  if (viewCount == 0 || tooManyCameras) return true;
+  for (int i = 0; i < viewCount; ++i)
+    if (Sees(views[i], center, radius)) return true;
+  return false;
+}
+
 void Animator::Update() {
   if (!controller_ || state_ < 0) return;
   if (!bound_) {
@@ -278,5 +350,21 @@ void Animator::Update() {
   }
   TryTransition();
   if (!Advance(Time::deltaTime() * std::max(speed, 0.0f))) return;
+  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms &&
+      !AnyCameraSees(transform().position(), cullingRadius)) {
+    posePending_ = true;
+    ++culled_;
+    return;
+  }
+  posePending_ = false;
+  ++posed_;
   ApplyPose();
+}
+
+void Animator::OnDisable() {
+  // Frozen poses must be the true ones: a ragdoll takes over from here.
+  if (posePending_ && controller_ && state_ >= 0 && bound_) {
+    posePending_ = false;
+    ApplyPose();
+  }
 }

@@ -16,6 +16,12 @@
 // not drive returns to its rest pose over the blend and is then left alone, so
 // code and ragdolls may move it. Disabled, it neither advances nor poses: the
 // pose freezes where it stands.
+// Whether an animator poses its rig while no camera can see it.
+enum class AnimatorCullingMode {
+  AlwaysAnimate,         // pose every frame, seen or not
+  CullUpdateTransforms,  // off screen: time, transitions and events go on, the pose waits
+};
+
 class Animator : public Component {
  public:
   // Blend when a new animation set is swapped in, so a re-armed soldier does not pop.
@@ -23,10 +29,19 @@ class Animator : public Component {
   // A loop crossed more often than this in one frame fires its events this often only.
   static constexpr int kMaxCyclesPerFrame = 4;
 
-  Animator() = default;
-  explicit Animator(ControllerPtr controller) { SetController(std::move(controller), 0); }
+  Animator() { ReserveParts(); }
+  explicit Animator(ControllerPtr controller) {
+    ReserveParts();
+    SetController(std::move(controller), 0);
+  }
 
   float speed = 1.0f;  // multiplies the scaled frame time; negative counts as 0
+  // With CullUpdateTransforms the rig is posed only while a sphere of cullingRadius around
+  // the object meets some camera's view (a scene without cameras sees everything). The pose
+  // catches up on the first frame it is seen, and before the animator is switched off, so a
+  // ragdoll taking over starts from the right pose.
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  float cullingRadius = 2.5f;
 
   // Starts the set's default state with its parameters at their defaults.
   void SetController(ControllerPtr controller, float blend = kSwapBlend);
@@ -54,6 +69,13 @@ class Animator : public Component {
   bool isInTransition() const { return blending_; }
 
   void Update() override;
+  void OnDisable() override;
+
+  // Whether a sphere meets the view of some enabled camera (true when there is none).
+  static bool AnyCameraSees(Vector3 center, float radius);
+  // Rigs posed and rigs left unposed (culled) in the frames so far.
+  static uint64_t posedCount() { return posed_; }
+  static uint64_t culledCount() { return culled_; }
 
  private:
   enum Channel : uint8_t { kRotation = 1, kPosition = 2, kScale = 4 };
@@ -69,6 +91,13 @@ class Animator : public Component {
     uint8_t animated = 0;  // channels the current state drives this frame
   };
 
+  // Room for a rig's parts taken when the animator is built, so that swapping animation sets in
+  // a fight (a soldier re-armed) allocates nothing.
+  static constexpr size_t kReservedParts = 32;
+  void ReserveParts() {
+    partBindings_.reserve(kReservedParts);
+    bindings_.reserve(kReservedParts);
+  }
   int RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
                        std::string_view use) const;
   int RequireState(std::string_view name) const;
@@ -92,4 +121,6 @@ class Animator : public Component {
   float blendElapsed_ = 0, blendDuration_ = 0;
   float pendingBlend_ = 0;   // a swap's blend, begun once the new set is bound
   uint64_t generation_ = 0;  // bumped on every state or set change
+  bool posePending_ = false;  // culled frames went by since the last pose
+  static inline uint64_t posed_ = 0, culled_ = 0;
 };

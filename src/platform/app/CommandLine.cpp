@@ -36,7 +36,8 @@ bool ParseLevels(std::string_view s, int& a, int& b) {
 const char* CommandLine::Usage() {
   return "usage: legion [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--seed N]\n"
          "              [--store PATH] [--data DIR] [--autoplay] [--levels A-B]\n"
-         "              [--record FILE | --replay FILE] [--gles] [--demo]\n";
+         "              [--record FILE | --replay FILE] [--gles] [--demo] [--stats]\n"
+         "  --stats  the stats overlay (F3 in the window toggles it); a summary line at exit\n";
 }
 
 bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -91,6 +92,9 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
     } else if (flag == "--demo") {
       if (!noValue()) return false;
       out.demo = true;
+    } else if (flag == "--stats") {
+      if (!noValue()) return false;
+      out.stats = true;
     } else if (flag == "--help" || flag == "-h") {
       out.help = true;
     } else if (flag == "--frames") {

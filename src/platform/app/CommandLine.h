@@ -22,6 +22,7 @@ class CommandLine {
   std::string replay;
   bool gles = false;  // ask for an OpenGL ES 3.0 context, as on phones
   bool demo = false;  // the platform demo scene instead of the game
+  bool stats = false;  // the stats overlay from the start; a summary line at exit
   bool help = false;
 
   // args excludes the program name. On failure `error` is one line naming the problem.

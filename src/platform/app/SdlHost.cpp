@@ -11,10 +11,12 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/StatsOverlay.h"
 #include "platform/ui/UiRenderer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -61,7 +63,7 @@ bool MapKey(SDL_Keycode k, KeyCode& out) {
 }
 }  // namespace
 
-SdlHost::SdlHost(Options options) : options_(std::move(options)) {}
+SdlHost::SdlHost(Options options) : options_(std::move(options)), showStats_(options_.stats) {}
 
 SdlHost::~SdlHost() {
   Close();
@@ -300,6 +302,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The window's own key: the stats overlay, never seen by the game.
+      if (e.key.keysym.sym == SDLK_F3) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) showStats_ = !showStats_;
+        break;
+      }
       KeyCode k;
       if (MapKey(e.key.keysym.sym, k)) Input::SetKey(k, e.type == SDL_KEYDOWN);
       break;
@@ -358,7 +365,10 @@ int SdlHost::Run(Engine& engine) {
         renderer_.Render(*scene, drawableW_, drawableH_);
         UiRenderer::DrawAll(*scene);  // world-space bars, then the screen interface
       }
+      if (showStats_) StatsOverlay::Draw(drawableW_, drawableH_);
       renderer_.RenderOverlay(drawableW_, drawableH_);
+      const Renderer::Stats& drawn = renderer_.stats();
+      FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
       if (capture) {
         captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
         // LEGION_RENDER_STATS=1: what the captured frame cost the GPU, for checking budgets.

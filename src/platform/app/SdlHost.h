@@ -24,6 +24,7 @@ class SdlHost {
     std::string title = "Legion Launch";
     bool vsync = true;
     bool gles = false;  // skip desktop GL and use OpenGL ES 3.0 (what phones run)
+    bool stats = false;  // start with the stats overlay shown (F3 toggles it)
   };
 
   explicit SdlHost(Options options);
@@ -64,4 +65,5 @@ class SdlHost {
   std::vector<long long> touchSdlIds_;  // SDL's finger id of each touch
   long long primaryFinger_ = -1;
   bool mouseHeld_ = false;
+  bool showStats_ = false;
 };

@@ -4,12 +4,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-Component::Component() : gameObject_(detail::constructingOwner) {}
+Component::Component() : gameObject_(detail::constructingOwner) {
+  // An object's own Transform is built before the object knows it; the object sets it then.
+  if (gameObject_) {
+    transform_ = gameObject_->transform_;
+    scene_ = gameObject_->scene_;
+  }
+}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy();

@@ -40,8 +40,9 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
-  Scene& scene() const;
+  // Kept beside the owner pointer: frame code asks for these all the time.
+  Transform& transform() const { return *transform_; }
+  Scene& scene() const { return *scene_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -95,6 +96,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Time.h"
 
 Engine::Engine(uint64_t seed) : seeds_(seed) { instance_ = this; }
@@ -38,9 +39,11 @@ void Engine::DoLoad(int index) {
 }
 
 void Engine::Frame(float realDt, const std::function<void()>& draw) {
+  FrameStats::BeginFrame();
   Time::BeginFrame(realDt);
   if (scene_) {
     scene_->RunFrame(draw);
   }
   if (pendingLoad_ >= 0) DoLoad(pendingLoad_);
+  FrameStats::EndFrame();
 }

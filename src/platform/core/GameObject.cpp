@@ -8,6 +8,7 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
   transform_ = new Transform();
   detail::constructingOwner = previous;
   components_.emplace_back(transform_);
+  transform_->transform_ = transform_;
   transform_->awoken_ = true;
   transform_->started_ = true;
 }
@@ -25,6 +26,8 @@ void GameObject::SetLayerRecursively(int l) {
 
 void GameObject::AttachComponent(Component* c) {
   c->gameObject_ = this;
+  c->transform_ = transform_;
+  c->scene_ = scene_;
   components_.emplace_back(c);
   scene_->Register(c);
   if (activeInHierarchy_ && !pendingActivation_) ActivateComponent(*c);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,19 @@ T& GameObject::AddComponent(Args&&... args) {
   detail::constructingOwner = this;
   auto* c = new T(std::forward<Args>(args)...);
   detail::constructingOwner = previous;
+  // A class that overrides none of the per-frame callbacks never enters the scene's lists for
+  // them: known here from its type, so a part that waits inactive costs no frame a visit.
+  // (An override this code cannot see, a private one, counts as used: the scene then learns
+  // it the first time it calls the base version, as for any other.)
+  using Fn = void (Component::*)();
+  uint8_t unused = 0;
+  if constexpr (requires { &T::Update; })
+    if constexpr (std::is_same_v<decltype(&T::Update), Fn>) unused |= Component::kUpdatePhase;
+  if constexpr (requires { &T::LateUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::LateUpdate), Fn>) unused |= Component::kLatePhase;
+  if constexpr (requires { &T::FixedUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::FixedUpdate), Fn>) unused |= Component::kFixedPhase;
+  c->phasesUnused_ = unused;
   AttachComponent(c);
   return *c;
 }

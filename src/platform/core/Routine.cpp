@@ -2,6 +2,46 @@
 
 #include "platform/core/Scene.h"
 
+#include <new>
+
+namespace {
+
+// Free blocks by size class (multiples of 64 bytes up to 4 KiB), each list threaded through
+// the blocks themselves. Blocks are never given back: the pool stays as large as the most
+// routines that were ever alive at once. Frames larger than the largest class go to the heap.
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 64;
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* freeLists[kClasses] = {};
+
+std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+
+}  // namespace
+
+void* Routine::AllocateFrame(std::size_t size) {
+  const std::size_t c = ClassOf(size);
+  if (c >= kClasses) return ::operator new(size);
+  if (FreeBlock* b = freeLists[c]) {
+    freeLists[c] = b->next;
+    return b;
+  }
+  return ::operator new((c + 1) * kGranule);
+}
+
+void Routine::FreeFrame(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  const std::size_t c = ClassOf(size);
+  if (c >= kClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(frame);
+  b->next = freeLists[c];
+  freeLists[c] = b;
+}
+
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (p.parent) {

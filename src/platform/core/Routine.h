@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -56,7 +57,15 @@ class Routine {
     }
   };
 
+  // Coroutine frames come from a pool of reused blocks: routines start and end all through a
+  // battle, and a started routine must not cost a heap allocation once the pool has grown to
+  // the battle's needs.
+  static void* AllocateFrame(std::size_t size);
+  static void FreeFrame(void* frame, std::size_t size) noexcept;
+
   struct promise_type {
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
     RoutineTask* task = nullptr;
     Handle parent;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

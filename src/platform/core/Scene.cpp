@@ -1,8 +1,10 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/Debug.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Time.h"
 
 Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(seed) {
@@ -33,6 +35,8 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* g = obj.get();
   g->sceneIndex_ = objects_.size();
   objects_.push_back(std::move(obj));
+  g->transform_->phasesUnused_ =
+      Component::kUpdatePhase | Component::kLatePhase | Component::kFixedPhase;
   Register(g->transform_);
   if (constructionDepth_ > 0) {
     g->pendingActivation_ = true;
@@ -41,6 +45,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     g->transform_->parent_ = parent;
     parent->children_.push_back(g->transform_);
+    ++Transform::hierarchyStamp_;
   }
   if (constructionDepth_ == 0) {
     g->activeInHierarchy_ = parent ? parent->gameObject().activeInHierarchy_ : true;
@@ -87,7 +92,13 @@ void Scene::Register(GameObject*) {}
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  static constexpr uint8_t kBits[3] = {Component::kUpdatePhase, Component::kLatePhase,
+                                       Component::kFixedPhase};
   for (int p = 0; p < 3; ++p) {
+    if (c->phasesUnused_ & kBits[p]) {
+      c->phaseIndex_[p] = SIZE_MAX;  // in no list
+      continue;
+    }
     c->phaseIndex_[p] = phases_[p].size();
     phases_[p].push_back(c);
   }
@@ -99,14 +110,16 @@ void Scene::RunPhase(int phase, uint8_t bit, Call call) {
   const size_t n = list.size();  // components added meanwhile wait for the next frame
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
     call(*c);
     if (c->phasesUnused_ & bit) {
       // Only the base version ran: this class has nothing to do in this phase.
       // The component may have been destroyed meanwhile only at the end of a frame,
       // so the slot still holds it here.
-      if (i < list.size() && list[i] == c) list[i] = nullptr;
-      needsCompact_ = true;
+      if (i < list.size() && list[i] == c) {
+        list[i] = nullptr;
+        ++phaseHoles_[phase];
+      }
     }
   }
 }
@@ -124,15 +137,21 @@ void Scene::Destroy(Component& c, float delay) {
 void Scene::ForgetComponent(Component& c) {
   StopRoutines(c);
   CancelCalls(c);
-  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
+    ++componentHoles_;
+  }
   for (int p = 0; p < 3; ++p) {
     auto& list = phases_[p];
-    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) list[c.phaseIndex_[p]] = nullptr;
+    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) {
+      list[c.phaseIndex_[p]] = nullptr;
+      ++phaseHoles_[p];
+    }
   }
-  auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
-  if (it != startQueue_.end()) *it = nullptr;
-  needsCompact_ = true;
+  if (c.startQueued_) {
+    auto it = std::find(startQueue_.begin(), startQueue_.end(), &c);
+    if (it != startQueue_.end()) *it = nullptr;
+  }
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -154,8 +173,13 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::DestroyNow(GameObject& obj) {
   if (obj.destroyed_) return;
   // Children first, so every subtree unwinds from its leaves.
-  std::vector<Transform*> kids = obj.transform_->children_;
-  for (Transform* k : kids) DestroyNow(k->gameObject());
+  // (Each child leaves the list as it goes; walked in place, so no copy is made.)
+  std::vector<Transform*>& kids = obj.transform_->children_;
+  for (size_t i = 0; i < kids.size();) {
+    Transform* k = kids[i];
+    DestroyNow(k->gameObject());
+    if (i < kids.size() && kids[i] == k) ++i;  // it stayed: it was gone already
+  }
   for (auto& c : obj.components_) {
     if (c->destroyed_) continue;
     if (obj.activeInHierarchy_ && c->enabled_ && c->awoken_ && c.get() != obj.transform_)
@@ -171,18 +195,28 @@ void Scene::DestroyNow(GameObject& obj) {
   }
   obj.transform_->Detach();
   size_t idx = obj.sceneIndex_;
-  if (idx < objects_.size() && objects_[idx].get() == &obj) objects_[idx].reset();
-  needsCompact_ = true;
+  if (idx < objects_.size() && objects_[idx].get() == &obj) {
+    objects_[idx].reset();
+    ++objectHoles_;
+  }
 }
 
 void Scene::RunDestructions() {
   if (destroys_.empty()) return;
   const double now = Time::time();
-  std::vector<PendingDestroy> due;
-  auto split = std::stable_partition(destroys_.begin(), destroys_.end(),
-                                     [&](const PendingDestroy& d) { return d.due > now; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(destroys_.end()));
-  destroys_.erase(split, destroys_.end());
+  std::vector<PendingDestroy>& due = dueDestroys_;
+  due.clear();
+  // Split in order, by hand: std::stable_partition would take a buffer from the heap.
+  size_t kept = 0;
+  for (size_t i = 0; i < destroys_.size(); ++i) {
+    if (destroys_[i].due > now) {
+      if (kept != i) destroys_[kept] = std::move(destroys_[i]);
+      ++kept;
+    } else {
+      due.push_back(std::move(destroys_[i]));
+    }
+  }
+  destroys_.resize(kept);
   for (auto& d : due) {
     Object* o = d.target.get();
     if (!o) continue;
@@ -191,29 +225,42 @@ void Scene::RunDestructions() {
     else
       DestroyNow(*static_cast<GameObject*>(o));
   }
+  due.clear();
 }
 
+namespace {
+// A list is closed up once a quarter of it is holes: every walk skips holes anyway, and
+// closing up on every death would walk all of a big battle's objects each frame.
+bool WorthCompacting(size_t holes, size_t size) { return holes > 0 && holes * 4 >= size; }
+}  // namespace
+
 void Scene::Compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
-  size_t n = 0;
-  for (size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i]) {
-      objects_[i]->sceneIndex_ = n;
-      if (n != i) objects_[n] = std::move(objects_[i]);
-      ++n;
-    }
-  objects_.resize(n);
-  n = 0;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]) {
-      components_[i]->sceneIndex_ = n;
-      components_[n++] = components_[i];
-    }
-  components_.resize(n);
+  if (WorthCompacting(objectHoles_, objects_.size())) {
+    objectHoles_ = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]) {
+        objects_[i]->sceneIndex_ = n;
+        if (n != i) objects_[n] = std::move(objects_[i]);
+        ++n;
+      }
+    objects_.resize(n);
+  }
+  if (WorthCompacting(componentHoles_, components_.size())) {
+    componentHoles_ = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (components_[i]) {
+        components_[i]->sceneIndex_ = n;
+        components_[n++] = components_[i];
+      }
+    components_.resize(n);
+  }
   for (int p = 0; p < 3; ++p) {
     auto& list = phases_[p];
-    n = 0;
+    if (!WorthCompacting(phaseHoles_[p], list.size())) continue;
+    phaseHoles_[p] = 0;
+    size_t n = 0;
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i]) {
         list[i]->phaseIndex_[p] = n;
@@ -222,7 +269,10 @@ void Scene::Compact() {
     list.resize(n);
   }
   std::erase(startQueue_, nullptr);
-  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
+  if (WorthCompacting(taskHoles_, tasks_.size())) {
+    taskHoles_ = 0;
+    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t; });
+  }
 }
 
 size_t Scene::objectCount() const {
@@ -302,7 +352,11 @@ void Scene::RunFrame(const std::function<void()>& draw) {
   ResumeRoutines(WaitKind::NextFrame, framePass_);
   RunDelayedCalls();
   RunPhase(1, Component::kLatePhase, [](Component& c) { c.LateUpdate(); });
-  if (draw) draw();
+  if (draw) {
+    const double renderStart = FrameStats::Now();
+    draw();
+    FrameStats::AddRender(FrameStats::Now() - renderStart);
+  }
   ResumeRoutines(WaitKind::EndOfFrame, endPass_);
   RunDestructions();
   Compact();
@@ -312,7 +366,14 @@ void Scene::RunFrame(const std::function<void()>& draw) {
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   if (!routine.handle()) return 0;
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (spareTasks_.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(spareTasks_.back());
+    spareTasks_.pop_back();
+    *task = RoutineTask{};
+  }
   RoutineTask& t = *task;
   t.id = nextRoutineId_++;
   t.scene = this;
@@ -339,10 +400,14 @@ void Scene::FinishTask(RoutineTask& task) {
   task.owner = nullptr;
   for (auto& t : tasks_)
     if (t.get() == &task) {
-      t.reset();
+      if (tearingDown_) {
+        t.reset();
+      } else {
+        spareTasks_.push_back(std::move(t));
+      }
+      ++taskHoles_;
       break;
     }
-  needsCompact_ = true;
 }
 
 void Scene::OnWait(RoutineTask& task, WaitKind kind, float seconds) {
@@ -423,7 +488,8 @@ bool Scene::HasCall(const Component& owner, std::string_view name) const {
 void Scene::RunDelayedCalls() {
   if (calls_.empty()) return;
   const double now = Time::time();
-  std::stable_sort(calls_.begin(), calls_.end(), [](const PendingCall& a, const PendingCall& b) {
+  // (due, seq) orders every pair, so the in-place sort needs no stability (nor a buffer).
+  std::sort(calls_.begin(), calls_.end(), [](const PendingCall& a, const PendingCall& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   // Due calls form a prefix; calls added while firing wait for a later frame.

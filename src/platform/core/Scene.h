@@ -147,11 +147,15 @@ class Scene {
   std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
-  std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroys_, dueDestroys_;
+  // Finished routines' task records, kept for the next routine: starting one allocates nothing.
+  std::vector<std::unique_ptr<RoutineTask>> spareTasks_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineId nextRoutineId_ = 1;
   uint64_t callSeq_ = 0;
   uint64_t framePass_ = 0, fixedPass_ = 0, endPass_ = 0;
-  bool needsCompact_ = false;
+  // Holes left by destroyed objects, components and routines, closed up in Compact.
+  size_t objectHoles_ = 0, componentHoles_ = 0, taskHoles_ = 0;
+  size_t phaseHoles_[3] = {0, 0, 0};
   bool tearingDown_ = false;
 };

@@ -111,6 +111,7 @@ void Transform::Detach() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  ++hierarchyStamp_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -122,6 +123,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const bool wasActive = gameObject().activeInHierarchy();
   Detach();
   parent_ = newParent;
+  ++hierarchyStamp_;
   if (newParent) newParent->children_.push_back(this);
   if (worldPositionStays) {
     if (parent_) {

@@ -67,6 +67,9 @@ class Transform : public Component {
   // Bumped whenever any transform's world pose may have changed: lets physics
   // queries skip re-reading every collider's transform when nothing moved.
   static uint64_t changeStamp() { return changeStamp_; }
+  // Bumped whenever any transform gains, loses or changes its parent: lets caches of
+  // "what is above me" stay valid while the tree keeps its shape.
+  static uint64_t hierarchyStamp() { return hierarchyStamp_; }
 
  private:
   friend class GameObject;
@@ -88,4 +91,5 @@ class Transform : public Component {
   mutable Matrix4x4 matrix_;
   mutable uint64_t version_ = 1;
   static inline uint64_t changeStamp_ = 0;
+  static inline uint64_t hierarchyStamp_ = 1;
 };

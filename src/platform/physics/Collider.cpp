@@ -21,6 +21,8 @@ Collider::~Collider() {
   if (world_) world_->ForgetCollider(*this);
 }
 
+void Collider::Awake() { PhysicsWorld::Of(scene()).EnsureShape(*this); }
+
 void Collider::OnEnable() {
   PhysicsWorld::Of(scene()).RegisterCollider(*this);
 }

@@ -50,6 +50,9 @@ class Collider : public Component {
   Vector3 WorldCenter() const;
   Quaternion WorldShapeRotation() const;
 
+  // Makes the Bullet shape while the level is built, not in the frame the collider first
+  // switches on (a ragdoll's colliders wait for the death of their owner).
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "platform/core/AllocationCounter.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletMath.h"
@@ -308,6 +311,20 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject& o0, const btCollisio
 
 // ------------------------------------------------------------------ world
 
+namespace {
+void* CountedBulletAlloc(size_t size) {
+  AllocationCounter::NoteLibrary();
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
+// Bullet's allocations are counted with the frame's (a ragdoll switching on grows its arrays).
+// Set before the first world exists, so every block Bullet frees came from the same functions.
+bool CountBulletAllocations() {
+  btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
+  return true;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -319,6 +336,8 @@ PhysicsWorld::PhysicsWorld()
       emptyShape_(std::make_unique<btSphereShape>(0.05f)),
       sweepSphere_(std::make_unique<btSphereShape>(1.0f)),
       queries_(std::make_unique<QueryTrees>()) {
+  static const bool counting = CountBulletAllocations();
+  (void)counting;
   // Look at every pair each step when cleaning up, or exits come steps late.
   broadphase_->m_cupdates = 100;
   dispatcher_->setNearCallback(&PhysicsWorld::DispatchPair);
@@ -829,6 +848,12 @@ void PhysicsWorld::UpdateBody(Rigidbody& rb) {
   RemoveFromWorld(rb);
   rb.single_ = false;
   if (!rb.registered_) return;
+  // Bodies out of the world are not polled for their parent: catch up here.
+  if (rb.transform().parent() != rb.appliedParent_) {
+    rb.appliedParent_ = rb.transform().parent();
+    rb.depth_ = Depth(rb.transform());
+    writeOrderDirty_ = true;
+  }
   const bool hasSolids = !rb.solids_.empty();
   RebuildShape(rb);
   rb.group_ = 0;
@@ -917,6 +942,14 @@ void PhysicsWorld::SyncTransforms() {
   Sync(false, lastDt_);
 }
 
+void PhysicsWorld::SyncForQueries() {
+  if (stepping_) return;
+  if (dirtyBodies_.empty() && dirtyColliders_.empty() &&
+      Transform::changeStamp() == queryStamp_ && appliedMatrix_ == Physics::layerMatrixVersion())
+    return;
+  Sync(false, lastDt_, false);
+}
+
 void PhysicsWorld::PollCollider(Collider& c) {
   Transform& t = c.transform();
   if (c.isTrigger != c.appliedTrigger_) {
@@ -990,6 +1023,9 @@ void PhysicsWorld::PollCollider(Collider& c) {
 
 void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
   ApplySettings(rb);
+  // Out of the world (a ragdoll part waiting for its ragdoll, a kinematic body with nothing
+  // solid) nothing about its pose matters: it is posed from its transform when it goes in.
+  if (!rb.inWorld_ && !rb.dirty_) return;
   btRigidBody& b = *rb.body_;
   if (rb.transform().parent() != rb.appliedParent_) {
     rb.appliedParent_ = rb.transform().parent();
@@ -1051,7 +1087,7 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
   moved_.push_back(&b);
 }
 
-void PhysicsWorld::Sync(bool beforeStep, float dt) {
+void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   if (appliedMatrix_ != Physics::layerMatrixVersion()) {
     appliedMatrix_ = Physics::layerMatrixVersion();
     for (Collider* c : colliders_) MarkOwnerDirty(*c);
@@ -1067,7 +1103,10 @@ void PhysicsWorld::Sync(bool beforeStep, float dt) {
     RegisterCollider(*c);
   }
   reregistering_.clear();
-  for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
+  // Queries read only the colliders' boxes and shapes; the bodies' Bullet poses matter to
+  // the step, whose own sync brings them up to date.
+  if (bodies)
+    for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
   for (Rigidbody* rb : compoundMoved_) {
     if (rb->dirty_) continue;
     rb->compound_->recalculateLocalAabb();
@@ -1078,18 +1117,23 @@ void PhysicsWorld::Sync(bool beforeStep, float dt) {
     if (o->getBroadphaseHandle()) world_->updateSingleAabb(o);
   moved_.clear();
   compoundMoved_.clear();
-  lastStamp_ = Transform::changeStamp();
+  if (bodies) lastStamp_ = Transform::changeStamp();
+  queryStamp_ = Transform::changeStamp();
 }
 
 // ------------------------------------------------------------------ step
 
 void PhysicsWorld::FixedStep(float dt) {
   if (dt <= 0) return;
+  // The stats count the step as physics; the trigger and collision handlers it calls at the
+  // end are game logic.
+  const double start = FrameStats::Now();
   lastDt_ = dt;
   Sync(true, dt);
   current_.clear();  // trigger pairs are added while Bullet dispatches, solid ones after
   for (Rigidbody* rb : bodies_) {
-    const bool simulated = rb->inWorld_ && !rb->appliedKinematic_;
+    if (!rb->inWorld_) continue;  // no contacts, no sweep: nothing reads these
+    const bool simulated = !rb->appliedKinematic_;
     rb->preStepVelocity_ = simulated ? FromBullet(rb->body_->getLinearVelocity()) : Vector3{};
     rb->preStepOrigin_ = FromBullet(rb->body_->getWorldTransform().getOrigin());
   }
@@ -1102,6 +1146,7 @@ void PhysicsWorld::FixedStep(float dt) {
   CollectContacts();
   BuildEvents();
   stepping_ = false;
+  FrameStats::AddPhysics(FrameStats::Now() - start);
   DeliverEvents();
 }
 
@@ -1150,7 +1195,9 @@ void PhysicsWorld::WriteBack() {
     t.SetPositionAndRotation(p, q);
   }
   // Only after every write: a parent's write moves its children.
-  for (Rigidbody* rb : writeOrder_) rb->syncedVersion_ = rb->transform().version();
+  // (A body out of the world takes its transform's version when it goes in.)
+  for (Rigidbody* rb : writeOrder_)
+    if (rb->inWorld_) rb->syncedVersion_ = rb->transform().version();
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -1326,7 +1373,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                            RaycastHit& hit, QueryTriggerInteraction triggers) {
   const Vector3 dir = direction.normalized();
   if (dir == Vector3{} || !(maxDistance > 0)) return false;
-  SyncTransforms();
+  SyncForQueries();
   RayVisitor visitor(*this, Ray{origin, dir}, std::min(maxDistance, kFarDistance), layerMask,
                      triggers, nullptr);
   WalkRay(origin, dir, std::min(maxDistance, kFarDistance), layerMask, visitor);
@@ -1340,7 +1387,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
                              std::vector<RaycastHit>& out) {
   const Vector3 dir = direction.normalized();
   if (dir == Vector3{} || !(maxDistance > 0)) return 0;
-  SyncTransforms();
+  SyncForQueries();
   const size_t first = out.size();
   RayVisitor visitor(*this, Ray{origin, dir}, std::min(maxDistance, kFarDistance), layerMask,
                      triggers, &out);
@@ -1371,7 +1418,7 @@ void PhysicsWorld::WalkRay(Vector3 origin, Vector3 dir, float length, uint32_t l
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
                                 QueryTriggerInteraction triggers, std::vector<Collider*>& out) {
   if (!(radius >= 0)) return 0;
-  SyncTransforms();
+  SyncForQueries();
   const size_t first = out.size();
   SphereVisitor visitor(*this, center, radius, layerMask, triggers, out);
   const btDbvtVolume box = btDbvtVolume::FromCR(ToBullet(center), radius);

@@ -54,6 +54,8 @@ class PhysicsWorld : public SceneSystem {
   // Brings the world up to date with transforms and designer fields. Queries call this
   // themselves; it costs nothing when nothing changed.
   void SyncTransforms();
+  // The part of it that queries need: the colliders' boxes and shapes.
+  void SyncForQueries();
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit, QueryTriggerInteraction triggers);
@@ -121,7 +123,7 @@ class PhysicsWorld : public SceneSystem {
   void ForgetBody(Rigidbody& rb);
   void PrepareBody(Rigidbody& rb);
 
-  void Sync(bool beforeStep, float dt);
+  void Sync(bool beforeStep, float dt, bool bodies = true);
   void PollCollider(Collider& c);
   void PollBody(Rigidbody& rb, bool beforeStep, float dt);
   void ApplySettings(Rigidbody& rb);
@@ -192,7 +194,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Contact> current_, previous_, next_;
   std::vector<Event> events_;
   uint64_t appliedMatrix_ = 0;
-  uint64_t lastStamp_ = ~0ull;
+  uint64_t lastStamp_ = ~0ull, queryStamp_ = ~0ull;
   uint32_t nextColliderId_ = 0;
   int triggerPairs_ = 0, contactPairs_ = 0;
   float lastDt_ = 0.02f;

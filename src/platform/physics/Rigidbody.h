@@ -112,6 +112,18 @@ class Rigidbody : public Component {
   void Prepare();
   void SetMotionPose(Vector3 origin, Quaternion rotation);
 
+  // Read for every body at every step: kept right after the designer fields, so that a body
+  // with nothing to do costs the poll one cache line.
+  bool registered_ = false;
+  bool inWorld_ = false;
+  bool dirty_ = false;  // needs (re)adding to the world
+  bool appliedKinematic_ = false;
+  bool appliedGravity_ = true;
+  bool hasMovePosition_ = false, hasMoveRotation_ = false;
+  float appliedMass_ = 1.0f;
+  RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
+  CollisionDetectionMode appliedDetection_ = CollisionDetectionMode::Continuous;
+
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<btMotionState> motion_;
   std::unique_ptr<btCompoundShape> compound_;
@@ -125,20 +137,11 @@ class Rigidbody : public Component {
   Vector3 framePosition_;
   Quaternion frameRotation_;
   bool single_ = false;
-  bool registered_ = false;
-  bool inWorld_ = false;
-  bool dirty_ = false;  // needs (re)adding to the world
-  bool appliedKinematic_ = false;
-  bool appliedGravity_ = true;
-  float appliedMass_ = 1.0f;
   float appliedDrag_ = -1, appliedAngularDrag_ = -1, appliedDt_ = -1;
-  RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
-  CollisionDetectionMode appliedDetection_ = CollisionDetectionMode::Continuous;
   uint64_t syncedVersion_ = 0;  // transform version the body last agreed with
   const Transform* appliedParent_ = nullptr;
   int depth_ = 0;
   uint32_t group_ = 0, mask_ = 0;
-  bool hasMovePosition_ = false, hasMoveRotation_ = false;
   Vector3 movePosition_;
   Quaternion moveRotation_;
   Vector3 preStepVelocity_;

@@ -201,7 +201,19 @@ std::shared_ptr<Mesh> BuildRoundedBox(float radius) {
   return Finish(m);
 }
 
+// A box over a mesh's bounds: the last stand-in, for an object a few pixels across (a minimap
+// figure) or the shadow of a small part, where no outline shows more than its extent.
+std::shared_ptr<Mesh> FittedBox(const Mesh& like) {
+  auto box = BuildBox();
+  const Vector3 size = like.boundsMax - like.boundsMin;
+  const Vector3 mid = (like.boundsMax + like.boundsMin) * 0.5f;
+  for (Mesh::Vertex& v : box->vertices) v.position = Vector3::Scale(v.position, size) + mid;
+  box->RecalculateBounds();
+  return box;
+}
+
 std::shared_ptr<Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse) {
+  if (!coarse->lowDetail && coarse->indices.size() > 36) coarse->lowDetail = FittedBox(*coarse);
   fine->lowDetail = std::move(coarse);
   return fine;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/core/InPlaceSort.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,7 +51,13 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
-  std::stable_sort(bursts.begin(), bursts.end(),
+  if (particles_.capacity() == 0) {
+    // Room for what one cycle can hold, taken at once rather than doubling as it fills.
+    float expected = rateOverTime * std::max(startLifetime.min, startLifetime.max) + 1;
+    for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0));
+    particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
+  }
+  InPlaceStableSort(bursts.begin(), bursts.end(),
                    [](const Burst& a, const Burst& b) { return a.time < b.time; });
   if (!emitting_) {
     time_ = 0;

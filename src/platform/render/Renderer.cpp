@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/InPlaceSort.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -243,6 +245,10 @@ void Renderer::GatherItems(Scene& scene) {
     it.mesh = &mesh;
     it.lowDetail =
         mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
+    it.tinyDetail = it.lowDetail && it.lowDetail->lowDetail &&
+                            MeshBuffers::Prepare(*it.lowDetail->lowDetail)
+                        ? it.lowDetail->lowDetail.get()
+                        : nullptr;
     it.drawMesh = &mesh;
     it.material = r->material.get();
     it.model = r->transform().localToWorldMatrix();
@@ -320,6 +326,7 @@ void Renderer::DrawBatches(const Batch* batches, size_t count, bool shadowPass) 
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
                             GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(b.mesh->indices.size() / 3) * b.count;
     if (shadowPass) {
       ++stats_.shadowDrawCalls;
       stats_.shadowCasters += b.count;
@@ -386,8 +393,10 @@ void Renderer::RenderShadowMap() {
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
     if (it.castShadows && !it.material->unlit && box.Contains(it.center, it.radius)) {
-      // A shadow's outline does not need the fine mesh.
+      // A shadow's outline does not need the fine mesh; a few texels show no more than a box.
       it.drawMesh = it.lowDetail ? it.lowDetail : it.mesh;
+      if (it.tinyDetail && it.radius < tinyShadowTexels * shadowTexelWorld_)
+        it.drawMesh = it.tinyDetail;
       visible_.push_back(i);
     }
   }
@@ -475,7 +484,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
   cams.clear();
   for (Camera* c : Camera::allCameras())
     if (&c->scene() == &scene) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(),
+  InPlaceStableSort(cams.begin(), cams.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     glViewport(0, 0, width, height);
@@ -528,14 +537,17 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
       continue;
     it.drawMesh = it.mesh;
     if (it.lowDetail) {
-      bool small;
+      bool small, tiny;
       if (cam.orthographic) {
         small = it.radius < orthoRadius;
+        tiny = it.radius * lowDetailPixels < orthoRadius * tinyDetailPixels;
       } else {
         const float depth = std::max(Vector3::Dot(it.center - camPos, camFwd), cam.nearClipPlane);
         small = it.radius * pixelScale < lowDetailPixels * depth;
+        tiny = it.radius * pixelScale < tinyDetailPixels * depth;
       }
       if (small) it.drawMesh = it.lowDetail;
+      if (tiny && it.tinyDetail) it.drawMesh = it.tinyDetail;
     }
     (it.material->transparent ? transparent_ : visible_).push_back(i);
   }
@@ -635,6 +647,7 @@ void Renderer::DrawSky(const Matrix4x4& viewProj, const Light* mainLight) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -696,6 +709,7 @@ void Renderer::DrawParticles(Scene& scene, Camera& cam, const Matrix4x4& viewPro
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(order.size()));
   ++stats_.drawCalls;
+  stats_.triangles += 2 * static_cast<long long>(order.size());
   stats_.particles += static_cast<int>(order.size());
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -750,6 +764,7 @@ void Renderer::RenderOverlay(int width, int height) {
     ++stats_.drawCalls;
   }
   stats_.overlayTriangles += static_cast<int>(batch.vertices.size() / 3);
+  stats_.triangles += static_cast<long long>(batch.vertices.size() / 3);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);

@@ -25,6 +25,8 @@ class Renderer {
     int shadowCasters = 0;
     int particles = 0;
     int overlayTriangles = 0;
+    // Every triangle handed to GL: meshes (shadow pass too), sky, particles, interface.
+    long long triangles = 0;
     int cameras = 0;
   };
 
@@ -49,11 +51,16 @@ class Renderer {
   int shadowMapSize = 2048;
   // Objects whose bounding radius covers fewer pixels than this use their mesh's low detail.
   float lowDetailPixels = 16.0f;
+  // Below this radius on screen the low-detail mesh's own stand-in (a box) is drawn.
+  float tinyDetailPixels = 4.0f;
+  // Shadow casters smaller than this many shadow-map texels cast the box's shadow.
+  float tinyShadowTexels = 4.0f;
 
  private:
   struct Item {
     Mesh* mesh;
-    Mesh* lowDetail;  // null when the mesh has none
+    Mesh* lowDetail;   // null when the mesh has none
+    Mesh* tinyDetail;  // the low-detail mesh's own stand-in, or null
     Mesh* drawMesh;   // the one chosen for the current pass
     const Material* material;
     Matrix4x4 model;

@@ -11,10 +11,12 @@
 Canvas::Canvas() {
   RectTransform::Of(gameObject());
   all_.push_back(this);
+  ++canvasStamp_;
 }
 
 Canvas::~Canvas() {
   std::erase(all_, this);
+  ++canvasStamp_;
 }
 
 float Canvas::ScreenScaleFactor() {
@@ -27,9 +29,15 @@ float Canvas::scaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-  for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
-  return true;
+  // Asked several times a frame for every canvas (a health bar each): walk the parents only
+  // after the tree or the set of canvases changed.
+  if (rootHierarchy_ == Transform::hierarchyStamp() && rootCanvases_ == canvasStamp_) return root_;
+  root_ = true;
+  for (const Transform* t = transform().parent(); t && root_; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) root_ = false;
+  rootHierarchy_ = Transform::hierarchyStamp();
+  rootCanvases_ = canvasStamp_;
+  return root_;
 }
 
 Rect Canvas::CanvasRect() const {

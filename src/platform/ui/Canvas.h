@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -48,5 +49,9 @@ class Canvas : public Component {
 
  private:
   static inline std::vector<Canvas*> all_;
+  // Bumped as canvases come and go; with the hierarchy stamp it keys the cached root test.
+  static inline uint64_t canvasStamp_ = 1;
   mutable float worldScale_ = 0;
+  mutable uint64_t rootHierarchy_ = 0, rootCanvases_ = 0;
+  mutable bool root_ = true;
 };

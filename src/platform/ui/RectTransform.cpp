@@ -50,6 +50,10 @@ bool ResolveNode(const Transform& t, Rect& rect, UiAffine* toScreen) {
 }  // namespace
 
 RectTransform::RectTransform() {
+  // The child caches are filled the first time the element is drawn, which for a health bar
+  // that waits hidden is in the middle of a fight: room for a few children is taken here.
+  cachedChildren_.reserve(4);
+  childRects_.reserve(4);
   // With the default centred anchors the local position is the anchored one.
   const Vector3 lp = transform().localPosition();
   anchoredPosition_ = writtenLocal_ = {lp.x, lp.y};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InPlaceSort.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -32,7 +33,7 @@ void UiTree::Build(Scene& scene) {
     if (!c->RootMatrix(r.toScreen, &r.depth)) continue;  // not on screen: not drawn, not hit
     roots_.push_back(r);
   }
-  std::stable_sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
+  InPlaceStableSort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
     const bool aScreen = a.canvas->renderMode == RenderMode::ScreenSpace;
     const bool bScreen = b.canvas->renderMode == RenderMode::ScreenSpace;
     if (aScreen != bScreen) return bScreen;  // world canvases first, under the screen ones

@@ -9,6 +9,9 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/Screen.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 
 namespace {
 
@@ -470,3 +473,89 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromTheLastPoseIntoTheNewState) {
 }
 
 }  // namespace
+
+// A rig culled out of view keeps its clock and events but not its pose; it is posed again on
+// the first frame a camera sees it, and before it is switched off (a ragdoll takes over then).
+TEST_F(AnimatorTest, CulledRigKeepsTimeAndEventsAndCatchesUpItsPose) {
+  Screen::SetSize(720, 1280);
+  GameObject& camObject = scene.CreateObject("Camera");
+  camObject.transform().SetPosition({0, 0, -10});  // looking along +z at the origin
+  Camera& cam = camObject.AddComponent<Camera>();
+  cam.farClipPlane = 100;
+
+  auto c = std::make_shared<AnimatorController>("Swing");
+  c->AddBool("isRunning");
+  c->AddState("Idle", Hold("Idle", {0, 0, 0}, 1.0f, true, {{0.5f, "Hit"}}))
+      .AddState("Run", Hold("Run", {0, 0, 90}));
+  c->AddTransition("Idle", "Run").WhenTrue("isRunning").Blend(0);
+  Unit seen(scene, c), unseen(scene, c), always(scene, c);
+  for (Unit* u : {&seen, &unseen}) u->animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  unseen.object->transform().SetPosition({0, 0, -30});  // behind the camera
+  always.object->transform().SetPosition({0, 0, -30});
+  Step(40);  // past the event at half a second
+  for (Unit* u : {&seen, &unseen, &always}) {
+    EXPECT_EQ(u->log->Names(), std::vector<std::string>{"Hit"});
+    u->animator->SetBool("isRunning", true);
+  }
+  Step();
+  for (Unit* u : {&seen, &unseen, &always}) EXPECT_EQ(u->animator->currentStateName(), "Run");
+  EXPECT_LT(seen.ArmAngle({0, 0, 90}), 0.01f);
+  EXPECT_LT(always.ArmAngle({0, 0, 90}), 0.01f);  // the default poses whatever the cameras see
+  EXPECT_GT(unseen.ArmAngle({0, 0, 90}), 80.0f);  // still at rest: nobody saw it change
+
+  // Into the view: posed that frame.
+  unseen.object->transform().SetPosition({0, 0, 5});
+  Step();
+  EXPECT_LT(unseen.ArmAngle({0, 0, 90}), 0.01f);
+
+  // Out again and back to idle, then switched off unseen: the frozen pose is the true one.
+  unseen.object->transform().SetPosition({0, 0, -30});
+  unseen.animator->SetBool("isRunning", false);
+  unseen.animator->Play("Idle");
+  Step();
+  EXPECT_GT(unseen.ArmAngle({0, 0, 0}), 80.0f);
+  unseen.animator->SetEnabled(false);
+  EXPECT_LT(unseen.ArmAngle({0, 0, 0}), 0.01f);
+
+  // A scene without a camera sees everything.
+  camObject.SetActive(false);
+  unseen.animator->SetEnabled(true);
+  unseen.animator->Play("Run");
+  Step();
+  EXPECT_LT(unseen.ArmAngle({0, 0, 90}), 0.01f);
+}
+
+TEST(AnimatorCulling, SphereMeetsTheViewOfPerspectiveAndFlatCameras) {
+  Time::Reset();
+  Screen::SetSize(720, 1280);
+  Scene scene(1);
+  GameObject& g = scene.CreateObject("Camera");
+  Camera& cam = g.AddComponent<Camera>();  // at the origin looking along +z, 60 degrees high
+  cam.farClipPlane = 50;
+  struct Case {
+    Vector3 center;
+    float radius;
+    bool seen;
+  };
+  const float edgeY = 20 * std::tan(30 * Mathf::kDeg2Rad);  // top edge of the view at depth 20
+  const Case cases[] = {
+      {{0, 0, 20}, 1, true},            // straight ahead
+      {{0, 0, -5}, 1, false},           // behind
+      {{0, 0, -0.5f}, 1, true},         // behind, but reaching past the near plane
+      {{0, 0, 60}, 1, false},           // past the far plane
+      {{0, edgeY + 0.5f, 20}, 1, true}, // just over the top edge, touching it
+      {{0, edgeY + 3.0f, 20}, 1, false},
+      {{30, 0, 20}, 1, false},          // far off to the side (the view is narrow: portrait)
+  };
+  for (const Case& k : cases) {
+    Time::BeginFrame(1.0f / 60.0f);  // views are taken once a frame
+    EXPECT_EQ(Animator::AnyCameraSees(k.center, k.radius), k.seen)
+        << k.center.x << " " << k.center.y << " " << k.center.z;
+  }
+  cam.orthographic = true;
+  cam.orthographicSize = 10;  // 10 high each way, 5.6 wide each way on a portrait screen
+  Time::BeginFrame(1.0f / 60.0f);
+  EXPECT_TRUE(Animator::AnyCameraSees({0, 10.5f, 5}, 1));
+  EXPECT_FALSE(Animator::AnyCameraSees({8, 0, 5}, 1));
+  Screen::SetSize(0, 0);
+}

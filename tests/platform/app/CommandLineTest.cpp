@@ -45,9 +45,12 @@ TEST(CommandLine, EveryOptionIsStored) {
   EXPECT_EQ(cl.levelTo, 7);
   EXPECT_EQ(cl.record, "run.rec");
   EXPECT_FALSE(cl.gles);
-  ASSERT_TRUE(
-      Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles"}, cl, error));
+  EXPECT_FALSE(cl.stats);
+  ASSERT_TRUE(Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles",
+                     "--stats"},
+                    cl, error));
   EXPECT_TRUE(cl.gles);
+  EXPECT_TRUE(cl.stats);
   EXPECT_EQ(cl.screenshot, "a.png");
   EXPECT_EQ(cl.replay, "r.rec");
   EXPECT_EQ(cl.levelFrom, 4);

@@ -223,4 +223,36 @@ TEST(Engine, LoadSceneRebuildsAtTheEndOfTheFrame) {
   EXPECT_EQ(builds, 2);  // a reload starts from creation again
 }
 
+// Per-frame callbacks reach every class that overrides them, however it declares them, and an
+// inherited override counts as one; a class that overrides none is never called for them.
+class PrivateTicker : public Component {
+ public:
+  int updates = 0, lates = 0, fixeds = 0;
+
+ private:
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lates; }
+  void FixedUpdate() override { ++fixeds; }
+};
+class InheritedTicker : public PrivateTicker {};
+
+TEST(FramePhases, PrivateAndInheritedOverridesAreCalledEveryFrame) {
+  Time::Reset();
+  Time::SetFixedDeltaTime(1.0f / 60.0f);
+  Scene scene(1);
+  GameObject& g = scene.CreateObject("g");
+  PrivateTicker& own = g.AddComponent<PrivateTicker>();
+  PrivateTicker& inherited = g.AddComponent<InheritedTicker>();
+  for (int i = 0; i < 5; ++i) {
+    Time::BeginFrame(1.0f / 60.0f);
+    scene.RunFrame();
+  }
+  for (PrivateTicker* t : {&own, &inherited}) {
+    EXPECT_EQ(t->updates, 5);
+    EXPECT_EQ(t->lates, 5);
+    EXPECT_GE(t->fixeds, 4);
+  }
+  Time::Reset();
+}
+
 }  // namespace

@@ -1,0 +1,188 @@
+// How the battle's cost grows with the size of the enemy army. The game's real enemy templates
+// stand in formations of 100, 300 and 1,000 (bench/data/scale.json, laid into a copy of the
+// game's data as one level design), the built-in bot launches a full wave of soldiers at them,
+// and every frame of the fight from the first landing on is timed, logic and physics together,
+// headless. Most of a big army stands idle in formation while the ring fights, so the growth
+// from 100 to 1,000 is what an idle enemy costs.
+//
+// After the runs it prints cost(1000) / cost(100), measured in this one run, and the cost of
+// each enemy beyond the first hundred.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "match/GameManager.h"
+#include "platform/core/AllocationCounter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/ProgressStore.h"
+#include "scene/BootScene.h"
+#include "scene/GameData.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.0f / 60.0f;
+
+nlohmann::json ReadJson(const fs::path& p) {
+  std::ifstream in(p);
+  return nlohmann::json::parse(in);
+}
+
+const nlohmann::json& Plan() {
+  static const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/scale.json");
+  return plan;
+}
+
+// A copy of the game's data directory in which the plan's level design holds `enemies` enemies.
+std::string DataFor(int enemies) {
+  const nlohmann::json& plan = Plan();
+  const fs::path dir = fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
+  fs::create_directories(dir);
+  for (const auto& e : fs::directory_iterator(LEGION_DATA_DIR))
+    if (e.path().extension() == ".json")
+      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  nlohmann::json levels = ReadJson(dir / "levels.json");
+  const int index = plan["level"].get<int>() - 1;
+  for (const auto& army : plan["armies"])
+    if (army["enemies"].get<int>() == enemies) {
+      nlohmann::json& l = levels["levels"].at(static_cast<size_t>(index));
+      l["formation"] = army["formation"];
+      l["enemiesNeeded"] = enemies;
+      l["coins"] = plan["coins"];
+    }
+  std::ofstream(dir / "levels.json") << levels.dump(1);
+  // Every cell open from the start, so the bot can field a full wave.
+  nlohmann::json board = ReadJson(dir / "board.json");
+  board.erase("buyableCell");
+  std::ofstream(dir / "board.json") << board.dump(1);
+  return dir.string();
+}
+
+struct Result {
+  double msPerFrame = 0;
+};
+std::map<int, Result>& Results() {
+  static std::map<int, Result> r;
+  return r;
+}
+
+void BM_ScaleBattleFrame(benchmark::State& state) {
+  const int enemies = static_cast<int>(state.range(0));
+  const int level = Plan()["level"].get<int>();
+  std::string error;
+  if (!GameData::Use(DataFor(enemies), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (static_cast<int>(GameData::Current().levels[level - 1].formationSlots.size()) != enemies) {
+    state.SkipWithError("the plan has no army of that size");
+    return;
+  }
+  auto store = ProgressStore::OpenInMemory();
+  PlayerPrefs::SetStore(store.get());
+  Time::Reset();
+  Input::Reset();
+  Screen::SetSize(720, 1280);
+  {
+    Engine engine(7);
+    engine.RegisterScene(0, BuildBootScene);
+    engine.RegisterScene(1, BuildGameScene);
+    AutoplayBot::Options options;
+    options.levelFrom = level;
+    options.frameTime = kFrame;
+    AutoplayBot bot(options);
+    engine.LoadScene(0);
+    auto frame = [&] {
+      Input::BeginFrame();
+      bot.Step(engine);
+      engine.Frame(kFrame);
+    };
+    auto manager = [&]() -> GameManager* {
+      Scene* s = engine.scene();
+      return s ? s->FindObjectOfType<GameManager>() : nullptr;
+    };
+    auto inBattle = [&] {
+      GameManager* gm = manager();
+      return gm && gm->currentLevel == level && gm->oneLanded;
+    };
+    // The match lays its army out one enemy a frame; the bot waits until all of it stands, so
+    // what is timed is the fight and not the building of the level.
+    auto armyStanding = [&] {
+      GameManager* gm = manager();
+      return gm && gm->currentLevel == level &&
+             static_cast<int>(gm->currentEnemies.size()) >= enemies;
+    };
+    auto matchRunning = [&] {
+      GameManager* gm = manager();
+      return gm && gm->currentLevel == level && !gm->currentEnemies.empty();
+    };
+    int guard = 0;
+    while (!matchRunning() && ++guard < 60 * 60 * 20) frame();
+    while (!armyStanding() && ++guard < 60 * 60 * 20) {
+      Input::BeginFrame();
+      engine.Frame(kFrame);
+    }
+    while (!inBattle() && ++guard < 60 * 60 * 20) frame();
+    if (!inBattle()) {
+      state.SkipWithError("the bot never reached the battle");
+    } else {
+      const int soldiers = static_cast<int>(manager()->currentSoldiers.size());
+      const uint64_t allocationsBefore = AllocationCounter::Count();
+      double total = 0;
+      for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
+      }
+      const uint64_t allocations = AllocationCounter::Count() - allocationsBefore;
+      GameManager* gm = manager();
+      const double frames = static_cast<double>(state.iterations());
+      Results()[enemies].msPerFrame = total / frames;
+      state.counters["soldiers"] = soldiers;
+      state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
+      state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
+      state.counters["usPerEnemy"] = 1000.0 * total / frames / enemies;
+    }
+  }
+  PlayerPrefs::SetStore(nullptr);
+}
+BENCHMARK(BM_ScaleBattleFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(900)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& r = Results();
+  if (r.count(100) && r.count(1000) && r[100].msPerFrame > 0) {
+    const double small = r[100].msPerFrame, big = r[1000].msPerFrame;
+    std::printf("cost(1000) / cost(100) = %.2f (goal: at most 12)\n", big / small);
+    std::printf("each enemy beyond the first 100: %.2f us per frame (goal: at most 2)\n",
+                1000.0 * (big - small) / 900.0);
+  }
+  return 0;
+}

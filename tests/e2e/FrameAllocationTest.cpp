@@ -1,0 +1,113 @@
+// Frames of a real battle allocate nothing: the heaviest level design played by the built-in
+// bot, in process, with the allocation counter read around every frame of the fight. A count of
+// allocations is a pure function of the run (seeded, fixed frame time), so the test may hold it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "match/GameManager.h"
+#include "platform/core/AllocationCounter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/ProgressStore.h"
+#include "scene/BootScene.h"
+#include "scene/GameData.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class FrameAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(GameData::Use(GameData::DefaultDirectory(), &error)) << error;
+    Time::Reset();
+    Input::Reset();
+    Screen::SetSize(720, 1280);
+    store = ProgressStore::OpenInMemory();
+    PlayerPrefs::SetStore(store.get());
+    engine = std::make_unique<Engine>(7);
+    engine->RegisterScene(0, BuildBootScene);
+    engine->RegisterScene(1, BuildGameScene);
+  }
+  void TearDown() override {
+    engine.reset();
+    PlayerPrefs::SetStore(nullptr);
+    Input::Reset();
+    Time::Reset();
+    RenderSettings::Reset();
+  }
+  GameManager* Manager() const {
+    Scene* s = engine->scene();
+    return s ? s->FindObjectOfType<GameManager>() : nullptr;
+  }
+  void Frame(AutoplayBot& bot) {
+    Input::BeginFrame();
+    bot.Step(*engine);
+    engine->Frame(kFrame);
+  }
+
+  std::unique_ptr<ProgressStore> store;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
+  const int level = static_cast<int>(GameData::Current().levels.size());  // the largest design
+  AutoplayBot::Options options;
+  options.levelFrom = level;
+  options.frameTime = kFrame;
+  AutoplayBot bot(options);
+  engine->LoadScene(0);
+  auto landed = [&] {
+    GameManager* gm = Manager();
+    return gm && gm->currentLevel == level && gm->oneLanded;
+  };
+  int guard = 0;
+  while (!landed() && ++guard < 60 * 60 * 10) Frame(bot);
+  ASSERT_TRUE(landed()) << "the bot never reached the battle of level " << level;
+  const int wave = Manager()->waveNumber;
+  // The first seconds of the first fight still fill the pools: every sensor, effect and
+  // routine used for the first time takes its memory then (about 380 allocations over the
+  // first 500 frames here). From then on the fight must run on what it has.
+  constexpr int kWarmUp = 480;
+  for (int i = 0; i < kWarmUp; ++i) Frame(bot);
+
+  // Counted around each frame alone, so the bot's own bookkeeping between frames stays out.
+  constexpr int kFrames = 300;
+  uint64_t total = 0, library = 0;
+  std::vector<int> allocatingFrames;
+  for (int i = 0; i < kFrames; ++i) {
+    Input::BeginFrame();
+    bot.Step(*engine);
+    const uint64_t before = AllocationCounter::Count();
+    const uint64_t libraryBefore = AllocationCounter::LibraryCount();
+    engine->Frame(kFrame);
+    const uint64_t n = AllocationCounter::Count() - before;
+    library += AllocationCounter::LibraryCount() - libraryBefore;
+    total += n;
+    if (n > 0 && allocatingFrames.size() < 20) allocatingFrames.push_back(i);
+  }
+  GameManager* gm = Manager();
+  ASSERT_TRUE(gm);
+  EXPECT_EQ(gm->waveNumber, wave) << "the frames counted must all belong to one fighting wave";
+  std::string frames;
+  for (int f : allocatingFrames) frames += " " + std::to_string(f);
+  EXPECT_EQ(total, 0u) << "frames (counted from the end of the warm-up) that allocated:" << frames;
+  // Bullet's own arrays and trees still take a few blocks as bodies enter and leave the world.
+  std::printf("%d frames of the fight: %llu allocations, %llu inside Bullet\n", kFrames,
+              static_cast<unsigned long long>(total), static_cast<unsigned long long>(library));
+}
+
+}  // namespace
