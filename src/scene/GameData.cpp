@@ -383,6 +383,11 @@ GameData GameData::LoadFrom(const std::string& directory) {
     ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
   }
+  {
+    const std::string file = Join(directory, "units.json");
+    const nlohmann::json j = DataReader::ParseFile(file);
+    d.units = UnitsData::Read(DataReader(file, j), d);
+  }
   return d;
 }
 

@@ -44,6 +44,9 @@ struct Layers {
   // The formation's gathering volume: it only looks for enemies.
   static constexpr int kFormation = 17;
 
+  // Army: the reach of the standing units (card units and emplacements); it only sees enemies.
+  static constexpr int kUnitSensor = 18;
+
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
   // The board's volumes meet only each other: cells with cards, cards with cards. The two ray
