@@ -53,7 +53,7 @@ constexpr int kAimSteerFrames = 300;
 constexpr int kAimSettleFrames = 150;
 constexpr float kSettledAngle = 0.3f;
 // How far ahead of the board the card units' fire covers the whole ring.
-constexpr float kCoverLine = 52;
+constexpr float kCoverLine = 56;
 
 // The first active object of that name under `root`, depth first.
 GameObject* FindActive(GameObject& root, std::string_view name) {
