@@ -96,14 +96,14 @@ GameObject& UnitEffects::Round(Scene& scene, Transform* parent, const UnitsData&
   const uint32_t strikes = Layers::Bit(Layers::kEnemy);
   switch (kind) {
     case Kind::Rifle:
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFE27A), {0, 0, -0.5f}, {0.1f, 0.1f, 1.4f});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFE27A), {0, 0, -1.3f}, {0.2f, 0.2f, 2.8f});
       break;
     case Kind::MachineGun:
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFF9A3C), {0, 0, -0.6f}, {0.09f, 0.09f, 1.6f});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFF9A3C), {0, 0, -1.2f}, {0.18f, 0.18f, 2.4f});
       break;
     case Kind::Shell:
       Glowing(scene, t, "Slug", Mesh::Capsule(), Color::Hex(0xFFD2A0), {0, 0, 0}, {0.22f, 0.22f, 0.5f}, {90, 0, 0});
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFB347), {0, 0, -0.9f}, {0.12f, 0.12f, 1.6f});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFB347), {0, 0, -1.6f}, {0.24f, 0.24f, 3.0f});
       break;
     case Kind::Rocket:
       MeshPart(scene, t, "Body", Mesh::Cylinder(), Color::Hex(0x5E7A3A), {0, 0, 0}, {0.22f, 0.4f, 0.22f}, {90, 0, 0});
