@@ -5,6 +5,12 @@
 // bar, number, blood and flash. The enemies never fall (their health is endless), so every
 // iteration is a frame of the same fight.
 //
+// With card units, the board stands full: 25 single cells of shooters (riflemen, rocketmen,
+// launchers, antitank guns and flame units in turn) built from the game's own card recipes, plus
+// the emplacements of the heaviest level design. The board stands close enough that every
+// unit has the fight in reach, so each frame also carries their turning, rounds, rockets,
+// flames and blasts.
+//
 // One iteration is one frame of 1/60 s (five fixed steps of 0.02 s every six frames).
 // Counters, per frame: physics_ms is the physics world's share (the Bullet step, pushing
 // transforms in and poses out, and delivering the trigger events), logic_ms all the rest (every
@@ -31,6 +37,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "scene/BattleEffects.h"
+#include "scene/CardFactory.h"
+#include "scene/GameData.h"
+#include "scene/UnitSceneBuilder.h"
 #include "scene/EnemyDummy.h"
 #include "scene/Layers.h"
 #include "scene/SoldierTemplates.h"
@@ -80,7 +89,25 @@ struct Battle {
   }
 };
 
-std::unique_ptr<Battle> MakeBattle(int soldierCount, int enemiesPerSoldier) {
+// Where the benchmark stands the board: every cell in reach of the fight.
+constexpr float kBoardAhead = 30;
+
+// One design of each shooting type, a single-cell one where there is one.
+std::vector<int> ShooterDesigns(const GameData& data) {
+  std::vector<int> designs;
+  for (int type : UnitsData::kTypesWithUnits) {
+    int pick = -1;
+    for (size_t d = 0; d < data.designs.size(); ++d) {
+      if (data.designs[d].cardType != type) continue;
+      if (pick < 0 || (data.designs[d].neededCells == 1 && data.designs[pick].neededCells != 1))
+        pick = static_cast<int>(d);
+    }
+    if (pick >= 0) designs.push_back(pick);
+  }
+  return designs;
+}
+
+std::unique_ptr<Battle> MakeBattle(int soldierCount, int enemiesPerSoldier, bool cardUnits) {
   Time::Reset();
   Physics::ResetLayerCollisions();
   Layers::SetUpCollisions();
@@ -104,7 +131,22 @@ std::unique_ptr<Battle> MakeBattle(int soldierCount, int enemiesPerSoldier) {
   ground.AddComponent<BoxCollider>().size = {400, 2, 400};
   const BattleEffects::Pools pools = BattleEffects::Build(scene);
   gm.dirtLandEffect = pools.dirtLand;
+  const GameData& data = GameData::Current();
+  if (cardUnits) {
+    gm.gameIsRunning = true;
+    gm.shadowLevel = static_cast<int>(data.levels.size());
+    UnitSceneBuilder::Build(scene, data, gm, pools);
+  }
   scene.EndConstruction();
+  if (cardUnits) {
+    const std::vector<int> designs = ShooterDesigns(data);
+    for (int n = 0; n < data.board.columns * data.board.rows; ++n) {
+      const Template card = CardFactory::PlacedCard(data, designs[n % designs.size()], {&gm, nullptr});
+      GameObject& c = scene.Instantiate(card, data.board.CellCenter(n) + Vector3(0, 0, kBoardAhead),
+                                        Quaternion::identity());
+      gm.currentCards.emplace_back(c);
+    }
+  }
 
   SoldierTemplates::Wiring sw;
   sw.gameManager = &gm;
@@ -150,7 +192,8 @@ std::unique_ptr<Battle> MakeBattle(int soldierCount, int enemiesPerSoldier) {
 void BM_BattleFrame(benchmark::State& state) {
   const int soldiers = static_cast<int>(state.range(0));
   const int enemies = static_cast<int>(state.range(1));
-  auto battle = MakeBattle(soldiers, enemies / soldiers);
+  const bool cardUnits = state.range(2) != 0;
+  auto battle = MakeBattle(soldiers, enemies / soldiers, cardUnits);
   double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -162,6 +205,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["logic_ms"] = benchmark::Counter((total - physics) * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["soldiers"] = soldiers;
   state.counters["enemies"] = enemies;
+  state.counters["card_units"] = cardUnits ? 25 : 0;
   battle.reset();
   Physics::ResetLayerCollisions();
   Time::Reset();
@@ -170,7 +214,12 @@ void BM_BattleFrame(benchmark::State& state) {
 }  // namespace
 
 // A wave of 25 against 100 is the largest battle a level design holds at once; the smaller
-// ones show how the cost grows with the army.
-BENCHMARK(BM_BattleFrame)->Args({5, 20})->Args({12, 48})->Args({25, 100})->Unit(benchmark::kMillisecond);
+// ones show how the cost grows with the army. The last adds a board full of firing card units.
+BENCHMARK(BM_BattleFrame)
+    ->Args({5, 20, 0})
+    ->Args({12, 48, 0})
+    ->Args({25, 100, 0})
+    ->Args({25, 100, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -57,6 +57,8 @@ constexpr float kMaxAimStep = 40;
 constexpr int kAimSteerFrames = 300;
 constexpr int kAimSettleFrames = 150;
 constexpr float kSettledAngle = 0.3f;
+// How far ahead of the board the card units' fire covers the whole ring.
+constexpr float kCoverLine = 56;
 
 // The first active object of that name under `root`, depth first.
 GameObject* FindActive(GameObject& root, std::string_view name) {
@@ -804,7 +806,16 @@ bool AutoplayBot::StartAim(GameManager& gm, CatapultController& catapult) {
   aimYaw_ = 0;
   aimTilt_ = midTilt;
   if (n > 0) {
-    const Vector3 d = sum / static_cast<float>(n) - origin;
+    Vector3 aim = sum / static_cast<float>(n);
+    // Cards that carry shooting units cover the near field: land there, short of the enemies,
+    // so the ring gathers where the units' fire reaches it.
+    bool covered = false;
+    for (const Ref<GameObject>& c : gm.currentCards)
+      if (const CardController* card = c ? c->GetComponent<CardController>() : nullptr)
+        covered = covered || GameData::Current().units.ForType(card->cardType) != nullptr;
+    const float coverLine = GameData::Current().board.center.z + kCoverLine;
+    if (covered && aim.z > coverLine) aim.z = coverLine;
+    const Vector3 d = aim - origin;
     aimYaw_ = Mathf::Clamp(std::atan2(d.x, d.z) * Mathf::kRad2Deg, catapult.xMin, catapult.xMax);
     const float distance = std::sqrt(d.x * d.x + d.z * d.z);
     const float strength = std::sqrt(distance / rangeFactor_);

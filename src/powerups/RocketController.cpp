@@ -52,6 +52,8 @@ void RocketController::Update() {
 void RocketController::FixedUpdate() {
   if (Physics::Raycast(transform().position(), transform().forward(), rayDis, layerMask, hit,
                        QueryTriggerInteraction::Ignore)) {
+    // A rocket first woken by its launch may meet something before its first frame.
+    if (!projectileNeeds) projectileNeeds = GetComponent<ProjectileNeeds>();
     const float damage = projectileNeeds ? projectileNeeds->damage : 0.0f;
     if (hitEnabler) hitEnabler->EnableObject(hit.point, damage);
     if (Transform* mount = theParent.get()) transform().SetParent(mount, true);

@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "scene/Layers.h"
 #include "scene/SoldierTemplates.h"  // Launch and army
+#include "scene/CardUnitsBuilder.h"  // Army: the units that shoot
 #include "scene/UiFactory.h"
 #include "scene/MeshPart.h"
 
@@ -54,6 +55,7 @@ struct CardLook {
   GameData::Footprint footprint;
   Color typeColor;
   std::vector<std::shared_ptr<Material>> levels;  // level 1 first
+  UnitsData units;  // Army: what the card's standing units are
 };
 
 CardLook LookOf(const GameData& data, int designIndex) {
@@ -66,6 +68,7 @@ CardLook LookOf(const GameData& data, int designIndex) {
   look.footprint = data.FootprintOf(d);
   look.typeColor = data.unitTypes[d.cardType - 1].color;
   look.levels = CardFactory::LevelMaterials(data);
+  look.units = data.units;
   return look;
 }
 
@@ -167,6 +170,9 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
     boxController.hasExtraWeapons = !extraWeapons.empty();
     boxController.extraWeapons = extraWeapons;
     card.boxController = &boxController;
+    // Army: the units standing on the card and shooting from it.
+    CardUnitsBuilder::Build(scene, {&card, &root.transform(), &b, look.cardType, w, d, 0.54f, look.levels[0]},
+                            look.units);
   }
   return root;
 }

@@ -387,6 +387,11 @@ GameData GameData::LoadFrom(const std::string& directory) {
                                  static_cast<int>(d.unitTypes.size()));
   d.progression = ProgressionData::Read(Join(directory, "progression.json"),
                                         static_cast<int>(d.unitTypes.size()));
+  {
+    const std::string file = Join(directory, "units.json");
+    const nlohmann::json j = DataReader::ParseFile(file);
+    d.units = UnitsData::Read(DataReader(file, j), d);
+  }
   return d;
 }
 

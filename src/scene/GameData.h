@@ -9,6 +9,7 @@
 #include "platform/math/Vector3.h"
 #include "scene/PowerupData.h"
 #include "scene/ProgressionData.h"
+#include "scene/UnitsData.h"
 
 // Every designer value the scene builders hand to the game's components, read from the files
 // in data/ (cards.json, levels.json, board.json). The files are checked as they are read: a
@@ -125,6 +126,8 @@ class GameData {
   // Power-ups: powerups.json.
   PowerupData powerups;
   ProgressionData progression;  // progression.json
+  // The units that shoot (units.json).
+  UnitsData units;
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the

@@ -1,3 +1,4 @@
+#include "scene/UnitSceneBuilder.h"
 #include "scene/GameScene.h"
 
 #include <algorithm>
@@ -648,6 +649,8 @@ void BuildGameScene(Scene& scene) {
   const BattleEffects::Pools pools =
       ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
                                       data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
+  // Army: the units that shoot, their rounds and hits, the archers' arrows, the emplacements.
+  UnitSceneBuilder::Build(scene, data, gm, pools);
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});

@@ -31,6 +31,8 @@ void Layers::SetUpBattleCollisions() {
   // Limbs and the ball come to rest on the ground and touch nothing else.
   Physics::IgnoreLayerCollision(kRagdoll, kGround, false);
   Physics::IgnoreLayerCollision(kCatapultBall, kGround, false);
+  for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(kUnitSensor, b, true);
+  Physics::IgnoreLayerCollision(kUnitSensor, kEnemy, false);
 }
 
 // Enemies ---------------------------------------------------------------------------------

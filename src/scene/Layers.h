@@ -49,6 +49,8 @@ struct Layers {
   static constexpr int kMineMarker = 25;
   // The air stone in flight: it stops at the ground or the first enemy.
   static constexpr int kPowerupProjectile = 26;
+  // Army: the reach of the standing units (card units and emplacements); it only sees enemies.
+  static constexpr int kUnitSensor = 18;
 
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 

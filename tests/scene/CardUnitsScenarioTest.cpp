@@ -1,0 +1,158 @@
+// The units that shoot, in the real game scene: placed cards carry them, their reach takes in
+// the near battlefield but never the waiting formation, and archers fight with real arrows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GameSceneHarness.h"
+#include "army/BulletManagerSoldier.h"
+#include "army/EmplacementSet.h"
+#include "army/Forces/AntitankController.h"
+#include "army/Forces/FlameguyController.h"
+#include "army/Forces/MachineGunController.h"
+#include "army/Forces/RiflemanController.h"
+#include "army/Forces/RocketLauncher.h"
+#include "army/Forces/RocketmanController.h"
+#include "army/SoldierController.h"
+#include "effects/ProjectileNeeds.h"
+#include "enemies/HealthControllerEnemy.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/MeshRenderer.h"
+#include "scene/CardFactory.h"
+#include "scene/SoldierTemplates.h"
+
+namespace {
+
+class CardUnitsScenario : public GameSceneHarness {
+ protected:
+  // The match of `level` under way, its formation standing.
+  void StartMatch(int level) {
+    StartAt(level);
+    gm().PlayBtn();
+    Seconds(4);
+    ASSERT_FALSE(gm().currentEnemies.empty());
+  }
+  // A placed card of `design` standing on board cell `cell`, as the board leaves it.
+  CardController& Place(int design, int cell) {
+    GameObject& card = scene().Instantiate(CardFactory::PlacedCard(data(), design, {&gm(), &cm()}));
+    card.transform().SetPosition(Cell(cell).transform().position());
+    Frame();
+    return *card.GetComponent<CardController>();
+  }
+  static int DesignOfType(const GameData& d, int type) {
+    for (size_t i = 0; i < d.designs.size(); ++i)
+      if (d.designs[i].cardType == type) return static_cast<int>(i);
+    return -1;
+  }
+  HealthControllerEnemy& EnemyHealth(int i) {
+    return *gm().currentEnemies[i]->GetComponent<HealthControllerEnemy>();
+  }
+};
+
+TEST_F(CardUnitsScenario, EveryUnitTypeFiresAtAnEnemyInTheNearFieldButNotAtTheWaitingFormation) {
+  StartMatch(8);
+  const int types[] = {1, 2, 3, 5, 6};
+  std::vector<CardController*> cards;
+  int cell = 1;
+  for (int type : types) {
+    const int design = DesignOfType(data(), type);
+    ASSERT_GE(design, 0) << "type " << type;
+    // One cell apart on the back row: the card farthest from the battlefield.
+    cards.push_back(&Place(design, cell));
+    cell += 1;
+  }
+  // The player sets up for a while: the formation waits unhurt (the design's machine gun too).
+  Seconds(10);
+  for (const Ref<GameObject>& e : gm().currentEnemies) {
+    const auto* h = e->GetComponent<HealthControllerEnemy>();
+    EXPECT_FLOAT_EQ(h->currentHealth, h->maxHealth) << e->name();
+  }
+  // An enemy comes to where a short throw lands the soldiers.
+  HealthControllerEnemy& target = EnemyHealth(0);
+  target.maxHealth = target.currentHealth = 1e7f;
+  target.transform().SetPosition({2, 1, 48});
+  Seconds(8);
+  EXPECT_LT(target.currentHealth, target.maxHealth);
+  auto unit = [&](int k, auto* sample) {
+    return cards[k]->GetComponentInChildren<std::remove_pointer_t<decltype(sample)>>(true);
+  };
+  auto* rifleman = unit(0, static_cast<RiflemanController*>(nullptr));
+  auto* rocketman = unit(1, static_cast<RocketmanController*>(nullptr));
+  auto* launcher = unit(2, static_cast<RocketLauncher*>(nullptr));
+  auto* antitank = unit(3, static_cast<AntitankController*>(nullptr));
+  auto* flame = unit(4, static_cast<FlameguyController*>(nullptr));
+  ASSERT_TRUE(rifleman && rocketman && launcher && antitank && flame);
+  // A pool's first round carries damage once it has been fired; a rocket once it has flown.
+  auto fired = [](BulletManagerSoldier* pool) {
+    return pool && !pool->bullets.empty() && pool->bullets[0]->GetComponent<ProjectileNeeds>()->damage > 0;
+  };
+  EXPECT_TRUE(fired(rifleman->bulletManager.get()));
+  EXPECT_TRUE(fired(rocketman->bulletManager.get()));
+  EXPECT_TRUE(fired(antitank->bulletManager.get()));
+  EXPECT_GT(launcher->realRockets[0]->GetComponent<ProjectileNeeds>()->damage, 0);
+  EXPECT_TRUE(flame->flameIsOn);
+  // Each aims at the one enemy its sensor lists.
+  EXPECT_EQ(rifleman->shootingTarget.get(), &target.transform());
+  EXPECT_EQ(flame->shootingTarget.get(), &target.transform());
+}
+
+TEST_F(CardUnitsScenario, AMergedCardsUnitsLookTheNextLevelAndHitHarder) {
+  StartMatch(8);
+  CardController& card = Place(DesignOfType(data(), 1), 13);
+  auto pedestals = std::vector<MeshRenderer*>{};
+  for (auto* r : card.GetComponentsInChildren<MeshRenderer>(true))
+    if (r->gameObject().name() == "Pedestal") pedestals.push_back(r);
+  ASSERT_EQ(pedestals.size(), 2u);  // two riflemen
+  card.MergeThisCard();
+  for (auto* p : pedestals) EXPECT_EQ(p->material, card.mergeMats[0]);
+  HealthControllerEnemy& target = EnemyHealth(0);
+  target.maxHealth = target.currentHealth = 1e7f;
+  target.transform().SetPosition({0, 1, 45});
+  auto* rifleman = card.GetComponentInChildren<RiflemanController>(true);
+  for (int i = 0; i < 600 && rifleman->bulletManager->bulletIndex == 0; ++i) Frame();
+  ASSERT_GT(rifleman->bulletManager->bulletIndex, 0);
+  const float typeDamage = gm().cardDamages[0];
+  EXPECT_FLOAT_EQ(rifleman->bulletManager->bullets[0]->GetComponent<ProjectileNeeds>()->damage, typeDamage * 2);
+}
+
+TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {
+  StartMatch(8);
+  const auto& placed = data().units.emplacements[7];
+  ASSERT_FALSE(placed.empty());
+  std::vector<MachineGunController*> guns;
+  for (auto* g : scene().FindObjectsOfType<MachineGunController>(false)) guns.push_back(g);
+  EXPECT_EQ(guns.size(), static_cast<size_t>(std::count_if(placed.begin(), placed.end(), [](const auto& e) {
+              return e.kind == "machineGun";
+            })));
+  ASSERT_FALSE(guns.empty());
+  HealthControllerEnemy& target = EnemyHealth(0);
+  target.maxHealth = target.currentHealth = 1e7f;
+  target.transform().SetPosition(guns[0]->transform().position() + Vector3(3, 1, 6));
+  Seconds(2);
+  EXPECT_GT(guns[0]->bulletManager->bulletIndex, 5);
+  EXPECT_LT(target.currentHealth, target.maxHealth);
+}
+
+TEST_F(CardUnitsScenario, AnArcherKillsAnEnemyWithArrowsAlone) {
+  StartMatch(2);
+  HealthControllerEnemy& target = EnemyHealth(0);
+  const Vector3 at = target.transform().position();
+  GameObject& g = scene().Instantiate(gm().allFreeSoldiers[0], at + Vector3(0, 0, -8), Quaternion::identity());
+  SoldierController& archer = *g.GetComponent<SoldierController>();
+  archer.armyType = 9;
+  archer.armyLevel = 12;  // a few arrows are enough
+  archer.attackDis *= 4;
+  archer.weapons[8]->SetActive(true);
+  archer.thisAnimator->SetController(SoldierTemplates::AnimationSet(9));
+  archer.Land();
+  archer.SetAttackTarget(&target.transform());
+  const float health = target.currentHealth;
+  Seconds(1.5f);
+  EXPECT_LT(target.currentHealth, health);  // hurt from a distance
+  for (int i = 0; i < 60 * 20 && !target.isDead; ++i) Frame();
+  EXPECT_TRUE(target.isDead);
+  // It stood its ground: eight units away all along.
+  EXPECT_GT(Vector3::Distance(archer.transform().position(), at), 6.0f);
+}
+
+}  // namespace
