@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "board/CardManager.h"
+#include "enemies/VehicleSquad.h"  // Enemies
 // Launch and army
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
@@ -469,6 +470,8 @@ Routine GameManager::FormTheEnemy() {
   hiddenEnemiesCount = (needed ? *needed : slotCount) - slotCount;
   f.SetActive(true);
   totalEnemiesCount = slotCount + hiddenEnemiesCount;
+  // The design's cars stand ahead of the formation and count like foot soldiers.
+  if (vehicleSquad) totalEnemiesCount += vehicleSquad->Deploy(d);
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);

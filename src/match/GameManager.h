@@ -20,6 +20,7 @@ class CardManager;
 class CameraHolder;
 class CatapultController;
 class FormationManager;
+class VehicleSquad;
 
 // The match controller: one per game scene. It loads the player's level when the scene loads,
 // maps it to a level design, keeps the match state nearly every other component reads, sets
@@ -136,6 +137,8 @@ class GameManager : public Component {
   Ref<GameObject> airStone;
   Ref<GameObject> airStoneBtn;
   Ref<GameObject> airStoneRange;
+  // The level's cars and base; absent in scenes without vehicles.
+  Ref<VehicleSquad> vehicleSquad;
 
   void Awake() override;
   void Start() override;

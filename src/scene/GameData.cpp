@@ -383,6 +383,7 @@ GameData GameData::LoadFrom(const std::string& directory) {
     ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
   }
+  d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
   return d;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "scene/VehicleData.h"
 
 // Every designer value the scene builders hand to the game's components, read from the files
 // in data/ (cards.json, levels.json, board.json). The files are checked as they are read: a
@@ -120,6 +121,7 @@ class GameData {
   float reduceHealthFactor = 1;
   Vector3 newEnemyPlace;
   std::vector<EnemyKind> enemyKinds;
+  VehicleData vehicles;  // vehicles.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the

@@ -50,6 +50,7 @@
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
 #include "scene/UiFactory.h"
+#include "scene/VehicleTemplates.h"  // Enemies
 
 namespace {
 
@@ -647,6 +648,8 @@ void BuildGameScene(Scene& scene) {
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
+  // Enemies: the cars, the player's base and the breakable props of the field.
+  VehicleTemplates::BuildBattlefield(scene, data, gm, b.mainCamera, pools.damageNumbers);
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();

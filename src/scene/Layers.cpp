@@ -13,6 +13,7 @@ void Layers::SetUpCollisions() {
   // Launch and army
   SetUpBattleCollisions();
   SetUpEnemyCollisions();
+  SetUpVehicleCollisions();
 }
 
 // Launch and army ------------------------------------------------------------------------
@@ -39,4 +40,18 @@ void Layers::SetUpEnemyCollisions() {
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kEnemySensor, kLandedSoldier, false);
   Physics::IgnoreLayerCollision(kFormation, kEnemy, false);
+}
+
+// Vehicles and props --------------------------------------------------------------------
+
+void Layers::SetUpVehicleCollisions() {
+  for (int a : {kVehicleSensor, kProp, kDebris, kEnemyBlast})
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  Physics::IgnoreLayerCollision(kVehicleSensor, kLandedSoldier, false);
+  // Props are broken by what the player throws and swings and by blasts, and stop wrecks.
+  for (int b : {kSoldier, kSoldierWeapon, kEnemyBlast, kEnemy, kDebris}) Physics::IgnoreLayerCollision(kProp, b, false);
+  // Pieces bounce off the ground and each other, and come to rest.
+  Physics::IgnoreLayerCollision(kDebris, kGround, false);
+  Physics::IgnoreLayerCollision(kDebris, kDebris, false);
+  Physics::IgnoreLayerCollision(kEnemyBlast, kLandedSoldier, false);
 }

@@ -43,6 +43,12 @@ struct Layers {
   static constexpr int kEnemySensor = 16;
   // The formation's gathering volume: it only looks for enemies.
   static constexpr int kFormation = 17;
+  // Vehicles and the battlefield: the car's look-out volume (it only sees landed soldiers),
+  // breakable props and the player's base, the pieces of broken props, and enemy blasts.
+  static constexpr int kVehicleSensor = 26;
+  static constexpr int kProp = 27;
+  static constexpr int kDebris = 28;
+  static constexpr int kEnemyBlast = 29;
 
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
@@ -53,4 +59,6 @@ struct Layers {
   static void SetUpBattleCollisions();
   // Enemies: what the search and gathering volumes meet.
   static void SetUpEnemyCollisions();
+  // Vehicles and props: what the look-out, props, debris and blasts meet.
+  static void SetUpVehicleCollisions();
 };
