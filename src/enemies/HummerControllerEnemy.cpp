@@ -47,6 +47,11 @@ void HummerControllerEnemy::FixedUpdate() {
       triggerDeath = true;
       // The wreck must rest on the ground and be pushed by what hits it.
       if (thisCollider) thisCollider->isTrigger = false;
+      if (wreckLayer >= 0) gameObject().SetLayer(wreckLayer);
+      // The body takes its solid shape (and with it its weight's spread) before the blast's
+      // push and spin, or the spin would act on a body with no shape at all.
+      Physics::SyncTransforms();
+      if (strikePoint) strikePoint->gameObject().SetTag("Untagged");
       StartCoroutine(Die());
     }
     return;
@@ -62,14 +67,15 @@ void HummerControllerEnemy::FixedUpdate() {
     DropTarget();
     return;
   }
+  FollowTarget(*target);
   const float d = Vector3::Distance(transform().position(), target->position());
-  if (d < kCloseRange) {
+  if (d < closeRange) {
     MoveAroundTarget();
     AimAndFire(*target);
-  } else if (d < kFireRange) {
+  } else if (d < fireRange) {
     MoveTowardsTarget(target);
     AimAndFire(*target);
-  } else if (d < kLoseRange) {
+  } else if (d < loseRange) {
     if (gun)
       gun->SetLocalRotation(TurnTowards(gun->localRotation(), Quaternion::identity(),
                                         Time::deltaTime() * kGunRestRate));
@@ -77,6 +83,13 @@ void HummerControllerEnemy::FixedUpdate() {
   } else {
     DropTarget();
   }
+}
+
+void HummerControllerEnemy::FollowTarget(Transform& target) {
+  if (!strikePoint) return;
+  Vector3 at = thisCollider ? thisCollider->ClosestPoint(target.position()) : transform().position();
+  at.y = transform().position().y;
+  strikePoint->SetPosition(at);
 }
 
 void HummerControllerEnemy::DropTarget() {

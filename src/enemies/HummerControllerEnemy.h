@@ -69,11 +69,21 @@ class HummerControllerEnemy : public Component {
   Ref<Transform> rightSensor;
   Ref<AudioSource> sensorAudioSource;
   std::vector<Ref<Rotator>> wheelRotators;
+  // The layer the wreck moves to when it turns solid, so the foot soldiers walking through it
+  // do not fling it across the field; -1 keeps the car's own layer.
+  int wreckLayer = -1;
+  // What the soldiers strike at: a point kept on the side of the body nearest the target, so
+  // a soldier beside the car is within reach of it although the car's middle is not. Tagged
+  // "Enemy" while the car lives.
+  Ref<Transform> strikePoint;
 
-  // The three bands of the chase, in world units from the target.
-  static constexpr float kCloseRange = 30;
-  static constexpr float kFireRange = 45;
-  static constexpr float kLoseRange = 60;
+  // The three bands of the chase, in world units from the target: circling and firing below
+  // closeRange, closing in and firing below fireRange, closing in without fire below loseRange,
+  // dropping the target beyond. Our soldiers stand two units tall, so the scene sets them
+  // tighter than these defaults to keep the car within reach of the blows it must take.
+  float closeRange = 30;
+  float fireRange = 45;
+  float loseRange = 60;
   // The line of sight and the bullets look at the target's chest, this far above its origin.
   static constexpr float kChestHeight = 1;
   static constexpr float kSightLength = 150;
@@ -99,4 +109,5 @@ class HummerControllerEnemy : public Component {
   void Drive(Quaternion goal);
   void Patrol();
   void SpinWheels(bool spin);
+  void FollowTarget(Transform& target);
 };

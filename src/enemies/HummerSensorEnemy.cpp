@@ -16,6 +16,6 @@ void HummerSensorEnemy::OnTriggerEnter(Collider& other) {
   car.engaged = true;
   // Soldiers strike back only at what engages them; the car is one of those.
   if (auto* soldier = other.GetComponentInParent<SoldierController>(true))
-    soldier->SetAttackTarget(&car.transform());
+    soldier->SetAttackTarget(car.strikePoint ? car.strikePoint.get() : &car.transform());
   if (thisCollider) thisCollider->SetEnabled(false);
 }

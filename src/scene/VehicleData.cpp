@@ -16,7 +16,7 @@ Vector3 GroundPoint(const DataReader& r) {
 }
 
 void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
-  r.Keys({"health", "coins", "bulletDamage", "speed", "turnSpeed", "stoppingDistance", "sensorRadius", "force",
+  r.Keys({"health", "coins", "bulletDamage", "speed", "turnSpeed", "stoppingDistance", "closeRange", "fireRange", "loseRange", "sensorRadius", "force",
           "torqueForce", "bulletSpeed", "bulletCount", "aimOffset", "rayDis1", "rayDis2", "avoidingSpeed",
           "addingAngle1", "addingAngle2", "blastDamage", "blastRadius"});
   v.health = r["health"].Float(1, kBig);
@@ -26,7 +26,15 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   v.speed = r["speed"].Float(0.01f, 2);
   v.turnSpeed = r["turnSpeed"].Float(0.1f, 50);
   v.stoppingDistance = r["stoppingDistance"].Float(0, 60);
+  v.closeRange = r["closeRange"].Float(1, 200);
+  v.fireRange = r["fireRange"].Float(1, 200);
+  v.loseRange = r["loseRange"].Float(1, 200);
+  // The bands follow one another outwards, or a car would drop a target it is circling.
+  if (v.fireRange < v.closeRange) r["fireRange"].Fail("must not be below closeRange");
+  if (v.loseRange < v.fireRange) r["loseRange"].Fail("must not be below fireRange");
   v.sensorRadius = r["sensorRadius"].Float(1, 60);
+  // A soldier seen but already out of reach would be dropped at once, over and over.
+  if (v.sensorRadius > v.loseRange) r["sensorRadius"].Fail("the car would see soldiers beyond loseRange");
   v.force = r["force"].Float(0, kBig);
   v.torqueForce = r["torqueForce"].Float(0, kBig);
   v.bulletSpeed = r["bulletSpeed"].Float(1, 1000);

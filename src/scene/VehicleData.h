@@ -19,6 +19,7 @@ struct VehicleData {
     float speed = 0.2f;  // units per physics step
     float turnSpeed = 2;
     float stoppingDistance = 20;
+    float closeRange = 30, fireRange = 45, loseRange = 60;
     float sensorRadius = 36;
     float force = 60;  // upward impulse of the blast that kills it
     float torqueForce = 40;

@@ -212,6 +212,10 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   sensor.enemyController = &car;
   sensor.thisCollider = &sphere;
 
+  GameObject& strike = scene.CreateObject("StrikePoint", &t);
+  strike.SetTag("Enemy");
+  car.strikePoint = &strike.transform();
+
   AudioSource& gunSound = root.AddComponent<AudioSource>();
   gunSound.clip = SoundLibrary::Get("rifle_crack");
   gunSound.volume = 0.7f;
@@ -233,6 +237,9 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   car.force = v.force;
   car.torqueForce = v.torqueForce;
   car.stoppingDistance = v.stoppingDistance;
+  car.closeRange = v.closeRange;
+  car.fireRange = v.fireRange;
+  car.loseRange = v.loseRange;
   car.damage = v.bulletDamage;
   car.speed = v.speed;
   car.turnSpeed = v.turnSpeed;
@@ -254,6 +261,8 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   car.addingAngle1 = v.addingAngle1;
   car.addingAngle2 = v.addingAngle2;
   car.propLayer = Layers::Bit(Layers::kProp);
+  // The wreck rests with the debris: on the ground, against props, clear of the living.
+  car.wreckLayer = Layers::kDebris;
   car.sensorAudioSource = &gunSound;
   scene.EndConstruction();
   return root;
