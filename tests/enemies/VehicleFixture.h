@@ -4,6 +4,7 @@
 #include "army/HealthController.h"
 #include "army/SoldierController.h"
 #include "effects/Enabler.h"
+#include "enemies/BulletControllerEnemy.h"
 #include "enemies/BulletManagerEnemy.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "enemies/HummerControllerEnemy.h"

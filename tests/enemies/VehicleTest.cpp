@@ -28,9 +28,9 @@ TEST_F(VehicleTest, WaitsForASoldierThenDrivesAtItAndShootsIt) {
   Step(2);
   ASSERT_TRUE(car.engaged);
   EXPECT_EQ(car.shootingTarget.get(), &soldier.transform());
-  // The soldier strikes back at what engages it.
+  // The soldier strikes back at what engages it: the side of the car nearest to it.
   ASSERT_FALSE(soldier.attackTargets.empty());
-  EXPECT_EQ(soldier.attackTargets.back().get(), &car.transform());
+  EXPECT_EQ(soldier.attackTargets.back().get(), car.strikePoint.get());
   EXPECT_EQ(ActiveBullets(), 0);
   const float start = Vector3::Distance(car.transform().position(), soldier.transform().position());
   StepFor(6);
@@ -58,7 +58,7 @@ TEST_F(VehicleTest, EveryKindOfSoldierDamageWearsTheCarDown) {
     soldier.armyLevel = 2;
     const std::string what = c.what;
     if (what == "sword blow" || what == "hammer blow") {
-      soldier.SetAttackTarget(&car.transform());
+      soldier.SetAttackTarget(car.strikePoint.get());
       if (what == "sword blow")
         soldier.Hit();
       else
@@ -83,6 +83,22 @@ TEST_F(VehicleTest, EveryKindOfSoldierDamageWearsTheCarDown) {
     scene->Destroy(soldier.gameObject());
     Step();
   }
+}
+
+TEST_F(VehicleTest, ASoldierBesideTheCarIsWithinReachThoughItsMiddleIsNot) {
+  HummerControllerEnemy& car = Car({0, 1, 0});
+  // Beside the driver's door: two and a half units from the middle of the car's side.
+  SoldierController& soldier = LandedSoldier({VehicleTemplates::kBodyWidth / 2 + 0.8f, 1, 0});
+  Step(4);
+  ASSERT_TRUE(car.engaged);
+  ASSERT_EQ(soldier.attackTargets.front().get(), car.strikePoint.get());
+  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()), soldier.attackDis - 0.5f);
+  EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()), 1.0f);
+  EXPECT_TRUE(soldier.thisAnimator->GetBool("isAttacking"));
+  // Once the car is dead the point is no enemy any more.
+  Health(car).ReduceHealth(1e6f, &soldier.transform(), false, true);
+  Step(2);
+  EXPECT_EQ(car.strikePoint->gameObject().tag(), "Untagged");
 }
 
 TEST_F(VehicleTest, AtZeroItBlowsUpFlipsBurnsPaysAndNeverFiresAgain) {
@@ -144,6 +160,178 @@ TEST_F(VehicleTest, ASoldierStandingInsideTheWreckDoesNotFlingIt) {
   StepFor(5);
   const Vector3 p = car.transform().position();
   EXPECT_LT(std::hypot(p.x, p.z), 15.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The chase with the bands at their defaults and no obstacles: a bare car with a muzzle, a gun
+// and a pool of three bullets that counts its shots.
+class ChaseTest : public VehicleFixture {
+ protected:
+  HummerControllerEnemy& BareCar(Vector3 at, int poolSize = 3) {
+    scene->BeginConstruction();
+    GameObject& root = Make("Car", at);
+    root.SetTag("Enemy");
+    auto& rb = root.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& body = root.AddComponent<BoxCollider>();
+    body.isTrigger = true;
+    root.AddComponent<HealthControllerEnemy>();
+    auto& car = root.AddComponent<HummerControllerEnemy>();
+    car.speed = 0.1f;
+    car.turnSpeed = 2;
+    car.damage = 10;
+    GameObject& gun = Make("Gun", at + Vector3(0, 1, 0), &root.transform());
+    GameObject& muzzle = Make("Muzzle", at + Vector3(0, 1, 0.5f), &gun.transform());
+    car.gun = &gun.transform();
+    car.gunOutput = &muzzle.transform();
+    car.layerMask = Layers::Bit(Layers::kLandedSoldier);
+    car.thisCollider = &body;
+    GameObject& poolObject = Make("Pool");
+    auto& pool = poolObject.AddComponent<BulletManagerEnemy>();
+    pool.offset = 0;
+    for (int i = 0; i < poolSize; ++i) {
+      GameObject& b = Make("Bullet", {}, &poolObject.transform());
+      b.AddComponent<BulletControllerEnemy>().bulletspeed = 0;
+      b.SetActive(false);
+      pool.bullets.emplace_back(b);
+    }
+    car.bulletManager = &pool;
+    scene->EndConstruction();
+    return car;
+  }
+};
+
+TEST_F(ChaseTest, TheBandsDecideDrivingAndFiring) {
+  struct Case {
+    float distance;
+    bool moves, fires, keeps;
+  };
+  // 30 and above closes in; 45 and above holds fire; 60 and above drops the target.
+  const Case cases[] = {{20, true, true, true},  {30, true, true, true},   {44.9f, true, true, true},
+                        {45, true, false, true}, {59.9f, true, false, true}, {60, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    HummerControllerEnemy& car = BareCar({0, 1, 0});
+    car.stoppingDistance = 0;
+    SoldierController& soldier = LandedSoldier({0, 1, c.distance});
+    car.SetTarget(&soldier.transform());
+    // One physics step.
+    Step(1, 0.02f);
+    EXPECT_EQ(car.engaged, c.keeps);
+    EXPECT_EQ(car.transform().position() != Vector3(0, 1, 0), c.moves);
+    EXPECT_EQ(car.bulletManager->bulletIndex != 0, c.fires);
+    scene->Destroy(car.gameObject());
+    scene->Destroy(car.bulletManager->gameObject());
+    scene->Destroy(soldier.gameObject());
+    Step();
+  }
+}
+
+TEST_F(ChaseTest, AStoppingDistanceAboveThirtyStandsAndFires) {
+  HummerControllerEnemy& car = BareCar({0, 1, 0});
+  car.stoppingDistance = 35;
+  SoldierController& soldier = LandedSoldier({0, 1, 30});
+  car.SetTarget(&soldier.transform());
+  Step(3);
+  EXPECT_EQ(car.transform().position(), Vector3(0, 1, 0));
+  EXPECT_NE(car.bulletManager->bulletIndex, 0);
+}
+
+TEST_F(ChaseTest, FirstShotAtOnceThenOneEveryThreeTenthsOfStepTime) {
+  HummerControllerEnemy& car = BareCar({0, 1, 0}, 60);
+  car.stoppingDistance = 100;  // stands, so the count is only about the timer
+  SoldierController& soldier = LandedSoldier({0, 1, 20});
+  car.SetTarget(&soldier.transform());
+  BulletManagerEnemy& pool = *car.bulletManager;
+  Step(1, 0.02f);
+  ASSERT_EQ(pool.bulletIndex, 1);
+  // The bullet leaves the muzzle aimed at the target (offset 0 here) and carries the damage.
+  GameObject& first = *pool.bullets[0];
+  EXPECT_TRUE(first.activeSelf());
+  EXPECT_FLOAT_EQ(first.GetComponent<BulletControllerEnemy>()->damage, 10);
+  EXPECT_GT(Vector3::Dot(first.transform().forward(), (soldier.transform().position() - Vector3(0, 2, 0.5f)).normalized()),
+            0.999f);
+  // 3 s of steps at 0.02 s: a shot each time the 0.3 s countdown runs out (it must go below
+  // zero, so 16 steps of 0.02 s, a little more with rounding), never faster.
+  Step(150, 0.02f);
+  EXPECT_GE(pool.bulletIndex, 1 + 150 / 17);
+  EXPECT_LE(pool.bulletIndex, 1 + 150 / 15);
+}
+
+TEST_F(ChaseTest, ASoldierBehindCoverIsNotFiredAt) {
+  HummerControllerEnemy& car = BareCar({0, 1, 0});
+  car.stoppingDistance = 100;
+  car.layerMask |= Layers::Bit(Layers::kProp);
+  GameObject& wall = Make("Wall", {0, 1.5f, 10});
+  wall.SetLayer(Layers::kProp);
+  wall.AddComponent<BoxCollider>().size = {6, 4, 1};
+  SoldierController& soldier = LandedSoldier({0, 1, 20});
+  car.SetTarget(&soldier.transform());
+  Step(30);
+  EXPECT_EQ(car.bulletManager->bulletIndex, 0);
+  EXPECT_FLOAT_EQ(car.shootDelta, 0);
+}
+
+TEST_F(ChaseTest, TheSixtyFirstShotTakesTheFirstBulletWhereverItIs) {
+  HummerControllerEnemy& car = BareCar({0, 1, 0}, 60);
+  BulletManagerEnemy& pool = *car.bulletManager;
+  pool.offset = 5;
+  GameObject& target = Make("Target", {0, 1, 20});
+  GameObject& muzzle = Make("Muzzle", {3, 2, 0});
+  for (int i = 0; i < 60; ++i) pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 7);
+  EXPECT_EQ(pool.bulletIndex, 0);
+  pool.bullets[0]->transform().SetPosition({50, 50, 50});
+  pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 9);
+  EXPECT_EQ(pool.bulletIndex, 1);
+  EXPECT_EQ(pool.bullets[0]->transform().position(), Vector3(3, 2, 0));
+  // Aimed five units above the target's position, from the muzzle.
+  EXPECT_EQ(pool.bulletDir, Vector3(0, 1 + 5, 20) - Vector3(3, 2, 0));
+  EXPECT_FLOAT_EQ(pool.bullets[0]->GetComponent<BulletControllerEnemy>()->damage, 9);
+}
+
+TEST_F(ChaseTest, ObstaclesAheadAndRightSteerForTheRightRay) {
+  HummerControllerEnemy& car = BareCar({0, 1, 0});
+  car.addingAngle1 = 40;
+  car.addingAngle2 = 25;
+  car.rayDis1 = 10;
+  car.rayDis2 = 10;
+  car.avoidingSpeed = 5;
+  car.propLayer = Layers::Bit(Layers::kProp);
+  GameObject& front = Make("Front", {0, 1, 0}, &car.transform());
+  GameObject& right = Make("Right", {1, 1, 0}, &car.transform());
+  right.transform().SetEulerAngles({0, 90, 0});
+  car.frontSensor = &front.transform();
+  car.rightSensor = &right.transform();
+  for (Vector3 at : {Vector3(0, 1, 6), Vector3(6, 1, 0)}) {
+    GameObject& rock = Make("Rock", at);
+    rock.SetLayer(Layers::kProp);
+    rock.AddComponent<BoxCollider>().size = {2, 2, 2};
+  }
+  // Inside a step, so the blend has its step time.
+  Step(1, 0.02f);
+  car.currentAddingAngle = 0;
+  car.AvoidProps();
+  EXPECT_TRUE(car.avoidingProp);
+  EXPECT_FLOAT_EQ(car.addingAngle, -25);
+  EXPECT_LT(car.currentAddingAngle, 0);
+}
+
+TEST_F(ChaseTest, ADeadTargetIsDroppedAndTheNextSoldierInTheVolumeIsTaken) {
+  HummerControllerEnemy& car = Car({0, 1, 0});
+  SoldierController& first = LandedSoldier({0, 1, -10});
+  Step(2);
+  ASSERT_EQ(car.shootingTarget.get(), &first.transform());
+  EXPECT_FALSE(car.sensorCollider->enabled());
+  SoldierController& second = LandedSoldier({8, 1, -8});
+  Step(2);
+  EXPECT_EQ(car.shootingTarget.get(), &first.transform());
+  first.healthController->ReduceHealth(1e6f, nullptr, false);
+  Step(3);
+  EXPECT_EQ(car.shootingTarget.get(), &second.transform());
+  EXPECT_TRUE(car.engaged);
 }
 
 }  // namespace
