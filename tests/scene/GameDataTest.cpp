@@ -26,7 +26,7 @@ class DataDirTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-data-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const char* f : {"cards.json", "levels.json", "board.json"})
+    for (const char* f : {"cards.json", "levels.json", "board.json", "vehicles.json"})
       fs::copy_file(fs::path(LEGION_SOURCE_DIR) / "data" / f, dir / f);
   }
   void TearDown() override { fs::remove_all(dir); }
