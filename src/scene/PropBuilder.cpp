@@ -137,11 +137,11 @@ PropController& PropBuilder::Build(Scene& scene, Transform& parent, const Vehicl
     BoxCollider& c = piece.AddComponent<BoxCollider>();
     c.size = b.scale;
     Rigidbody& rb = piece.AddComponent<Rigidbody>();
-    rb.mass = std::max(0.1f, b.scale.x * b.scale.y * b.scale.z * 2.0f);
+    // One weight for every piece, so the designer's impulse throws each as fast: a light
+    // splinter would otherwise shoot off through the ground.
+    rb.mass = 1;
     rb.angularDrag = 0.5f;
     rb.drag = 0.1f;
-    // Small and slow: no swept tests needed.
-    rb.collisionDetectionMode = CollisionDetectionMode::Discrete;
     piece.AddComponent<PieceController>();
     prop.rayfireParts.emplace_back(&rb);
   }
