@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/Enabler.h"
+#include "effects/KeepUpright.h"
 #include "effects/Rotator.h"
 #include "enemies/AreaDamagerEnemy.h"
 #include "enemies/BulletControllerEnemy.h"
@@ -130,32 +131,38 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   rb.mass = kMass;
   rb.angularDrag = 0.3f;
   BoxCollider& body = root.AddComponent<BoxCollider>();
-  body.center = {0, 0.35f, 0};
-  body.size = {kBodyWidth, kBodyHeight, kBodyLength};
+  body.center = {0, kModelScale - 1 + 0.35f * kModelScale, 0};
+  body.size = Vector3(kBodyWidth, kBodyHeight, kBodyLength) * kModelScale;
   body.isTrigger = true;
   HealthControllerEnemy& health = root.AddComponent<HealthControllerEnemy>();
   HummerControllerEnemy& car = root.AddComponent<HummerControllerEnemy>();
 
+  // The model is built at a larger size and shrunk as one, wheels on the ground.
+  GameObject& model = scene.CreateObject("Model", &t);
+  model.transform().SetLocalPosition({0, kModelScale - 1, 0});
+  model.transform().SetLocalScale({kModelScale, kModelScale, kModelScale});
+  Transform& m = model.transform();
+
   // The hull: a long low chassis, the armoured cab, a sloped bonnet and a bumper.
   std::vector<GameObject*> painted;
-  painted.push_back(&MeshPart(scene, t, "Chassis", Mesh::RoundedBox(0.12f), kHull, {0, -0.05f, 0}, {4.0f, 1.2f, 6.8f}));
-  painted.push_back(&MeshPart(scene, t, "Cab", Mesh::RoundedBox(0.15f), kHull, {0, 1.0f, -0.7f}, {3.5f, 1.1f, 3.6f}));
-  painted.push_back(&MeshPart(scene, t, "Bonnet", Mesh::RoundedBox(0.1f), kHullDark, {0, 0.65f, 2.2f}, {3.6f, 0.5f, 2.2f},
+  painted.push_back(&MeshPart(scene, m, "Chassis", Mesh::RoundedBox(0.12f), kHull, {0, -0.05f, 0}, {4.0f, 1.2f, 6.8f}));
+  painted.push_back(&MeshPart(scene, m, "Cab", Mesh::RoundedBox(0.15f), kHull, {0, 1.0f, -0.7f}, {3.5f, 1.1f, 3.6f}));
+  painted.push_back(&MeshPart(scene, m, "Bonnet", Mesh::RoundedBox(0.1f), kHullDark, {0, 0.65f, 2.2f}, {3.6f, 0.5f, 2.2f},
                               {8, 0, 0}));
   std::vector<GameObject*> trim;
-  trim.push_back(&MeshPart(scene, t, "Windscreen", Mesh::Box(), kGlass, {0, 1.15f, 1.12f}, {3.0f, 0.55f, 0.08f}, {-15, 0, 0}));
-  trim.push_back(&MeshPart(scene, t, "SideWindowL", Mesh::Box(), kGlass, {-1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
-  trim.push_back(&MeshPart(scene, t, "SideWindowR", Mesh::Box(), kGlass, {1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
-  trim.push_back(&MeshPart(scene, t, "Bumper", Mesh::RoundedBox(0.08f), kIron, {0, -0.2f, 3.5f}, {4.1f, 0.5f, 0.4f}));
-  trim.push_back(&MeshPart(scene, t, "Grille", Mesh::Box(), kIron, {0, 0.35f, 3.35f}, {2.6f, 0.5f, 0.1f}));
-  trim.push_back(&MeshPart(scene, t, "LampL", Mesh::Sphere(), Color::Hex(0xFFF1B0), {-1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
-  trim.push_back(&MeshPart(scene, t, "LampR", Mesh::Sphere(), Color::Hex(0xFFF1B0), {1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
-  trim.push_back(&MeshPart(scene, t, "Spare", Mesh::Cylinder(), kTyre, {0, 0.5f, -3.5f}, {1.1f, 0.35f, 1.1f}, {90, 0, 0}));
+  trim.push_back(&MeshPart(scene, m, "Windscreen", Mesh::Box(), kGlass, {0, 1.15f, 1.12f}, {3.0f, 0.55f, 0.08f}, {-15, 0, 0}));
+  trim.push_back(&MeshPart(scene, m, "SideWindowL", Mesh::Box(), kGlass, {-1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
+  trim.push_back(&MeshPart(scene, m, "SideWindowR", Mesh::Box(), kGlass, {1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
+  trim.push_back(&MeshPart(scene, m, "Bumper", Mesh::RoundedBox(0.08f), kIron, {0, -0.2f, 3.5f}, {4.1f, 0.5f, 0.4f}));
+  trim.push_back(&MeshPart(scene, m, "Grille", Mesh::Box(), kIron, {0, 0.35f, 3.35f}, {2.6f, 0.5f, 0.1f}));
+  trim.push_back(&MeshPart(scene, m, "LampL", Mesh::Sphere(), Color::Hex(0xFFF1B0), {-1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
+  trim.push_back(&MeshPart(scene, m, "LampR", Mesh::Sphere(), Color::Hex(0xFFF1B0), {1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
+  trim.push_back(&MeshPart(scene, m, "Spare", Mesh::Cylinder(), kTyre, {0, 0.5f, -3.5f}, {1.1f, 0.35f, 1.1f}, {90, 0, 0}));
   for (float side : {-1.0f, 1.0f})
-    for (float z : {-2.3f, 2.3f}) car.wheelRotators.emplace_back(&Wheel(scene, t, {side * 2.0f, -0.3f, z}));
+    for (float z : {-2.3f, 2.3f}) car.wheelRotators.emplace_back(&Wheel(scene, m, {side * 2.0f, -0.3f, z}));
 
   // The turret turns on a ring over the cab; its gun points along the turret's +z.
-  GameObject& turret = scene.CreateObject("Turret", &t);
+  GameObject& turret = scene.CreateObject("Turret", &m);
   turret.transform().SetLocalPosition({0, 1.75f, -0.8f});
   Transform& gt = turret.transform();
   painted.push_back(&MeshPart(scene, gt, "Ring", Mesh::Cylinder(), kHullDark, {0, 0, 0}, {2.0f, 0.25f, 2.0f}));
@@ -171,9 +178,9 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   flashPs.playOnAwake = false;
 
   // Obstacle probes at the bonnet: one ahead, one to each side.
-  car.frontSensor = &Probe(scene, t, "FrontSensor", {0, 0, 3.6f}, 0);
-  car.leftSensor = &Probe(scene, t, "LeftSensor", {-2.0f, 0, 3.4f}, -30);
-  car.rightSensor = &Probe(scene, t, "RightSensor", {2.0f, 0, 3.4f}, 30);
+  car.frontSensor = &Probe(scene, m, "FrontSensor", {0, 0, 3.6f}, 0);
+  car.leftSensor = &Probe(scene, m, "LeftSensor", {-2.0f, 0, 3.4f}, -30);
+  car.rightSensor = &Probe(scene, m, "RightSensor", {2.0f, 0, 3.4f}, 30);
 
   // The blast of its death: fireball, bang and a short window that hurts nearby soldiers.
   GameObject& blast = scene.CreateObject("Explosion", &t);
@@ -181,6 +188,9 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   blast.transform().SetLocalPosition({0, 0.8f, 0});
   ParticleSystem& fireball = blast.AddComponent<ParticleSystem>();
   ParticlePresets::Explosion(fireball);
+  fireball.radius = 1.4f;
+  fireball.startSize = {2.0f, 3.6f};
+  fireball.startSpeed = {3.0f, 8.0f};
   fireball.playOnAwake = true;
   fireball.simulationSpace = ParticleSpace::World;
   AudioSource& bang = blast.AddComponent<AudioSource>();
@@ -192,14 +202,24 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   blast.AddComponent<AreaDamagerEnemy>().damage = v.blastDamage;
   blast.SetActive(false);
 
-  // The wreck's fire and smoke.
+  // The wreck's fire and smoke, burning upwards however the wreck came to rest.
   GameObject& fire = scene.CreateObject("Fire", &t);
-  fire.transform().SetLocalPosition({0, 1.2f, 0.3f});
+  fire.AddComponent<KeepUpright>().height = 0.8f;
   ParticleSystem& flames = fire.AddComponent<ParticleSystem>();
   ParticlePresets::Flames(flames);
+  flames.radius = 1.1f;
+  flames.rateOverTime = 70;
+  flames.startSize = {1.2f, 2.2f};
+  flames.startSpeed = {2.0f, 4.0f};
+  flames.simulationSpace = ParticleSpace::World;
   GameObject& smoke = scene.CreateObject("Smoke", &fire.transform());
-  smoke.transform().SetLocalPosition({0, 1.0f, 0});
-  ParticlePresets::Smoke(smoke.AddComponent<ParticleSystem>());
+  smoke.transform().SetLocalPosition({0, 0, 1.5f});
+  ParticleSystem& smokePs = smoke.AddComponent<ParticleSystem>();
+  ParticlePresets::Smoke(smokePs);
+  smokePs.radius = 1.0f;
+  smokePs.rateOverTime = 14;
+  smokePs.startSize = {1.8f, 2.8f};
+  smokePs.simulationSpace = ParticleSpace::World;
   fire.SetActive(false);
 
   // The look-out: a sphere that only meets landed soldiers.
@@ -220,10 +240,10 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   gunSound.clip = SoundLibrary::Get("rifle_crack");
   gunSound.volume = 0.7f;
 
-  const HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, 3.9f, 260, kBarRed);
+  const HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, 3.0f, 220, kBarRed);
   health.enemyValue = v.coins;
   health.maxHealth = v.health;
-  health.damageOffset = {0, 3.2f, 0};
+  health.damageOffset = {0, 2.6f, 0};
   health.gameCamera = w.gameCamera;
   health.bloodEnabler = w.sparks;
   health.damageEnabler = w.damageEnabler;

@@ -26,7 +26,9 @@ class VehicleTemplates {
     Ref<BulletManagerEnemy> bullets;
   };
 
-  // The car's body, origin at its middle, one unit above the ground like a foot soldier's.
+  // The car's body before the model is shrunk to kModelScale; origin one unit above the
+  // ground like a foot soldier's.
+  static constexpr float kModelScale = 0.72f;
   static constexpr float kBodyWidth = 4.2f;
   static constexpr float kBodyHeight = 2.6f;
   static constexpr float kBodyLength = 7.0f;

@@ -87,12 +87,14 @@ TEST_F(VehicleTest, EveryKindOfSoldierDamageWearsTheCarDown) {
 
 TEST_F(VehicleTest, ASoldierBesideTheCarIsWithinReachThoughItsMiddleIsNot) {
   HummerControllerEnemy& car = Car({0, 1, 0});
-  // Beside the driver's door: two and a half units from the middle of the car's side.
-  SoldierController& soldier = LandedSoldier({VehicleTemplates::kBodyWidth / 2 + 0.8f, 1, 0});
+  // Beside the bonnet's corner, out of a sword's reach of the car's middle.
+  constexpr float k = VehicleTemplates::kModelScale;
+  SoldierController& soldier =
+      LandedSoldier({VehicleTemplates::kBodyWidth * k / 2 + 0.8f, 1, -VehicleTemplates::kBodyLength * k / 2 + 0.3f});
   Step(4);
   ASSERT_TRUE(car.engaged);
   ASSERT_EQ(soldier.attackTargets.front().get(), car.strikePoint.get());
-  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()), soldier.attackDis - 0.5f);
+  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()), soldier.attackDis);
   EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()), 1.0f);
   EXPECT_TRUE(soldier.thisAnimator->GetBool("isAttacking"));
   // Once the car is dead the point is no enemy any more.
