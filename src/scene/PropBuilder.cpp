@@ -160,7 +160,8 @@ PropController& PropBuilder::Build(Scene& scene, Transform& parent, const Vehicl
 }
 
 std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& parent, const VehicleData& data,
-                                                       int theme, const std::vector<Vector3>& keepClear) {
+                                                       int theme, const std::vector<Vector3>& keepClear,
+                                                       const std::vector<Vector3>& slots) {
   std::vector<PropController*> out;
   if (theme < 0 || theme >= static_cast<int>(data.themes.size())) return out;
   const VehicleData::ThemeProps& tp = data.themes[theme];
@@ -172,6 +173,7 @@ std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& 
     const Vector3 p(random.Range(data.fieldMin.x, data.fieldMax.x), 0, random.Range(data.fieldMin.y, data.fieldMax.y));
     bool clear = true;
     for (const Vector3& q : taken) clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kRoom;
+    for (const Vector3& q : slots) clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kSlotRoom;
     if (!clear) continue;
     const VehicleData::PropKind& kind = data.propKinds[tp.kinds[random.Range(0, static_cast<int>(tp.kinds.size()))]];
     out.push_back(&Build(scene, holder.transform(), kind, p, random.Range(0.0f, 360.0f)));

@@ -375,13 +375,16 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
     for (GameObject* s : seen) done = done || s == env;
     if (!env || done) continue;
     seen.push_back(env);
-    std::vector<Vector3> keepClear;
-    for (size_t k = 0; k < data.levels.size() && k < vd.designs.size(); ++k) {
+    // Clear of every car, base and formation slot of the designs that share this field.
+    std::vector<Vector3> keepClear, slots;
+    for (size_t k = 0; k < data.levels.size(); ++k) {
       if (data.levels[k].theme != theme) continue;
+      for (const Vector3& p : data.levels[k].formationSlots) slots.push_back(p);
+      if (k >= vd.designs.size()) continue;
       for (const Vector3& p : vd.designs[k].vehicles) keepClear.push_back(p);
       if (vd.designs[k].hasBase) keepClear.push_back(vd.designs[k].base);
     }
-    PropBuilder::ScatterField(scene, env->transform(), vd, theme, keepClear);
+    PropBuilder::ScatterField(scene, env->transform(), vd, theme, keepClear, slots);
   }
   return squad;
 }
