@@ -19,7 +19,12 @@ void PieceController::OnCollisionEnter(Collision& collision) {
 }
 
 void PieceController::FreezeIt() {
-  if (auto* rb = GetComponent<Rigidbody>()) rb->isKinematic = true;
+  if (auto* rb = GetComponent<Rigidbody>()) {
+    rb->isKinematic = true;
+    // With no collider left it can touch nothing: out of the world altogether, so a field of
+    // rubble costs the physics step nothing at all.
+    rb->SetEnabled(false);
+  }
   if (auto* c = GetComponent<Collider>()) c->SetEnabled(false);
   scene().Destroy(*this);
 }

@@ -6,7 +6,8 @@
 struct Collision;
 
 // A fragment of a broken prop: five seconds after it first touches the ground it freezes,
-// drops its collider and removes this component, so resting debris costs the physics nothing.
+// drops its collider and its body leaves the physics world, and this component removes
+// itself, so resting debris costs the physics nothing.
 class PieceController : public Component {
  public:
   static constexpr float kFreezeDelay = 5.0f;
