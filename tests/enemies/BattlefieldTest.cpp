@@ -338,3 +338,37 @@ TEST_F(BattlefieldTest, TheStandAloneCarHeadsForItsTargetOnTheGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattlefieldTest, ASelfBuildingBulletPoolWaitsThenAddsOneBulletAFrame) {
+  scene->BeginConstruction();
+  GameObject& g = Make("Pool");
+  BulletManagerEnemy& pool = g.AddComponent<BulletManagerEnemy>();
+  pool.singleObject = true;
+  pool.totalBullets = 5;
+  pool.creationDelay = 0.5f;
+  pool.theObject = Template("Bullet", [](Scene& s) -> GameObject& {
+    GameObject& b = s.CreateObject("Bullet");
+    b.AddComponent<BulletControllerEnemy>();
+    b.SetActive(false);
+    return b;
+  });
+  scene->EndConstruction();
+  GameObject& target = Make("Target", {0, 1, 10});
+  GameObject& muzzle = Make("Muzzle", {0, 1, 0});
+  StepFor(0.45f);
+  EXPECT_TRUE(pool.bullets.empty());
+  // A shot before the pool is filled fires nothing and does not move the turn on.
+  pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 5);
+  EXPECT_EQ(pool.bulletIndex, 0);
+  StepFor(0.1f);
+  const size_t early = pool.bullets.size();
+  EXPECT_GE(early, 1u);
+  EXPECT_LT(early, 5u);
+  Step(6);
+  ASSERT_EQ(pool.bullets.size(), 5u);
+  for (const auto& b : pool.bullets) EXPECT_EQ(b->transform().parent(), &g.transform());
+}
+
+}  // namespace
