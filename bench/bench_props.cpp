@@ -182,11 +182,13 @@ std::unique_ptr<Battle> MakeBattle() {
   values.health = 1e12f;
   values.bulletDamage = 0;
   Enabler& sparks = VehicleTemplates::BuildSparks(scene, VehicleTemplates::kSparkCopies);
-  BulletManagerEnemy& bullets = VehicleTemplates::BuildBulletPool(scene, values, values.bulletCount, &sparks);
+  BulletManagerEnemy& bullets =
+      VehicleTemplates::BuildBulletPool(scene, values, values.bulletCount, &sparks);
   const VehicleData::Design* design = data.vehicles.DesignAt(static_cast<int>(heaviest) + 1);
   if (design)
     for (const Vector3& at : design->vehicles) {
-      GameObject& car = VehicleTemplates::BuildVehicle(scene, values, {nullptr, &sparks, pools.damageNumbers, &bullets});
+      GameObject& car = VehicleTemplates::BuildVehicle(
+          scene, values, {nullptr, &sparks, pools.damageNumbers, &bullets});
       car.transform().SetPosition(at);
       car.transform().SetEulerAngles({0, 180, 0});
       ++b->cars;
@@ -194,8 +196,8 @@ std::unique_ptr<Battle> MakeBattle() {
 
   // The design's theme's field of props, as the game scatters it, clear of the fight.
   GameObject& field = scene.CreateObject("Field");
-  b->props = PropBuilder::ScatterField(scene, field.transform(), data.vehicles, data.levels[heaviest].theme, {},
-                                       taken);
+  b->props = PropBuilder::ScatterField(scene, field.transform(), data.vehicles,
+                                       data.levels[heaviest].theme, {}, taken);
   // Past the landings' settling, the cars' first approach and the fight's opening blows.
   for (int i = 0; i < 240; ++i) b->Frame();
   return b;
@@ -203,8 +205,10 @@ std::unique_ptr<Battle> MakeBattle() {
 
 void Report(benchmark::State& state, Battle& battle, double total, int awake) {
   const double physics = battle.clock.seconds;
-  state.counters["physics_ms"] = benchmark::Counter(physics * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["logic_ms"] = benchmark::Counter((total - physics) * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["physics_ms"] =
+      benchmark::Counter(physics * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["logic_ms"] =
+      benchmark::Counter((total - physics) * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["cars"] = battle.cars;
   state.counters["props"] = static_cast<double>(battle.props.size());
   state.counters["awake_pieces"] = awake;
@@ -212,9 +216,11 @@ void Report(benchmark::State& state, Battle& battle, double total, int awake) {
   int dynamic = 0, colliders = 0;
   for (const Rigidbody* rb : battle.scene->FindObjectsOfType<Rigidbody>())
     dynamic += rb->enabled() && !rb->isKinematic && !rb->IsSleeping() ? 1 : 0;
-  for (const Collider* c : battle.scene->FindObjectsOfType<Collider>()) colliders += c->enabled() ? 1 : 0;
+  for (const Collider* c : battle.scene->FindObjectsOfType<Collider>())
+    colliders += c->enabled() ? 1 : 0;
   state.counters["dynamic_bodies"] = dynamic;
-  state.counters["soldiers"] = static_cast<double>(battle.scene->FindGameObjectsWithTag("Soldier").size());
+  state.counters["soldiers"] =
+      static_cast<double>(battle.scene->FindGameObjectsWithTag("Soldier").size());
   state.counters["colliders"] = colliders;
 }
 
@@ -275,8 +281,14 @@ void BM_HeaviestBattle_AtRest(benchmark::State& state) {
 
 // Two seconds of frames per run: the whole flight of the pieces, all of it awake.
 BENCHMARK(BM_HeaviestBattle_Intact)->Iterations(120)->Repetitions(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeaviestBattle_Shattering)->Iterations(120)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestBattle_Shattering)
+    ->Iterations(120)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaviestBattle_AtRest)->Iterations(120)->Repetitions(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeaviestBattle_Cleared)->Iterations(120)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestBattle_Cleared)
+    ->Iterations(120)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

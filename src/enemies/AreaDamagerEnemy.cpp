@@ -15,7 +15,9 @@ void AreaDamagerEnemy::OnEnable() {
   Invoke("DisableIt", kDamageWindow);
 }
 
-void AreaDamagerEnemy::DisableIt() { isDamaging = false; }
+void AreaDamagerEnemy::DisableIt() {
+  isDamaging = false;
+}
 
 void AreaDamagerEnemy::OnTriggerEnter(Collider& other) {
   if (!isDamaging) return;

@@ -17,7 +17,8 @@ void BulletControllerEnemy::FixedUpdate() {
   // The hit's pointers are only good for this call.
   Collider* other = hit.collider;
   if (other && other->gameObject().CompareTag("Soldier")) {
-    if (auto* health = other->GetComponentInParent<HealthController>(true)) health->ReduceHealth(damage, &t, false);
+    if (auto* health = other->GetComponentInParent<HealthController>(true))
+      health->ReduceHealth(damage, &t, false);
   } else if (other) {
     // Stray fire that reaches the player's base wears it down; props shrug enemy fire off.
     if (auto* base = other->GetComponentInParent<PlayerBase>(true)) base->ReduceHealth(damage);

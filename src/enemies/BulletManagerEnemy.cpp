@@ -23,15 +23,19 @@ Routine BulletManagerEnemy::CreateObjects() {
   }
 }
 
-void BulletManagerEnemy::ShootWithTheDamage(Transform* peopleTarget, Transform* output, float theDamage) {
+void BulletManagerEnemy::ShootWithTheDamage(Transform* peopleTarget, Transform* output,
+                                            float theDamage) {
   // A pool still filling, or a shot with nothing to aim at, fires nothing.
-  if (!peopleTarget || !output || totalBullets <= 0 || bulletIndex >= static_cast<int>(bullets.size())) return;
+  if (!peopleTarget || !output || totalBullets <= 0 ||
+      bulletIndex >= static_cast<int>(bullets.size()))
+    return;
   GameObject* bullet = bullets[bulletIndex].get();
   bulletIndex = bulletIndex >= totalBullets - 1 ? 0 : bulletIndex + 1;
   if (!bullet) return;
   bullet->transform().SetPosition(output->position());
   bulletDir = peopleTarget->position() + Vector3(0, offset, 0) - bullet->transform().position();
-  if (bulletDir.sqrMagnitude() > 1e-10f) bullet->transform().SetRotation(Quaternion::LookRotation(bulletDir));
+  if (bulletDir.sqrMagnitude() > 1e-10f)
+    bullet->transform().SetRotation(Quaternion::LookRotation(bulletDir));
   bullet->SetActive(true);
   if (auto* flight = bullet->GetComponent<BulletControllerEnemy>()) flight->damage = theDamage;
 }

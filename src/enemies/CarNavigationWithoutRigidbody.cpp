@@ -19,8 +19,8 @@ void CarNavigationWithoutRigidbody::Navigate() {
   transform().SetPosition(transform().position() + transform().forward() * (moveSpeed * dt));
   const Vector3 flat(d.x, 0, d.z);
   if (flat.sqrMagnitude() < 1e-10f) return;
-  transform().SetRotation(
-      Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(flat), std::clamp(dt * turnSpeed, 0.0f, 1.0f)));
+  transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(flat),
+                                            std::clamp(dt * turnSpeed, 0.0f, 1.0f)));
 }
 
 void CarNavigationWithoutRigidbody::Steer(Vector3 hitNormal) {
@@ -35,7 +35,8 @@ void CarNavigationWithoutRigidbody::Avoid() {
   const Vector3 forward = transform().forward();
   const Vector3 position = transform().position();
   RaycastHit hit;
-  if (Physics::Raycast(position, forward, obstacleAvoidanceDistance, obstacleLayer, hit)) Steer(hit.normal);
+  if (Physics::Raycast(position, forward, obstacleAvoidanceDistance, obstacleLayer, hit))
+    Steer(hit.normal);
   const Vector3 right = transform().right();
   if (Physics::Raycast(position - right, forward, obstacleAvoidanceDistance, obstacleLayer, hit) ||
       Physics::Raycast(position + right, forward, obstacleAvoidanceDistance, obstacleLayer, hit))
@@ -50,7 +51,8 @@ void CarNavigationWithoutRigidbody::FollowGround() {
   Vector3 p = transform().position();
   p.y = hit.point.y + kRideHeight;
   transform().SetPosition(p);
-  const Quaternion tilt = Quaternion::FromToRotation(transform().up(), hit.normal) * transform().rotation();
-  transform().SetRotation(
-      Quaternion::Slerp(transform().rotation(), tilt, std::clamp(turnSpeed * Time::deltaTime(), 0.0f, 1.0f)));
+  const Quaternion tilt =
+      Quaternion::FromToRotation(transform().up(), hit.normal) * transform().rotation();
+  transform().SetRotation(Quaternion::Slerp(transform().rotation(), tilt,
+                                            std::clamp(turnSpeed * Time::deltaTime(), 0.0f, 1.0f)));
 }

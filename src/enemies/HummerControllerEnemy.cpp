@@ -87,7 +87,8 @@ void HummerControllerEnemy::FixedUpdate() {
 
 void HummerControllerEnemy::FollowTarget(Transform& target) {
   if (!strikePoint) return;
-  Vector3 at = thisCollider ? thisCollider->ClosestPoint(target.position()) : transform().position();
+  Vector3 at =
+      thisCollider ? thisCollider->ClosestPoint(target.position()) : transform().position();
   at.y = transform().position().y;
   strikePoint->SetPosition(at);
 }
@@ -122,7 +123,8 @@ void HummerControllerEnemy::AimAndFire(Transform& target) {
   const float dt = Time::deltaTime();
   targetDir = target.position() - transform().position() + Vector3(0, kChestHeight, 0);
   if (gun && targetDir.sqrMagnitude() >= kZeroDirection)
-    gun->SetRotation(TurnTowards(gun->rotation(), Quaternion::LookRotation(targetDir), dt * kGunTurnRate));
+    gun->SetRotation(
+        TurnTowards(gun->rotation(), Quaternion::LookRotation(targetDir), dt * kGunTurnRate));
   if (!gunOutput) return;
   const Vector3 origin = gunOutput->position();
   const Vector3 toChest = target.position() + Vector3(0, kChestHeight, 0) - origin;
@@ -138,7 +140,8 @@ void HummerControllerEnemy::AimAndFire(Transform& target) {
 }
 
 void HummerControllerEnemy::Shoot() {
-  if (bulletManager) bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
+  if (bulletManager)
+    bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
   // The muzzle flash goes with every shot so the player sees where the fire comes from.
   if (shootParticle) shootParticle->Play();
   if (sensorAudioSource) sensorAudioSource->Play();
@@ -164,14 +167,16 @@ void HummerControllerEnemy::MoveTowardsTarget(Transform* theTarget) {
   }
   AvoidProps();
   const Vector3 to = theTarget->position() - transform().position();
-  const Quaternion look =
-      to.sqrMagnitude() < kZeroDirection ? transform().rotation() : Quaternion::LookRotation(to.normalized());
+  const Quaternion look = to.sqrMagnitude() < kZeroDirection
+                              ? transform().rotation()
+                              : Quaternion::LookRotation(to.normalized());
   Drive(look * Quaternion::Euler(0, currentAddingAngle, 0));
 }
 
 void HummerControllerEnemy::MoveAroundTarget() {
   AvoidProps();
-  Drive(Quaternion::LookRotation(transform().forward()) * Quaternion::Euler(0, currentAddingAngle, 0));
+  Drive(Quaternion::LookRotation(transform().forward()) *
+        Quaternion::Euler(0, currentAddingAngle, 0));
 }
 
 void HummerControllerEnemy::AvoidProps() {

@@ -7,12 +7,15 @@
 #include "platform/ui/Slider.h"
 
 std::span<const Callable> PlayerBase::Callables() const {
-  static const Callable table[] = {LEGION_CALLABLE(PlayerBase, MatNormal), LEGION_CALLABLE(PlayerBase, MatWhite),
+  static const Callable table[] = {LEGION_CALLABLE(PlayerBase, MatNormal),
+                                   LEGION_CALLABLE(PlayerBase, MatWhite),
                                    LEGION_CALLABLE(PlayerBase, DeadMat)};
   return table;
 }
 
-void PlayerBase::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void PlayerBase::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void PlayerBase::ReduceHealth(float damage) {
   if (isDead || !gameManager || !gameManager->gameIsRunning) return;
@@ -41,7 +44,9 @@ void PlayerBase::MatNormal() {
   SetMaterial(normalMat);
 }
 
-void PlayerBase::DeadMat() { SetMaterial(deadMat); }
+void PlayerBase::DeadMat() {
+  SetMaterial(deadMat);
+}
 
 Routine PlayerBase::HealthCanvasState() {
   if (showDelta > 0) {

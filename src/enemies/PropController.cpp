@@ -8,7 +8,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 
-void PropController::Awake() { partsCount = static_cast<int>(rayfireParts.size()); }
+void PropController::Awake() {
+  partsCount = static_cast<int>(rayfireParts.size());
+}
 
 bool PropController::Breaks(const GameObject& other) const {
   return (breakingLayers & (1u << other.layer())) != 0;

@@ -5,7 +5,9 @@ std::span<const Callable> ScreamManager::Callables() const {
   return table;
 }
 
-void ScreamManager::Start() { totalObjects = static_cast<int>(objects.size()); }
+void ScreamManager::Start() {
+  totalObjects = static_cast<int>(objects.size());
+}
 
 void ScreamManager::EnableObject() {
   // Before its first frame, or with nothing to show, there is nothing to switch on.

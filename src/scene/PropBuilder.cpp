@@ -42,7 +42,8 @@ Shape ShapeOf(const std::string& kind) {
     // Eight planks' worth of cube, two by two by two.
     for (int i = 0; i < 8; ++i) {
       const float x = (i & 1) ? 0.3f : -0.3f, y = (i & 2) ? 0.9f : 0.3f, z = (i & 4) ? 0.3f : -0.3f;
-      s.pieces.push_back({Mesh::Box(), (i % 3 == 0) ? dark : wood, {x, y, z}, {0.58f, 0.58f, 0.58f}, {}});
+      s.pieces.push_back(
+          {Mesh::Box(), (i % 3 == 0) ? dark : wood, {x, y, z}, {0.58f, 0.58f, 0.58f}, {}});
     }
     s.boxCenter = {0, 0.6f, 0};
     s.boxSize = {1.2f, 1.2f, 1.2f};
@@ -54,7 +55,10 @@ Shape ShapeOf(const std::string& kind) {
     // Six staves round the middle, and the lid.
     for (int i = 0; i < 6; ++i) {
       const float a = i * 60.0f * Mathf::kDeg2Rad;
-      s.pieces.push_back({Mesh::Box(), red, {std::sin(a) * 0.38f, 0.75f, std::cos(a) * 0.38f}, {0.42f, 1.45f, 0.16f},
+      s.pieces.push_back({Mesh::Box(),
+                          red,
+                          {std::sin(a) * 0.38f, 0.75f, std::cos(a) * 0.38f},
+                          {0.42f, 1.45f, 0.16f},
                           {0, i * 60.0f, 0}});
     }
     s.pieces.push_back({Mesh::Cylinder(), hoop, {0, 1.45f, 0}, {0.9f, 0.08f, 0.9f}, {}});
@@ -70,7 +74,8 @@ Shape ShapeOf(const std::string& kind) {
     for (float y : {0.75f, 0.4f}) {
       s.whole.push_back({Mesh::Box(), rail, {0, y, 0}, {4.0f, 0.14f, 0.1f}, {}});
       // Each rail snaps in two.
-      for (float x : {-1.0f, 1.0f}) s.pieces.push_back({Mesh::Box(), rail, {x, y, 0.12f}, {1.95f, 0.14f, 0.1f}, {}});
+      for (float x : {-1.0f, 1.0f})
+        s.pieces.push_back({Mesh::Box(), rail, {x, y, 0.12f}, {1.95f, 0.14f, 0.1f}, {}});
     }
     s.boxCenter = {0, 0.55f, 0};
     s.boxSize = {4.0f, 1.1f, 0.4f};
@@ -80,8 +85,11 @@ Shape ShapeOf(const std::string& kind) {
                {Mesh::RoundedBox(0.25f), dark, {0.9f, 0.3f, 0.4f}, {0.8f, 0.6f, 0.7f}, {0, 40, 0}}};
     for (int i = 0; i < 5; ++i) {
       const float a = i * 72.0f * Mathf::kDeg2Rad;
-      s.pieces.push_back({Mesh::RoundedBox(0.15f), i % 2 ? dark : stone, {std::sin(a) * 0.45f, 0.45f, std::cos(a) * 0.35f},
-                          {0.75f, 0.7f, 0.65f}, {10.0f * i, 30.0f * i, 0}});
+      s.pieces.push_back({Mesh::RoundedBox(0.15f),
+                          i % 2 ? dark : stone,
+                          {std::sin(a) * 0.45f, 0.45f, std::cos(a) * 0.35f},
+                          {0.75f, 0.7f, 0.65f},
+                          {10.0f * i, 30.0f * i, 0}});
     }
     s.boxCenter = {0.2f, 0.6f, 0.1f};
     s.boxSize = {2.2f, 1.2f, 1.6f};
@@ -93,7 +101,10 @@ Shape ShapeOf(const std::string& kind) {
     // Four cloth panels leaning on the pole.
     for (int i = 0; i < 4; ++i) {
       const float yaw = i * 90.0f, a = yaw * Mathf::kDeg2Rad;
-      s.pieces.push_back({Mesh::Box(), cloth, {std::sin(a) * 0.75f, 1.0f, std::cos(a) * 0.75f}, {1.9f, 1.9f, 0.08f},
+      s.pieces.push_back({Mesh::Box(),
+                          cloth,
+                          {std::sin(a) * 0.75f, 1.0f, std::cos(a) * 0.75f},
+                          {1.9f, 1.9f, 0.08f},
                           {-35, yaw, 0}});
     }
     s.pieces.push_back({Mesh::Cylinder(), pole, {0, 1.3f, 0}, {0.12f, 1.3f, 0.12f}, {}});
@@ -105,8 +116,8 @@ Shape ShapeOf(const std::string& kind) {
 
 }  // namespace
 
-PropController& PropBuilder::Build(Scene& scene, Transform& parent, const VehicleData::PropKind& kind,
-                                   Vector3 position, float yaw) {
+PropController& PropBuilder::Build(Scene& scene, Transform& parent,
+                                   const VehicleData::PropKind& kind, Vector3 position, float yaw) {
   scene.BeginConstruction();
   const Shape shape = ShapeOf(kind.kind);
   GameObject& root = scene.CreateObject("Prop " + kind.kind, &parent);
@@ -123,7 +134,8 @@ PropController& PropBuilder::Build(Scene& scene, Transform& parent, const Vehicl
 
   GameObject& model = scene.CreateObject("Intact", &t);
   for (const Brick& b : shape.whole) {
-    GameObject& part = MeshPart(scene, model.transform(), "Part", b.mesh, b.color, b.position, b.scale, b.euler);
+    GameObject& part =
+        MeshPart(scene, model.transform(), "Part", b.mesh, b.color, b.position, b.scale, b.euler);
     if (!prop._renderer) prop._renderer = part.GetComponent<MeshRenderer>();
   }
   GameObject& pieces = scene.CreateObject("Pieces", &t);
@@ -153,14 +165,15 @@ PropController& PropBuilder::Build(Scene& scene, Transform& parent, const Vehicl
   prop.disableParent = &model;
   prop.offset = {0, 0.2f, 0};
   prop.unhittable = kind.unhittable;
-  prop.breakingLayers =
-      Layers::Bit(Layers::kSoldier) | Layers::Bit(Layers::kSoldierWeapon) | Layers::Bit(Layers::kEnemyBlast);
+  prop.breakingLayers = Layers::Bit(Layers::kSoldier) | Layers::Bit(Layers::kSoldierWeapon) |
+                        Layers::Bit(Layers::kEnemyBlast);
   scene.EndConstruction();
   return prop;
 }
 
-std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& parent, const VehicleData& data,
-                                                       int theme, const std::vector<Vector3>& keepClear,
+std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& parent,
+                                                       const VehicleData& data, int theme,
+                                                       const std::vector<Vector3>& keepClear,
                                                        const std::vector<Vector3>& slots) {
   std::vector<PropController*> out;
   if (theme < 0 || theme >= static_cast<int>(data.themes.size())) return out;
@@ -169,13 +182,18 @@ std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& 
   GameObject& holder = scene.CreateObject("FieldProps", &parent);
   RandomEngine random(7000u + static_cast<uint64_t>(theme));
   std::vector<Vector3> taken = keepClear;
-  for (int attempt = 0; static_cast<int>(out.size()) < tp.count && attempt < tp.count * 40; ++attempt) {
-    const Vector3 p(random.Range(data.fieldMin.x, data.fieldMax.x), 0, random.Range(data.fieldMin.y, data.fieldMax.y));
+  for (int attempt = 0; static_cast<int>(out.size()) < tp.count && attempt < tp.count * 40;
+       ++attempt) {
+    const Vector3 p(random.Range(data.fieldMin.x, data.fieldMax.x), 0,
+                    random.Range(data.fieldMin.y, data.fieldMax.y));
     bool clear = true;
-    for (const Vector3& q : taken) clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kRoom;
-    for (const Vector3& q : slots) clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kSlotRoom;
+    for (const Vector3& q : taken)
+      clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kRoom;
+    for (const Vector3& q : slots)
+      clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kSlotRoom;
     if (!clear) continue;
-    const VehicleData::PropKind& kind = data.propKinds[tp.kinds[random.Range(0, static_cast<int>(tp.kinds.size()))]];
+    const VehicleData::PropKind& kind =
+        data.propKinds[tp.kinds[random.Range(0, static_cast<int>(tp.kinds.size()))]];
     out.push_back(&Build(scene, holder.transform(), kind, p, random.Range(0.0f, 360.0f)));
     taken.push_back(p);
   }

@@ -26,7 +26,8 @@ class PropBuilder {
                                Vector3 position, float yaw);
   // `theme`'s props at places drawn from a fixed seed inside the data's field, clear of
   // `keepClear` and of the formation `slots`.
-  static std::vector<PropController*> ScatterField(Scene& scene, Transform& parent, const VehicleData& data,
-                                                   int theme, const std::vector<Vector3>& keepClear,
+  static std::vector<PropController*> ScatterField(Scene& scene, Transform& parent,
+                                                   const VehicleData& data, int theme,
+                                                   const std::vector<Vector3>& keepClear,
                                                    const std::vector<Vector3>& slots);
 };

@@ -16,9 +16,14 @@ Vector3 GroundPoint(const DataReader& r) {
 }
 
 void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
-  r.Keys({"health", "coins", "bulletDamage", "speed", "turnSpeed", "stoppingDistance", "closeRange", "fireRange", "loseRange", "sensorRadius", "force",
-          "torqueForce", "bulletSpeed", "bulletCount", "aimOffset", "rayDis1", "rayDis2", "avoidingSpeed",
-          "addingAngle1", "addingAngle2", "blastDamage", "blastRadius"});
+  r.Keys({"health",       "coins",        "bulletDamage",
+          "speed",        "turnSpeed",    "stoppingDistance",
+          "closeRange",   "fireRange",    "loseRange",
+          "sensorRadius", "force",        "torqueForce",
+          "bulletSpeed",  "bulletCount",  "aimOffset",
+          "rayDis1",      "rayDis2",      "avoidingSpeed",
+          "addingAngle1", "addingAngle2", "blastDamage",
+          "blastRadius"});
   v.health = r["health"].Float(1, kBig);
   v.coins = r["coins"].Int(0, 10000);
   v.bulletDamage = r["bulletDamage"].Float(0, kBig);
@@ -34,7 +39,8 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   if (v.loseRange < v.fireRange) r["loseRange"].Fail("must not be below fireRange");
   v.sensorRadius = r["sensorRadius"].Float(1, 60);
   // A soldier seen but already out of reach would be dropped at once, over and over.
-  if (v.sensorRadius > v.loseRange) r["sensorRadius"].Fail("the car would see soldiers beyond loseRange");
+  if (v.sensorRadius > v.loseRange)
+    r["sensorRadius"].Fail("the car would see soldiers beyond loseRange");
   v.force = r["force"].Float(0, kBig);
   v.torqueForce = r["torqueForce"].Float(0, kBig);
   v.bulletSpeed = r["bulletSpeed"].Float(1, 1000);
@@ -48,7 +54,8 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   v.blastDamage = r["blastDamage"].Float(0, kBig);
   v.blastRadius = r["blastRadius"].Float(0.5f, 30);
   // A bullet moving further than its look-ahead in one step could pass through a soldier.
-  if (v.bulletSpeed * 0.02f > 4.0f) r["bulletSpeed"].Fail("a bullet this fast skips over soldiers (at most 200)");
+  if (v.bulletSpeed * 0.02f > 4.0f)
+    r["bulletSpeed"].Fail("a bullet this fast skips over soldiers (at most 200)");
 }
 
 void ReadDesigns(const DataReader& r, const GameData& data, VehicleData& out) {
@@ -63,9 +70,11 @@ void ReadDesigns(const DataReader& r, const GameData& data, VehicleData& out) {
       for (size_t k = 0; k < vn; ++k) {
         const Vector3 p = GroundPoint(list.At(k));
         for (const Vector3& other : design.vehicles)
-          if (Vector3::Distance(p, other) < kVehicleRoom) list.At(k).Fail("two cars stand on each other");
+          if (Vector3::Distance(p, other) < kVehicleRoom)
+            list.At(k).Fail("two cars stand on each other");
         for (const Vector3& slot : data.levels[i].formationSlots)
-          if (Vector3::Distance(p, slot) < kSlotRoom) list.At(k).Fail("the car stands on a formation slot");
+          if (Vector3::Distance(p, slot) < kSlotRoom)
+            list.At(k).Fail("the car stands on a formation slot");
         design.vehicles.push_back(p);
       }
     }
@@ -92,7 +101,8 @@ void ReadProps(const DataReader& r, const GameData& data, VehicleData& out) {
     pk.kind = k["kind"].String();
     bool known = false;
     for (const char* name : VehicleData::kPropKinds) known = known || pk.kind == name;
-    if (!known) k["kind"].Fail("unknown prop kind \"" + pk.kind + "\" (crate, barrel, fence, rock, tent)");
+    if (!known)
+      k["kind"].Fail("unknown prop kind \"" + pk.kind + "\" (crate, barrel, fence, rock, tent)");
     for (const auto& other : out.propKinds)
       if (other.kind == pk.kind) k["kind"].Fail("prop kind \"" + pk.kind + "\" is listed twice");
     pk.force = k["force"].Float(0, 1000);

@@ -62,7 +62,9 @@ struct VehicleData {
   Vector2 fieldMin, fieldMax;      // the x/z rectangle props are scattered over
 
   const Design* DesignAt(int shadowLevel) const {
-    return shadowLevel >= 1 && shadowLevel <= static_cast<int>(designs.size()) ? &designs[shadowLevel - 1] : nullptr;
+    return shadowLevel >= 1 && shadowLevel <= static_cast<int>(designs.size())
+               ? &designs[shadowLevel - 1]
+               : nullptr;
   }
 
   // Reads `file`; the level designs and themes of `data` must already be loaded.

@@ -55,7 +55,9 @@ constexpr Color kBlueDark = Color::Hex(0x1E4FA8);
 // The base's bar: canvas units per world unit.
 constexpr float kBarScale = 0.02f;
 
-MeshRenderer& RendererOf(GameObject& g) { return *g.GetComponent<MeshRenderer>(); }
+MeshRenderer& RendererOf(GameObject& g) {
+  return *g.GetComponent<MeshRenderer>();
+}
 
 // One wheel: a holder turned so the tyre's axis runs along x, spun about that axis.
 Rotator& Wheel(Scene& scene, Transform& parent, Vector3 at) {
@@ -65,7 +67,8 @@ Rotator& Wheel(Scene& scene, Transform& parent, Vector3 at) {
   MeshPart(scene, holder.transform(), "Tyre", Mesh::Cylinder(), kTyre, {}, {1.5f, 0.6f, 1.5f});
   MeshPart(scene, holder.transform(), "Hub", Mesh::Cylinder(), kIron, {}, {0.7f, 0.64f, 0.7f});
   // Spokes show the spin.
-  MeshPart(scene, holder.transform(), "Spoke", Mesh::Box(), Color::Hex(0x9AA0A8), {}, {1.1f, 0.66f, 0.18f});
+  MeshPart(scene, holder.transform(), "Spoke", Mesh::Box(), Color::Hex(0x9AA0A8), {},
+           {1.1f, 0.66f, 0.18f});
   Rotator& spin = holder.AddComponent<Rotator>();
   spin.targetAxis = {0, 1, 0};
   spin.rotationSpeed = 540;
@@ -85,7 +88,8 @@ Enabler& VehicleTemplates::BuildSparks(Scene& scene, int count) {
   GameObject& pool = scene.CreateObject("VehicleSparks");
   Enabler& enabler = pool.AddComponent<Enabler>();
   for (int i = 0; i < count; ++i) {
-    ParticleSystem& ps = BattleEffects::SelfHidingParticles(scene, &pool.transform(), "Spark", ParticlePresets::Sparks, 0.6f);
+    ParticleSystem& ps = BattleEffects::SelfHidingParticles(scene, &pool.transform(), "Spark",
+                                                            ParticlePresets::Sparks, 0.6f);
     ps.gameObject().SetActive(false);
     enabler.objects.emplace_back(ps.gameObject());
   }
@@ -93,8 +97,8 @@ Enabler& VehicleTemplates::BuildSparks(Scene& scene, int count) {
   return enabler;
 }
 
-BulletManagerEnemy& VehicleTemplates::BuildBulletPool(Scene& scene, const VehicleData::Vehicle& v, int count,
-                                                      Ref<Enabler> hitEnabler) {
+BulletManagerEnemy& VehicleTemplates::BuildBulletPool(Scene& scene, const VehicleData::Vehicle& v,
+                                                      int count, Ref<Enabler> hitEnabler) {
   // A glowing tracer: the player sees every burst the car fires.
   static const std::shared_ptr<Material> tracer =
       Material::Create(Color::Hex(0xFFE27A), Color::Hex(0xFFB020), "Tracer");
@@ -110,7 +114,8 @@ BulletManagerEnemy& VehicleTemplates::BuildBulletPool(Scene& scene, const Vehicl
     flight.bulletspeed = v.bulletSpeed;
     flight.rayDis = 2;
     flight.hitEnabler = hitEnabler;
-    flight.layerMask = Layers::Bit(Layers::kLandedSoldier) | Layers::Bit(Layers::kProp) | Layers::Bit(Layers::kGround);
+    flight.layerMask = Layers::Bit(Layers::kLandedSoldier) | Layers::Bit(Layers::kProp) |
+                       Layers::Bit(Layers::kGround);
     bullet.SetActive(false);
     manager.bullets.emplace_back(bullet);
   }
@@ -118,7 +123,8 @@ BulletManagerEnemy& VehicleTemplates::BuildBulletPool(Scene& scene, const Vehicl
   return manager;
 }
 
-GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehicle& v, const Wiring& w) {
+GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehicle& v,
+                                           const Wiring& w) {
   scene.BeginConstruction();
   GameObject& root = scene.CreateObject("Vehicle");
   root.SetTag("Enemy");
@@ -145,30 +151,45 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
 
   // The hull: a long low chassis, the armoured cab, a sloped bonnet and a bumper.
   std::vector<GameObject*> painted;
-  painted.push_back(&MeshPart(scene, m, "Chassis", Mesh::RoundedBox(0.12f), kHull, {0, -0.05f, 0}, {4.0f, 1.2f, 6.8f}));
-  painted.push_back(&MeshPart(scene, m, "Cab", Mesh::RoundedBox(0.15f), kHull, {0, 1.0f, -0.7f}, {3.5f, 1.1f, 3.6f}));
-  painted.push_back(&MeshPart(scene, m, "Bonnet", Mesh::RoundedBox(0.1f), kHullDark, {0, 0.65f, 2.2f}, {3.6f, 0.5f, 2.2f},
-                              {8, 0, 0}));
+  painted.push_back(&MeshPart(scene, m, "Chassis", Mesh::RoundedBox(0.12f), kHull, {0, -0.05f, 0},
+                              {4.0f, 1.2f, 6.8f}));
+  painted.push_back(&MeshPart(scene, m, "Cab", Mesh::RoundedBox(0.15f), kHull, {0, 1.0f, -0.7f},
+                              {3.5f, 1.1f, 3.6f}));
+  painted.push_back(&MeshPart(scene, m, "Bonnet", Mesh::RoundedBox(0.1f), kHullDark,
+                              {0, 0.65f, 2.2f}, {3.6f, 0.5f, 2.2f}, {8, 0, 0}));
   std::vector<GameObject*> trim;
-  trim.push_back(&MeshPart(scene, m, "Windscreen", Mesh::Box(), kGlass, {0, 1.15f, 1.12f}, {3.0f, 0.55f, 0.08f}, {-15, 0, 0}));
-  trim.push_back(&MeshPart(scene, m, "SideWindowL", Mesh::Box(), kGlass, {-1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
-  trim.push_back(&MeshPart(scene, m, "SideWindowR", Mesh::Box(), kGlass, {1.76f, 1.15f, -0.5f}, {0.06f, 0.5f, 2.2f}));
-  trim.push_back(&MeshPart(scene, m, "Bumper", Mesh::RoundedBox(0.08f), kIron, {0, -0.2f, 3.5f}, {4.1f, 0.5f, 0.4f}));
-  trim.push_back(&MeshPart(scene, m, "Grille", Mesh::Box(), kIron, {0, 0.35f, 3.35f}, {2.6f, 0.5f, 0.1f}));
-  trim.push_back(&MeshPart(scene, m, "LampL", Mesh::Sphere(), Color::Hex(0xFFF1B0), {-1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
-  trim.push_back(&MeshPart(scene, m, "LampR", Mesh::Sphere(), Color::Hex(0xFFF1B0), {1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
-  trim.push_back(&MeshPart(scene, m, "Spare", Mesh::Cylinder(), kTyre, {0, 0.5f, -3.5f}, {1.1f, 0.35f, 1.1f}, {90, 0, 0}));
+  trim.push_back(&MeshPart(scene, m, "Windscreen", Mesh::Box(), kGlass, {0, 1.15f, 1.12f},
+                           {3.0f, 0.55f, 0.08f}, {-15, 0, 0}));
+  trim.push_back(&MeshPart(scene, m, "SideWindowL", Mesh::Box(), kGlass, {-1.76f, 1.15f, -0.5f},
+                           {0.06f, 0.5f, 2.2f}));
+  trim.push_back(&MeshPart(scene, m, "SideWindowR", Mesh::Box(), kGlass, {1.76f, 1.15f, -0.5f},
+                           {0.06f, 0.5f, 2.2f}));
+  trim.push_back(&MeshPart(scene, m, "Bumper", Mesh::RoundedBox(0.08f), kIron, {0, -0.2f, 3.5f},
+                           {4.1f, 0.5f, 0.4f}));
+  trim.push_back(
+      &MeshPart(scene, m, "Grille", Mesh::Box(), kIron, {0, 0.35f, 3.35f}, {2.6f, 0.5f, 0.1f}));
+  trim.push_back(&MeshPart(scene, m, "LampL", Mesh::Sphere(), Color::Hex(0xFFF1B0),
+                           {-1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
+  trim.push_back(&MeshPart(scene, m, "LampR", Mesh::Sphere(), Color::Hex(0xFFF1B0),
+                           {1.4f, 0.45f, 3.38f}, {0.4f, 0.4f, 0.2f}));
+  trim.push_back(&MeshPart(scene, m, "Spare", Mesh::Cylinder(), kTyre, {0, 0.5f, -3.5f},
+                           {1.1f, 0.35f, 1.1f}, {90, 0, 0}));
   for (float side : {-1.0f, 1.0f})
-    for (float z : {-2.3f, 2.3f}) car.wheelRotators.emplace_back(&Wheel(scene, m, {side * 2.0f, -0.3f, z}));
+    for (float z : {-2.3f, 2.3f})
+      car.wheelRotators.emplace_back(&Wheel(scene, m, {side * 2.0f, -0.3f, z}));
 
   // The turret turns on a ring over the cab; its gun points along the turret's +z.
   GameObject& turret = scene.CreateObject("Turret", &m);
   turret.transform().SetLocalPosition({0, 1.75f, -0.8f});
   Transform& gt = turret.transform();
-  painted.push_back(&MeshPart(scene, gt, "Ring", Mesh::Cylinder(), kHullDark, {0, 0, 0}, {2.0f, 0.25f, 2.0f}));
-  painted.push_back(&MeshPart(scene, gt, "Mantle", Mesh::RoundedBox(0.12f), kHull, {0, 0.35f, 0.1f}, {1.5f, 0.7f, 1.6f}));
-  trim.push_back(&MeshPart(scene, gt, "Barrel", Mesh::Cylinder(), kIron, {0, 0.4f, 1.6f}, {0.26f, 1.2f, 0.26f}, {90, 0, 0}));
-  trim.push_back(&MeshPart(scene, gt, "Muzzle", Mesh::Cylinder(), kTyre, {0, 0.4f, 2.75f}, {0.38f, 0.15f, 0.38f}, {90, 0, 0}));
+  painted.push_back(
+      &MeshPart(scene, gt, "Ring", Mesh::Cylinder(), kHullDark, {0, 0, 0}, {2.0f, 0.25f, 2.0f}));
+  painted.push_back(&MeshPart(scene, gt, "Mantle", Mesh::RoundedBox(0.12f), kHull, {0, 0.35f, 0.1f},
+                              {1.5f, 0.7f, 1.6f}));
+  trim.push_back(&MeshPart(scene, gt, "Barrel", Mesh::Cylinder(), kIron, {0, 0.4f, 1.6f},
+                           {0.26f, 1.2f, 0.26f}, {90, 0, 0}));
+  trim.push_back(&MeshPart(scene, gt, "Muzzle", Mesh::Cylinder(), kTyre, {0, 0.4f, 2.75f},
+                           {0.38f, 0.15f, 0.38f}, {90, 0, 0}));
   GameObject& output = scene.CreateObject("GunOutput", &gt);
   output.transform().SetLocalPosition({0, 0.4f, 3.0f});
   GameObject& flash = scene.CreateObject("MuzzleFlash", &output.transform());
@@ -289,10 +310,13 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
 }
 
 Template VehicleTemplates::Recipe(const VehicleData::Vehicle& values, const Wiring& wiring) {
-  return Template("Vehicle", [values, wiring](Scene& scene) -> GameObject& { return BuildVehicle(scene, values, wiring); });
+  return Template("Vehicle", [values, wiring](Scene& scene) -> GameObject& {
+    return BuildVehicle(scene, values, wiring);
+  });
 }
 
-PlayerBase& VehicleTemplates::BuildBase(Scene& scene, const VehicleData::Base& values, Ref<Camera> gameCamera) {
+PlayerBase& VehicleTemplates::BuildBase(Scene& scene, const VehicleData::Base& values,
+                                        Ref<Camera> gameCamera) {
   scene.BeginConstruction();
   GameObject& root = scene.CreateObject("PlayerBase");
   root.SetLayer(Layers::kProp);
@@ -304,13 +328,20 @@ PlayerBase& VehicleTemplates::BuildBase(Scene& scene, const VehicleData::Base& v
 
   // A walled blue camp: sandbag walls, a command tent and a flag.
   std::vector<GameObject*> parts;
-  parts.push_back(&MeshPart(scene, t, "WallFront", Mesh::RoundedBox(0.2f), kBlue, {0, 0.6f, 2.3f}, {7.0f, 1.2f, 0.6f}));
-  parts.push_back(&MeshPart(scene, t, "WallBack", Mesh::RoundedBox(0.2f), kBlue, {0, 0.6f, -2.3f}, {7.0f, 1.2f, 0.6f}));
-  parts.push_back(&MeshPart(scene, t, "WallLeft", Mesh::RoundedBox(0.2f), kBlueDark, {-3.2f, 0.6f, 0}, {0.6f, 1.2f, 4.0f}));
-  parts.push_back(&MeshPart(scene, t, "WallRight", Mesh::RoundedBox(0.2f), kBlueDark, {3.2f, 0.6f, 0}, {0.6f, 1.2f, 4.0f}));
-  parts.push_back(&MeshPart(scene, t, "Tent", Mesh::Cone(), Color::Hex(0xDCE6F5), {0, 1.6f, 0}, {4.2f, 3.0f, 3.4f}));
-  MeshPart(scene, t, "Pole", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {2.4f, 2.4f, -1.4f}, {0.14f, 2.4f, 0.14f});
-  parts.push_back(&MeshPart(scene, t, "Flag", Mesh::Box(), kBlue, {2.9f, 4.3f, -1.4f}, {1.0f, 0.6f, 0.05f}));
+  parts.push_back(&MeshPart(scene, t, "WallFront", Mesh::RoundedBox(0.2f), kBlue, {0, 0.6f, 2.3f},
+                            {7.0f, 1.2f, 0.6f}));
+  parts.push_back(&MeshPart(scene, t, "WallBack", Mesh::RoundedBox(0.2f), kBlue, {0, 0.6f, -2.3f},
+                            {7.0f, 1.2f, 0.6f}));
+  parts.push_back(&MeshPart(scene, t, "WallLeft", Mesh::RoundedBox(0.2f), kBlueDark,
+                            {-3.2f, 0.6f, 0}, {0.6f, 1.2f, 4.0f}));
+  parts.push_back(&MeshPart(scene, t, "WallRight", Mesh::RoundedBox(0.2f), kBlueDark,
+                            {3.2f, 0.6f, 0}, {0.6f, 1.2f, 4.0f}));
+  parts.push_back(&MeshPart(scene, t, "Tent", Mesh::Cone(), Color::Hex(0xDCE6F5), {0, 1.6f, 0},
+                            {4.2f, 3.0f, 3.4f}));
+  MeshPart(scene, t, "Pole", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {2.4f, 2.4f, -1.4f},
+           {0.14f, 2.4f, 0.14f});
+  parts.push_back(
+      &MeshPart(scene, t, "Flag", Mesh::Box(), kBlue, {2.9f, 4.3f, -1.4f}, {1.0f, 0.6f, 0.05f}));
 
   // The bar: a world-space slider above the tent, hidden until the base is hurt.
   GameObject& canvas = scene.CreateObject("BaseHealth", &t);
@@ -345,8 +376,9 @@ PlayerBase& VehicleTemplates::BuildBase(Scene& scene, const VehicleData::Base& v
   return base;
 }
 
-VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& data, GameManager& gm,
-                                                 Ref<Camera> gameCamera, Ref<DamageEnabler> damageNumbers) {
+VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& data,
+                                                 GameManager& gm, Ref<Camera> gameCamera,
+                                                 Ref<DamageEnabler> damageNumbers) {
   const VehicleData& vd = data.vehicles;
   Enabler& sparks = BuildSparks(scene, kSparkCopies);
   // Up to four cars share one ring of bullets: at five shots a second each, a bullet comes

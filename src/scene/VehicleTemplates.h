@@ -35,16 +35,19 @@ class VehicleTemplates {
   static constexpr float kMass = 30.0f;
   static constexpr int kSparkCopies = 24;
 
-  static GameObject& BuildVehicle(Scene& scene, const VehicleData::Vehicle& values, const Wiring& wiring);
+  static GameObject& BuildVehicle(Scene& scene, const VehicleData::Vehicle& values,
+                                  const Wiring& wiring);
   static Template Recipe(const VehicleData::Vehicle& values, const Wiring& wiring);
   // A pool of `count` tracer bullets, inactive, owned by the scene.
-  static BulletManagerEnemy& BuildBulletPool(Scene& scene, const VehicleData::Vehicle& values, int count,
-                                             Ref<Enabler> hitEnabler);
+  static BulletManagerEnemy& BuildBulletPool(Scene& scene, const VehicleData::Vehicle& values,
+                                             int count, Ref<Enabler> hitEnabler);
   static Enabler& BuildSparks(Scene& scene, int count);
-  static PlayerBase& BuildBase(Scene& scene, const VehicleData::Base& values, Ref<Camera> gameCamera);
+  static PlayerBase& BuildBase(Scene& scene, const VehicleData::Base& values,
+                               Ref<Camera> gameCamera);
 
   // Everything of vehicles.json in the game scene: the squad (handed to the match controller),
   // the pools, the base and the breakable props of every theme's environment.
-  static VehicleSquad& BuildBattlefield(Scene& scene, const GameData& data, GameManager& gameManager,
-                                        Ref<Camera> gameCamera, Ref<DamageEnabler> damageNumbers);
+  static VehicleSquad& BuildBattlefield(Scene& scene, const GameData& data,
+                                        GameManager& gameManager, Ref<Camera> gameCamera,
+                                        Ref<DamageEnabler> damageNumbers);
 };

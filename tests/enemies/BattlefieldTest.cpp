@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VehicleFixture.h"
 #include "enemies/AreaDamagerEnemy.h"
 #include "enemies/CarNavigationWithoutRigidbody.h"
 #include "enemies/PieceController.h"
@@ -14,7 +15,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Slider.h"
 #include "scene/PropBuilder.h"
-#include "VehicleFixture.h"
 
 namespace {
 

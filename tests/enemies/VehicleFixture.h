@@ -36,7 +36,8 @@ class VehicleFixture : public BattleFixture {
 
   // A car standing at `at` facing -z, like those on the field, booked with the match.
   HummerControllerEnemy& Car(Vector3 at = {0, 1, 0}) {
-    GameObject& car = VehicleTemplates::BuildVehicle(*scene, Values(), {nullptr, sparks, nullptr, bullets});
+    GameObject& car =
+        VehicleTemplates::BuildVehicle(*scene, Values(), {nullptr, sparks, nullptr, bullets});
     car.transform().SetPosition(at);
     car.transform().SetEulerAngles({0, 180, 0});
     gm->currentEnemies.emplace_back(car);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VehicleFixture.h"
 #include "army/AxeHitter.h"
 #include "army/Hitter.h"
 #include "effects/Rotator.h"
@@ -11,7 +12,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
-#include "VehicleFixture.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST_F(VehicleTest, WaitsForASoldierThenDrivesAtItAndShootsIt) {
   EXPECT_EQ(ActiveBullets(), 0);
   const float start = Vector3::Distance(car.transform().position(), soldier.transform().position());
   StepFor(6);
-  EXPECT_LT(Vector3::Distance(car.transform().position(), soldier.transform().position()), start - 5);
+  EXPECT_LT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
+            start - 5);
   // The bullets met the soldier and hurt it, and nothing else.
   EXPECT_LT(soldier.healthController->currentHealth, 1000);
   EXPECT_EQ(std::fmod(1000 - soldier.healthController->currentHealth, Values().bulletDamage), 0);
@@ -47,7 +48,10 @@ TEST_F(VehicleTest, EveryKindOfSoldierDamageWearsTheCarDown) {
     int armyType;
     float expected;
   };
-  const Case cases[] = {{"sword blow", 8, 100 * 2}, {"hammer blow", 4, 100}, {"axe swing", 3, 100}, {"flight blast", 1, 350}};
+  const Case cases[] = {{"sword blow", 8, 100 * 2},
+                        {"hammer blow", 4, 100},
+                        {"axe swing", 3, 100},
+                        {"flight blast", 1, 350}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HummerControllerEnemy& car = Car({0, 1, 30});
@@ -89,12 +93,13 @@ TEST_F(VehicleTest, ASoldierBesideTheCarIsWithinReachThoughItsMiddleIsNot) {
   HummerControllerEnemy& car = Car({0, 1, 0});
   // Beside the bonnet's corner, out of a sword's reach of the car's middle.
   constexpr float k = VehicleTemplates::kModelScale;
-  SoldierController& soldier =
-      LandedSoldier({VehicleTemplates::kBodyWidth * k / 2 + 0.8f, 1, -VehicleTemplates::kBodyLength * k / 2 + 0.3f});
+  SoldierController& soldier = LandedSoldier({VehicleTemplates::kBodyWidth * k / 2 + 0.8f, 1,
+                                              -VehicleTemplates::kBodyLength * k / 2 + 0.3f});
   Step(4);
   ASSERT_TRUE(car.engaged);
   ASSERT_EQ(soldier.attackTargets.front().get(), car.strikePoint.get());
-  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()), soldier.attackDis);
+  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
+            soldier.attackDis);
   EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()), 1.0f);
   EXPECT_TRUE(soldier.thisAnimator->GetBool("isAttacking"));
   // Once the car is dead the point is no enemy any more.
@@ -212,8 +217,9 @@ TEST_F(ChaseTest, TheBandsDecideDrivingAndFiring) {
     bool moves, fires, keeps;
   };
   // 30 and above closes in; 45 and above holds fire; 60 and above drops the target.
-  const Case cases[] = {{20, true, true, true},  {30, true, true, true},   {44.9f, true, true, true},
-                        {45, true, false, true}, {59.9f, true, false, true}, {60, false, false, false}};
+  const Case cases[] = {{20, true, true, true},     {30, true, true, true},
+                        {44.9f, true, true, true},  {45, true, false, true},
+                        {59.9f, true, false, true}, {60, false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     HummerControllerEnemy& car = BareCar({0, 1, 0});
@@ -254,7 +260,8 @@ TEST_F(ChaseTest, FirstShotAtOnceThenOneEveryThreeTenthsOfStepTime) {
   GameObject& first = *pool.bullets[0];
   EXPECT_TRUE(first.activeSelf());
   EXPECT_FLOAT_EQ(first.GetComponent<BulletControllerEnemy>()->damage, 10);
-  EXPECT_GT(Vector3::Dot(first.transform().forward(), (soldier.transform().position() - Vector3(0, 2, 0.5f)).normalized()),
+  EXPECT_GT(Vector3::Dot(first.transform().forward(),
+                         (soldier.transform().position() - Vector3(0, 2, 0.5f)).normalized()),
             0.999f);
   // 3 s of steps at 0.02 s: a shot each time the 0.3 s countdown runs out (it must go below
   // zero, so 16 steps of 0.02 s, a little more with rounding), never faster.

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const GameData& Shipped() { return GameData::Current(); }
+const GameData& Shipped() {
+  return GameData::Current();
+}
 
 TEST(VehicleDataShipped, CarsComeFromTheSixthDesignOnAFewAtATimeAheadOfTheFormation) {
   const GameData& d = Shipped();
@@ -57,7 +59,8 @@ TEST(VehicleDataShipped, EveryThemeHasBreakableProps) {
 }
 
 // A copy of the shipped data in which vehicles.json is changed at one place per case.
-class VehicleDataErrors : public ::testing::TestWithParam<std::tuple<const char*, nlohmann::json, const char*>> {
+class VehicleDataErrors
+    : public ::testing::TestWithParam<std::tuple<const char*, nlohmann::json, const char*>> {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "legion-vehicles-XXXXXX").string();
@@ -76,7 +79,8 @@ TEST_P(VehicleDataErrors, NameFilePlaceAndProblem) {
   nlohmann::json j;
   std::ifstream(file) >> j;
   if (value.is_null())
-    j[nlohmann::json::json_pointer(pointer).parent_pointer()].erase(nlohmann::json::json_pointer(pointer).back());
+    j[nlohmann::json::json_pointer(pointer).parent_pointer()].erase(
+        nlohmann::json::json_pointer(pointer).back());
   else
     j[nlohmann::json::json_pointer(pointer)] = value;
   std::ofstream(file) << j.dump(2);
@@ -97,22 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_tuple("/vehicle/health", json(0), "/vehicle/health: expected a number from 1"),
         std::make_tuple("/vehicle/coins", json("many"), "/vehicle/coins: expected an integer"),
         std::make_tuple("/vehicle/speed", json(5), "/vehicle/speed: expected a number"),
-        std::make_tuple("/vehicle/fireRange", json(2), "/vehicle/fireRange: must not be below closeRange"),
-        std::make_tuple("/vehicle/loseRange", json(40), "/vehicle/sensorRadius: the car would see soldiers"),
-        std::make_tuple("/vehicle/bulletSpeed", json(400), "/vehicle/bulletSpeed: a bullet this fast"),
+        std::make_tuple("/vehicle/fireRange", json(2),
+                        "/vehicle/fireRange: must not be below closeRange"),
+        std::make_tuple("/vehicle/loseRange", json(40),
+                        "/vehicle/sensorRadius: the car would see soldiers"),
+        std::make_tuple("/vehicle/bulletSpeed", json(400),
+                        "/vehicle/bulletSpeed: a bullet this fast"),
         std::make_tuple("/vehicle/spead", json(1), "/vehicle: unknown key \"spead\""),
         std::make_tuple("/vehicle/turnSpeed", json(nullptr), "/vehicle: missing key \"turnSpeed\""),
         std::make_tuple("/base/health", json(-3), "/base/health: expected a number from 1"),
-        std::make_tuple("/designs/9/vehicles", json::array({{0, 58}, {3, 58}}), "/designs/9/vehicles/1: two cars"),
-        std::make_tuple("/designs/9/vehicles", json::array({{0, 70}}), "/designs/9/vehicles/0: the car stands on a formation slot"),
-        std::make_tuple("/designs/9/vehicles", json::array({{-20, 50}, {-8, 50}, {4, 50}, {16, 50}, {28, 50}}),
+        std::make_tuple("/designs/9/vehicles", json::array({{0, 58}, {3, 58}}),
+                        "/designs/9/vehicles/1: two cars"),
+        std::make_tuple("/designs/9/vehicles", json::array({{0, 70}}),
+                        "/designs/9/vehicles/0: the car stands on a formation slot"),
+        std::make_tuple("/designs/9/vehicles",
+                        json::array({{-20, 50}, {-8, 50}, {4, 50}, {16, 50}, {28, 50}}),
                         "/designs/9/vehicles: expected from 0 to 4"),
-        std::make_tuple("/designs/9/base", json::array({0, 70}), "/designs/9/base: the base stands on a formation slot"),
+        std::make_tuple("/designs/9/base", json::array({0, 70}),
+                        "/designs/9/base: the base stands on a formation slot"),
         std::make_tuple("/designs/40", json::object(), "/designs: expected from 0 to 30"),
-        std::make_tuple("/props/kinds/0/kind", json("statue"), "/props/kinds/0/kind: unknown prop kind \"statue\""),
-        std::make_tuple("/props/kinds/1/kind", json("crate"), "/props/kinds/1/kind: prop kind \"crate\" is listed twice"),
-        std::make_tuple("/props/themes/2/kinds/0", json("tree"), "/props/themes/2/kinds/0: no prop kind \"tree\""),
-        std::make_tuple("/props/field/min", json::array({30, 30}), "/props/field: \"min\" must lie below \"max\""),
-        std::make_tuple("/props/themes/0/count", json(500), "/props/themes/0/count: expected an integer from 0 to 60")));
+        std::make_tuple("/props/kinds/0/kind", json("statue"),
+                        "/props/kinds/0/kind: unknown prop kind \"statue\""),
+        std::make_tuple("/props/kinds/1/kind", json("crate"),
+                        "/props/kinds/1/kind: prop kind \"crate\" is listed twice"),
+        std::make_tuple("/props/themes/2/kinds/0", json("tree"),
+                        "/props/themes/2/kinds/0: no prop kind \"tree\""),
+        std::make_tuple("/props/field/min", json::array({30, 30}),
+                        "/props/field: \"min\" must lie below \"max\""),
+        std::make_tuple("/props/themes/0/count", json(500),
+                        "/props/themes/0/count: expected an integer from 0 to 60")));
 
 }  // namespace
