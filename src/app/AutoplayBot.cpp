@@ -11,7 +11,12 @@
 #include "launch/CatapultController.h"
 #include "match/GameManager.h"
 #include "match/HandTut.h"
+#include "meta/InfoPanel.h"
 #include "meta/MenuController.h"
+#include "meta/UpgradePanel.h"
+#include "meta/UpgradeSlot.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -277,6 +282,7 @@ void AutoplayBot::Step(Engine& engine) {
     hiddenTaps_ = 0;
     chooserSlides_ = 0;
     rerollsThisWave_ = 0;
+    ResetShopping();
     lastWave_ = 0;
     panelStillFrames_ = 0;
     fastForwardPressed_ = false;
@@ -353,6 +359,8 @@ void AutoplayBot::Decide(GameManager& gm) {
   WatchLandings(gm);
   if (aiming && catapult->aimingCircle && catapult->aimingCircle->activeInHierarchy())
     StartAim(gm, *catapult);
+  else if (!aiming && Powerups(gm))
+    return;
   else
     activity_ = "battle";
 }
@@ -388,6 +396,7 @@ bool AutoplayBot::LevelEnded(GameManager& gm) {
 bool AutoplayBot::Menu(GameManager& gm) {
   if (!gm.menuCanvas || !gm.menuCanvas->activeInHierarchy()) return false;
   GameObject& menu = *gm.menuCanvas;
+  if (Shop(gm)) return true;
   Vector2 at;
   Button* play = UsableButton(FindActive(menu, "PlayButton"));
   if (!play) {
@@ -854,4 +863,112 @@ void AutoplayBot::AimStep(GameManager&, CatapultController& catapult) {
   activity_ = "launch";
   Release(2);
   mode_ = Mode::Look;
+}
+
+// ------------------------------------------------------------------ shopping between levels
+
+namespace {
+// Taps the bot may spend in one menu visit before it plays anyway.
+constexpr int kMaxShopSteps = 400;
+constexpr int kMaxSkillRecentres = 40;
+
+bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+bool RectInside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+         inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+         inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+}  // namespace
+
+void AutoplayBot::ResetShopping() {
+  shopDone_ = false;
+  upgradesDone_ = false;
+  shopSteps_ = 0;
+  skillRecentres_ = 0;
+}
+
+bool AutoplayBot::TapControl(GameObject* control, const std::string& what, int settleFrames) {
+  Vector2 at;
+  if (!UsableButton(control) || !PressPoint(*control, at)) return false;
+  // Only what a finger there would press: a panel over the control keeps it from being shopped.
+  if (GameObject* top = TopTargetAt(control->scene(), at); top && !IsWithin(top, *control))
+    return false;
+  activity_ = what;
+  Tap(at, settleFrames);
+  return true;
+}
+
+bool AutoplayBot::Shop(GameManager& gm) {
+  MenuController* mc = gm.menuController.get();
+  if (!mc || shopDone_) return false;
+  // The new-card panel is closed first, the way the menu shows it.
+  if (Shown(mc->newCardsParent)) return false;
+  if (++shopSteps_ > kMaxShopSteps) {
+    shopDone_ = true;
+    return false;
+  }
+  if (!upgradesDone_ && ShopUpgrades(gm)) return true;
+  upgradesDone_ = true;
+  if (ShopSkills(gm)) return true;
+  shopDone_ = true;
+  return false;
+}
+
+bool AutoplayBot::ShopUpgrades(GameManager& gm) {
+  MenuController& mc = *gm.menuController;
+  if (mc.panels.size() < 3 || mc.bottomBtns.empty() || !mc.panels[0]) return false;
+  UpgradePanel* up = mc.panels[0]->GetComponent<UpgradePanel>();
+  if (!up) return false;
+  if (!mc.panels[0]->activeInHierarchy())
+    return TapControl(&mc.bottomBtns[0]->gameObject(), "menu: upgrades page", 8);
+  if (mc.cardGroups.size() > 0 && mc.cardGroups[0] && !mc.cardGroups[0]->activeSelf() &&
+      mc.titleImages.size() > 0 && mc.titleImages[0])
+    return TapControl(&mc.titleImages[0]->gameObject(), "menu: force cards");
+
+  // The cheapest upgrade of a card on show (a slot still under its lock is not on show).
+  int best = -1, bestPrice = 0;
+  for (int i = 0; i < static_cast<int>(up->upgradeCards.size()); ++i) {
+    const Ref<UpgradeSlot>& slot = up->upgradeCards[i];
+    if (!slot || !slot->gameObject().activeSelf()) continue;
+    const int price = up->UpgradePrice(i);
+    if (price <= mc.moneyCount && (best < 0 || price < bestPrice)) {
+      best = i;
+      bestPrice = price;
+    }
+  }
+  // An open info panel: upgrade there when it is the one wanted, else close it.
+  for (int i = 0; i < static_cast<int>(up->infoPanels.size()); ++i) {
+    const Ref<InfoPanel>& info = up->infoPanels[i];
+    if (!info || !info->gameObject().activeInHierarchy()) continue;
+    if (i == best)
+      return TapControl(FindActive(info->gameObject(), "UpgradeButton"),
+                        "menu: upgrade " + info->gameObject().name(), 8);
+    return TapControl(FindActive(info->gameObject(), "CloseButton"), "menu: close info");
+  }
+  for (const Ref<InfoPanel>& info : up->powerupInfoPanels)
+    if (info && info->gameObject().activeInHierarchy())
+      return TapControl(FindActive(info->gameObject(), "CloseButton"), "menu: close info");
+  if (best < 0) return false;
+  return TapControl(&up->upgradeCards[best]->gameObject(), "menu: open card", 8);
+}
+
+bool AutoplayBot::ShopSkills(GameManager& gm) {
+  MenuController& mc = *gm.menuController;
+  if (mc.panels.size() < 3 || mc.bottomBtns.size() < 3 || !mc.panels[2]) return false;
+  const int n = mc.skillLevel;
+  if (n < 1 || n > mc.maxSkillLevel || n > static_cast<int>(mc.skillPrices.size()) ||
+      n > static_cast<int>(mc.skillBtns.size()) || mc.gemCount < mc.skillPrices[n - 1])
+    return false;
+  if (!mc.panels[2]->activeInHierarchy())
+    return TapControl(&mc.bottomBtns[2]->gameObject(), "menu: skill tree", 8);
+  Button* next = mc.skillBtns[n - 1].get();
+  Rect button, view;
+  const bool seen = next && mc.scrollRect && RectOf(next->gameObject(), button) &&
+                    RectOf(mc.scrollRect->gameObject(), view) && RectInside(button, view);
+  if (seen) return TapControl(&next->gameObject(), "menu: buy skill " + std::to_string(n), 8);
+  // Out of sight up the tree: leaving and opening the page again brings the last bought skill
+  // to the middle, with the next one just above it.
+  if (++skillRecentres_ > kMaxSkillRecentres) return false;
+  return TapControl(&mc.bottomBtns[1]->gameObject(), "menu: home page", 4);
 }

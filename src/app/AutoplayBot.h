@@ -9,11 +9,13 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
+class Camera;
 class CardManager;
 class CatapultController;
 class Engine;
 class GameManager;
 class GameObject;
+class MinePowerup;
 
 // The built-in player. Before every frame it looks at the scene the way a player looks at the
 // screen, decides, and moves one finger: it only ever feeds the pointer into Input, at screen
@@ -22,7 +24,10 @@ class GameObject;
 // scene, so feeding its recorded input back reproduces the run.
 //
 // How it plays:
-// - Menu: presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
+// - Menu: first spends what it has, as a player who wants a stronger army would: money on the
+//   cheapest upgrade of an unlocked card type (slot, UPGRADE, again while it stays the
+//   cheapest, the cross), until none is affordable; then gems on the next skill while they
+//   last. Then it presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
 //   button, and another page is left for the home page.
 // - Match start: presses fast-forward (when asked to), and when the stored level is below the
 //   first level asked for, opens the hidden level chooser with five taps on the level badge,
@@ -36,6 +41,9 @@ class GameObject;
 //   the catapult) points at the middle of the living enemies with a strength for their
 //   distance, waits for the bucket to turn there and lets go. The strength comes from a range
 //   model it corrects after every launch from where its soldiers landed.
+// - Battle: once the wave has landed, presses the power-up buttons where they help: the
+//   barrage at a crowd, the air stone aimed at the thickest knot of enemies, one mine a wave
+//   on the marker nearest them, the gun held on the enemy nearest the soldiers.
 // - Level end: on the result panel presses its control (the home button when the panel has
 //   none), which brings the menu back.
 class AutoplayBot {
@@ -74,10 +82,24 @@ class AutoplayBot {
   bool PointingHand(GameManager& gm, Vector2& from, Vector2& to) const;
   bool StartAim(GameManager& gm, CatapultController& catapult);
 
+  // Between levels: money on card upgrades, gems on skills, through the menu's pages.
+  bool Shop(GameManager& gm);
+  bool ShopUpgrades(GameManager& gm);
+  bool ShopSkills(GameManager& gm);
+  bool TapControl(GameObject* control, const std::string& what, int settleFrames = 6);
+  void ResetShopping();
+
   void DragStep(GameManager& gm, CardManager& cm);
   void CheckStep(GameManager& gm);
   void AimStep(GameManager& gm, CatapultController& catapult);
   void WatchLandings(GameManager& gm);
+
+  // Power-ups during the battle (AutoplayBotPowerups.cpp); true when the finger has work.
+  bool Powerups(GameManager& gm);
+  bool PressPowerupButton(GameManager& gm);
+  bool AimGun(GameManager& gm, const Camera& camera);
+  bool ThrowStone(GameManager& gm, const Camera& camera);
+  bool LayMine(GameManager& gm, const Camera& camera);
 
   // Gestures: one queued pointer state per frame.
   void Tap(Vector2 point, int settleFrames = 2);
@@ -107,6 +129,11 @@ class AutoplayBot {
   int chooserSlides_ = 0;
   bool fastForwardPressed_ = false;
   int rerollsThisWave_ = 0;
+  // ---- shopping in the menu; reset at every scene load
+  bool shopDone_ = false;
+  bool upgradesDone_ = false;
+  int shopSteps_ = 0;
+  int skillRecentres_ = 0;
   int lastWave_ = 0;
   float lastPanelY_ = 0;
   int panelStillFrames_ = 0;
@@ -136,4 +163,9 @@ class AutoplayBot {
   Vector3 landingSum_;
   int landingCount_ = 0;
   float rangeFactor_ = 0.118f;
+
+  // ---- power-ups
+  int powerupPause_ = 0;
+  int mineWave_ = 0;
+  Ref<MinePowerup> minePowerup_;
 };

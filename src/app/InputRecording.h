@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,37 @@
 // Floats are written in their shortest form that reads back as the same float, so a replay
 // feeds the game bit for bit what the bot fed it. Press and release edges are not stored:
 // the input derives them from the change of the held flag, as it does for a finger.
+//
+// In memory the record is kept as the file keeps it, one entry per run of equal frames, so
+// its size follows the file's and not the frame count a file declares.
 class InputRecording {
  public:
   static constexpr int kVersion = 1;
+  // 46 hours at 60 frames a second: far more than any run, and a count the hosts' int holds.
+  static constexpr int64_t kMaxFrames = 10'000'000;
+  // No line of a valid record comes near this; a longer one is refused before it is stored.
+  static constexpr size_t kMaxLineBytes = 256;
+
+  struct Run {
+    int64_t count = 0;
+    Input::FrameRecord frame;
+  };
 
   uint64_t seed = 1;
   int width = 720, height = 1280;
   float frameTime = 1.0f / 60.0f;
   int levelFrom = -1, levelTo = -1;
-  std::vector<Input::FrameRecord> frames;
+  std::vector<Run> runs;
 
-  void Append(const Input::FrameRecord& frame) { frames.push_back(frame); }
+  void Append(const Input::FrameRecord& frame);
+  int64_t FrameCount() const { return frameCount; }
+  // Frame `index` (0 to FrameCount() - 1); stepping through the frames in order costs O(1)
+  // each.
+  const Input::FrameRecord& FrameAt(int64_t index) const;
 
+  // Checks before a run that its record can be written at the end: false with one line in
+  // `error`. The file is created (empty) when missing.
+  static bool CheckWritable(const std::string& path, std::string& error);
   // False with one line in `error` naming the file and the problem.
   bool Save(const std::string& path, std::string& error) const;
   static bool Load(const std::string& path, InputRecording& out, std::string& error);
@@ -44,4 +64,13 @@ class InputRecording {
   std::string ToText() const;
   static bool FromText(const std::string& text, const std::string& name, InputRecording& out,
                        std::string& error);
+
+ private:
+  static bool Read(std::istream& in, const std::string& name, InputRecording& out,
+                   std::string& error);
+
+  int64_t frameCount = 0;
+  // Where FrameAt last looked: the run and the index of the run's first frame.
+  mutable size_t cursorRun = 0;
+  mutable int64_t cursorStart = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/AutoplayBot.h"
 #include "app/InputRecording.h"
 #include "app/LevelReporter.h"
+#include "app/WorldCheck.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 #include "platform/app/Application.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
@@ -92,6 +94,19 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
   return true;
 }
 
+// Tells of every failed flush of the store on stderr, once per failure: the scene shows the
+// player the same news in the window, and the unsaved writes stay pending for the next flush.
+struct SaveWatch {
+  std::size_t seen = 0;
+  // True when a flush failed since the last call.
+  bool Check(const ProgressStore* store) {
+    if (!store || store->FailedSaveCount() == seen) return false;
+    seen = store->FailedSaveCount();
+    std::fprintf(stderr, "legion: %s\n", store->LastError().c_str());
+    return true;
+  }
+};
+
 // The bot's side of a run: the player, the level lines and the record being kept.
 struct Autoplay {
   std::unique_ptr<AutoplayBot> bot;
@@ -128,6 +143,11 @@ int main(int argc, char** argv) {
     cl.width = replay->width;
     cl.height = replay->height;
   }
+  // A record that cannot be written is told before the run, not after it.
+  if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) {
+    std::fprintf(stderr, "legion: %s\n", error.c_str());
+    return 1;
+  }
 
   Session session;
   Engine engine(cl.seed);
@@ -155,7 +175,7 @@ int main(int argc, char** argv) {
     if (replay) host.frameTime = replay->frameTime;
     host.frames = cl.frames > 0 ? cl.frames : kHeadlessFrames;
     if (cl.autoplay && cl.frames < 0) host.frames = INT_MAX;  // until the levels are played
-    if (replay) host.frames = static_cast<int>(replay->frames.size());
+    if (replay) host.frames = static_cast<int>(replay->FrameCount());
     if (cl.frames < 0 && !playing)
       std::printf("legion: running the headless %s for %d frames\n", cl.demo ? "demo" : "game",
                   host.frames);
@@ -177,7 +197,7 @@ int main(int argc, char** argv) {
     std::string lastActivity;
     host.beforeFrame = [&](int frame) {
       if (replay)
-        Input::Apply(replay->frames[frame]);
+        Input::Apply(replay->FrameAt(frame));
       else if (play.bot)
         play.bot->Step(engine);
       if (trace && play.bot && play.bot->activity() != lastActivity) {
@@ -186,7 +206,26 @@ int main(int argc, char** argv) {
       }
       if (recording) play.record.Append(Input::Capture());
     };
-    host.afterFrame = [&](int) {
+    // A headless run stops at the first flush that fails: its exit status is how a script
+    // learns that progress was not kept.
+    SaveWatch saves;
+    bool saveFailed = false;
+    // LEGION_CHECK_WORLD=1 (scripts/soak) stops the run at the first object with a pose that
+    // is not a number or that has left the world.
+    const bool checkWorld = std::getenv("LEGION_CHECK_WORLD") != nullptr;
+    bool worldBroken = false;
+    host.afterFrame = [&](int frame) {
+      if (saves.Check(session.store.get())) {
+        saveFailed = true;
+        Application::Quit();
+        return;
+      }
+      if (std::string problem; checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
+        std::fprintf(stderr, "legion: frame %d: %s\n", frame, problem.c_str());
+        worldBroken = true;
+        Application::Quit();
+        return;
+      }
       if (!play.reporter) return;
       play.reporter->AfterFrame(engine);
       // A replay runs every recorded frame; the bot stops when its levels are played.
@@ -203,6 +242,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (play.reporter && play.reporter->failed()) status = 1;
+    if (saveFailed || worldBroken) status = 1;
     return status;
   }
 
@@ -214,14 +254,24 @@ int main(int argc, char** argv) {
   options.screenshot = cl.screenshot;
   options.gles = cl.gles;
   SdlHost host(options);
+  SaveWatch saves;
+  host.beforeFrame = [&](int) { saves.Check(session.store.get()); };
   if (cl.autoplay) {
     // The window's bot: the level lines for the frame just shown, then the next frame's finger.
     AutoplayBot::Options botOptions;
     botOptions.levelFrom = cl.levelFrom;
     play.bot = std::make_unique<AutoplayBot>(botOptions);
+    // The window stays on the last outcome for a few seconds, hands off, so its panel is seen
+    // and its fanfare or sting heard before the game closes.
+    double finishedAt = -1;
     host.beforeFrame = [&](int) {
+      saves.Check(session.store.get());
       play.reporter->AfterFrame(engine);
-      if (play.reporter->finished()) Application::Quit();
+      if (play.reporter->finished()) {
+        if (finishedAt < 0) finishedAt = Time::unscaledTime();
+        if (Time::unscaledTime() - finishedAt >= 3.5) Application::Quit();
+        return;
+      }
       play.bot->Step(engine);
     };
   }
@@ -238,5 +288,6 @@ int main(int argc, char** argv) {
   SoundLibrary::Clear();
   Audio::Shutdown();
   if (play.reporter && play.reporter->failed()) status = 1;
+  if (saves.seen > 0 && session.store && !session.store->LastError().empty()) status = 1;
   return status;
 }

@@ -3,6 +3,7 @@
 #include "army/RagdollManager.h"
 #include "effects/Enabler.h"
 #include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -28,7 +29,8 @@ void HealthController::Update() {
 
 void HealthController::SetHealth(int theLevel) {
   // maxHealth stays the level-1 value: the bar of a stronger soldier starts over-full.
-  currentHealth = maxHealth * static_cast<float>(theLevel);
+  currentHealth = maxHealth * static_cast<float>(theLevel) *
+                  (1 + (gameManager ? gameManager->skillHealthBonus : 0.0f));
 }
 
 void HealthController::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion) {
@@ -45,6 +47,7 @@ void HealthController::ReduceHealth(float damage, Transform* attackerT, bool its
   }
   attacker = attackerT;
   isDead = true;
+  if (audioSource && deathSound) audioSource->PlayOneShot(deathSound);
   if (healthCanvas) healthCanvas->SetActive(false);
   gameObject().SetTag("Untagged");
   if (gameManager) gameManager->CheckRemainSoldiers(&gameObject());

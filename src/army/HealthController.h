@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
+class AudioClip;
+class AudioSource;
 class Camera;
 class CardManager;
 class Enabler;
@@ -37,6 +39,8 @@ class HealthController : public Component {
   std::shared_ptr<Material> normalMat;
   std::shared_ptr<Material> whiteMat;
   std::shared_ptr<Material> deadMat;
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> deathSound;
 
   static constexpr float kFlashTime = 0.2f;
   static constexpr float kBarTurnRate = 10.0f;

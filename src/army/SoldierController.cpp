@@ -9,6 +9,7 @@
 #include "enemies/HealthControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -244,6 +245,7 @@ void SoldierController::Land() {
     thisAnimator->SetBool("inAir", false);
   }
   if (landEffects) landEffects->EnableObject(transform().position(), 0);
+  if (audioSource && landSound) audioSource->PlayOneShot(landSound);
   if (windEffect) windEffect->SetActive(false);
   if (gameManager) gameManager->DirtLandEffect(transform().position());
   if (sensor) sensor->gameObject().SetActive(true);
@@ -272,8 +274,10 @@ void SoldierController::SetAttackTarget(Transform* target) {
 void SoldierController::Hit() {
   Transform* first = FirstTarget();
   if (!first) return;
-  if (HealthControllerEnemy* enemy = EnemyHealthOf(*first))
+  if (HealthControllerEnemy* enemy = EnemyHealthOf(*first)) {
+    PlayBlowSound();
     enemy->ReduceHealth(TypeDamage() * static_cast<float>(armyLevel), &transform(), false, true);
+  }
 }
 
 void SoldierController::Hit_Hammer() {
@@ -281,6 +285,7 @@ void SoldierController::Hit_Hammer() {
   if (!first) return;
   HealthControllerEnemy* enemy = EnemyHealthOf(*first);
   if (!enemy) return;
+  PlayBlowSound();
   // The hammer hits at the type damage whatever the level, and sometimes stuns.
   enemy->ReduceHealth(TypeDamage(), &transform(), false, true);
   if (Random::Range(0, kStunOdds) == 1) enemy->Stun();
@@ -296,6 +301,7 @@ void SoldierController::SlashEffect2() {
 
 void SoldierController::EnableAxeHitter() {
   if (axeHitter) axeHitter->SetActive(true);
+  PlayBlowSound();
 }
 
 void SoldierController::DisableAxehitter() {
@@ -305,6 +311,7 @@ void SoldierController::DisableAxehitter() {
 void SoldierController::Shoot() {
   Transform* first = FirstTarget();
   if (!first || !bulletManagerSoldier) return;
+  PlayBlowSound();
   bulletManagerSoldier->ShootWithTheDamage(first, arrowOutput.get(), TypeDamage() * static_cast<float>(armyLevel));
 }
 
@@ -316,4 +323,9 @@ void SoldierController::Move() {
   const Vector3 d = first->position() - transform().position();
   if (!IsZero(d))
     transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(d), dt * turnSpeed));
+}
+
+void SoldierController::PlayBlowSound() {
+  if (!audioSource || armyType < 1 || armyType > static_cast<int>(blowSounds.size())) return;
+  if (const auto& clip = blowSounds[armyType - 1]) audioSource->PlayOneShot(clip);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/core/Transform.h"
 
 class Animator;
+class AudioClip;
+class AudioSource;
 class BulletManagerSoldier;
 class Collider;
 class Enabler;
@@ -62,6 +65,10 @@ class SoldierController : public Component {
   Ref<GameObject> axeHitter;
   Ref<BulletManagerSoldier> bulletManagerSoldier;
   Ref<Transform> arrowOutput;
+  Ref<AudioSource> audioSource;
+  // One per unit type: the blow (or the bow shot) of that type's weapon.
+  std::vector<std::shared_ptr<const AudioClip>> blowSounds;
+  std::shared_ptr<const AudioClip> landSound;
 
   // The layer landed soldiers fight on.
   static constexpr int kLandedLayer = 9;
@@ -112,6 +119,7 @@ class SoldierController : public Component {
   void WalkStep(Vector3 goal);
   void Fight();
   void FlightPose();
+  void PlayBlowSound();
   Transform* FirstTarget() const;
   Collider* OwnCollider() const;
 };

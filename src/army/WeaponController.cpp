@@ -3,6 +3,7 @@
 #include "army/SoldierController.h"
 #include "board/CardController.h"
 #include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -37,6 +38,8 @@ void WeaponController::Move(bool extra) {
 
 Routine WeaponController::MoveIE() {
   co_await Seconds{kGrabWait};
+  if (SoldierController* soldier = soldierTarget.get(); soldier && soldier->audioSource && flySound)
+    soldier->audioSource->PlayOneShot(flySound);
   for (;;) {
     SoldierController* soldier = soldierTarget.get();
     if (!soldier || weaponParentIndex < 0 ||

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
+class AudioClip;
 class GameManager;
 class SoldierController;
 
@@ -30,6 +33,9 @@ class WeaponController : public Component {
   static constexpr float kArriveDistance = 1.0f;
   // Weapon models lie along +y; the mounts hold them with this turn, Euler (-90, 0, 90).
   static constexpr Quaternion kMountOffset{-0.5f, 0.5f, 0.5f, 0.5f};
+
+  // Heard from the soldier it flies to, as it leaves the box.
+  std::shared_ptr<const AudioClip> flySound;
 
   void Awake() override;
   void Start() override;

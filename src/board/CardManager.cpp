@@ -183,6 +183,7 @@ void CardManager::MergeEffect(Vector3 mergePlace) {
   if (!mergeParticle) return;
   mergeParticle->transform().SetPosition(mergePlace);
   mergeParticle->SetActive(true);
+  if (audioSource && mergeSound) audioSource->PlayOneShot(mergeSound);
 }
 
 GameObject* CardManager::PreviewCard(int totalCardIndex) const {
@@ -264,6 +265,7 @@ void CardManager::ClearCards() {
 void CardManager::RerollBtn() {
   if (!gameManager || gameManager->coinCount < rerollPrice) return;
   gameManager->ChangeCoin(-rerollPrice);
+  if (audioSource && rerollSound) audioSource->PlayOneShot(rerollSound);
   RemoveHand();
   SpawnCards();
 }

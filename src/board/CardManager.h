@@ -38,6 +38,8 @@ class CardManager : public Component {
   Ref<AudioSource> audioSource;
   std::shared_ptr<const AudioClip> drawCardSound;
   std::shared_ptr<const AudioClip> releaseCardSound;
+  std::shared_ptr<const AudioClip> mergeSound;
+  std::shared_ptr<const AudioClip> rerollSound;
   Ref<GameManager> gameManager;
   Ref<GameObject> clickedCard;
   uint32_t hitLayer = 0;

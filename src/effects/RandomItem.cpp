@@ -1,5 +1,6 @@
 #include "effects/RandomItem.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -21,5 +22,7 @@ void RandomItem::Update() {
   const Vector3 goal = target->transform().position();
   transform().SetPosition(
       Vector3::MoveTowards(transform().position(), goal, moveSpeed * Time::deltaTime()));
-  if (Vector3::Distance(transform().position(), goal) < 1.0f) gameObject().SetActive(false);
+  if (Vector3::Distance(transform().position(), goal) >= 1.0f) return;
+  if (arriveSource && arriveSound) arriveSource->PlayOneShot(arriveSound);
+  gameObject().SetActive(false);
 }

@@ -1,7 +1,12 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Vector3.h"
+
+class AudioClip;
+class AudioSource;
 
 // A reward picture that waits, flies straight to a target (the wallet label) and switches
 // itself off on arrival. Pools activate it again from its first place.
@@ -12,6 +17,9 @@ class RandomItem : public Component {
   float delayDelta = 0;
   Ref<GameObject> target;
   Vector3 firstPos;
+  // Played on the target's source as the picture lands there.
+  Ref<AudioSource> arriveSource;
+  std::shared_ptr<const AudioClip> arriveSound;
 
   void Awake() override;
   void OnEnable() override;

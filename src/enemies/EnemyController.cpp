@@ -9,6 +9,7 @@
 #include "enemies/HealthControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -199,6 +200,7 @@ Routine EnemyController::BackToFirstPosIE() {
 void EnemyController::Hit() {
   Transform* target = attackTarget.get();
   if (!target) return;
+  if (audioSource && hitSound) audioSource->PlayOneShot(hitSound);
   if (auto* health = target->GetComponent<HealthController>()) health->ReduceHealth(kStrikeDamage, &transform(), false);
 }
 

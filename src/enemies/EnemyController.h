@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,8 @@
 #include "platform/math/Vector3.h"
 
 class Animator;
+class AudioClip;
+class AudioSource;
 class EnemySensor;
 class FormationManager;
 class GameManager;
@@ -40,6 +43,9 @@ class EnemyController : public Component {
   Vector3 formedPoint;
   Quaternion qOffset = Quaternion::identity();
   Ref<ParticleSystem> slashEffect;
+  Ref<AudioSource> audioSource;
+  // The sound of this kind's weapon landing.
+  std::shared_ptr<const AudioClip> hitSound;
 
   // A striking enemy keeps striking until its target is this much further than the chase stops.
   static constexpr float kRangeHysteresis = 0.2f;

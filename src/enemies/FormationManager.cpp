@@ -92,13 +92,18 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
 }
 
 void FormationManager::CallFirst() {
-  if (formEnemies.empty()) return;
-  EnemyController* enemy = formEnemies.front() ? formEnemies.front()->GetComponent<EnemyController>() : nullptr;
-  if (enemy)
-    enemy->SensorState(true);
-  else
-    // A member that is gone cannot fight; it must not hold the head of the ring.
+  // Members that fell before their call (a blast, a mine, a shot from afar) cannot fight: a call
+  // given to one is lost, and enough lost calls leave the soldiers with nobody to meet.
+  while (!formEnemies.empty()) {
+    GameObject* front = formEnemies.front().get();
+    EnemyController* enemy =
+        front && front->CompareTag("Enemy") ? front->GetComponent<EnemyController>() : nullptr;
+    if (enemy) {
+      enemy->SensorState(true);
+      return;
+    }
     formEnemies.erase(formEnemies.begin());
+  }
 }
 
 void FormationManager::CallSome() {

@@ -5,6 +5,7 @@
 #include "effects/Enabler.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -51,12 +52,13 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   }
   attacker = attackerT;
   isDead = true;
+  if (audioSource && deathSound) audioSource->PlayOneShot(deathSound);
   if (healthCanvas) healthCanvas->SetActive(false);
   gameObject().SetTag("Untagged");
   if (ragdollManager) ragdollManager->ToggleRagdoll(true, attackerT, itsExplosion);
   DeadMat();
   if (gameManager) {
-    gameManager->ChangeCoin(enemyValue);
+    gameManager->ChangeCoin(gameManager->KillCoins(enemyValue));
     gameManager->CheckEnemiesOnGround(&gameObject(), needsCalling);
   }
   // Leaving the formation slot frees it for a reserve enemy.

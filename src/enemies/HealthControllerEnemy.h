@@ -9,6 +9,8 @@
 #include "platform/math/Vector3.h"
 
 class Animator;
+class AudioClip;
+class AudioSource;
 class Camera;
 class DamageEnabler;
 class Enabler;
@@ -44,6 +46,8 @@ class HealthControllerEnemy : public Component {
   std::shared_ptr<Material> normalMat;
   std::shared_ptr<Material> whiteMat;
   std::shared_ptr<Material> deadMat;
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> deathSound;
 
   // Hits this large are kill switches, not damage worth showing.
   static constexpr float kNoNumberDamage = 1000000.0f;

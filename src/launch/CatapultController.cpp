@@ -5,6 +5,7 @@
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
 #include "match/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,7 +20,10 @@ void CatapultController::Update() {
 void CatapultController::Aiming() {
   const float dt = Time::deltaTime();
   const Vector3 pointer = Vector3(Input::mousePosition());
-  if (Input::GetMouseButtonDown(0)) lastMousePosition = pointer;
+  if (Input::GetMouseButtonDown(0)) {
+    lastMousePosition = pointer;
+    if (audioSource && creakSound) audioSource->PlayOneShot(creakSound);
+  }
   if (Input::GetMouseButton(0)) {
     const Vector3 d = pointer - lastMousePosition;
     mouseX = Mathf::Clamp(mouseX + d.x * rotationSpeed * dt, xMin, xMax);
@@ -84,7 +88,13 @@ Routine CatapultController::BucketProcess() {
   }
 }
 
-void CatapultController::ThrowProcess() { StartCoroutine(ThrowProcessIE()); }
+void CatapultController::ThrowProcess() {
+  if (audioSource) {
+    if (thumpSound) audioSource->PlayOneShot(thumpSound);
+    if (whooshSound) audioSource->PlayOneShot(whooshSound);
+  }
+  StartCoroutine(ThrowProcessIE());
+}
 
 Vector3 CatapultController::LaunchDirection() const {
   const float e = verticalAngleDeg * Mathf::kDeg2Rad;

@@ -1,10 +1,14 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Vector3.h"
 
 class Animator;
+class AudioClip;
+class AudioSource;
 class CameraHolder;
 class GameManager;
 class RectTransform;
@@ -37,6 +41,11 @@ class CatapultController : public Component {
   Ref<RectTransform> aimingPoint;
   Ref<RectTransform> aimingPointTrans;
   float circleRadius = 140;
+  // The arm creaks as the player draws it, thumps as it swings, and the load whooshes away.
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> creakSound;
+  std::shared_ptr<const AudioClip> thumpSound;
+  std::shared_ptr<const AudioClip> whooshSound;
 
   // The arm swings to this angle about its forward axis.
   static constexpr float kSwingAngle = 65.0f;

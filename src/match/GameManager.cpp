@@ -1,9 +1,12 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "board/CardManager.h"
 #include "enemies/VehicleSquad.h"  // Enemies
+#include "powerups/AirStoneManager.h"
 // Launch and army
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
@@ -18,6 +21,7 @@
 #include "enemies/FormationManager.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -27,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "powerups/AirStoneManager.h"
 
 namespace {
 
@@ -67,7 +72,7 @@ void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
   if (PlayerPrefs::HasKey("currentLevel")) {
-    currentLevel = PlayerPrefs::GetInt("currentLevel");
+    currentLevel = std::clamp(PlayerPrefs::GetInt("currentLevel"), 1, kHighestLevel);
     Write(levelText, "Level\n" + std::to_string(currentLevel));
     LoadUpgradeLevels();
   } else {
@@ -114,6 +119,8 @@ void GameManager::SetLevelbar() {
 void GameManager::ChangeCoin(int changeAmount) {
   coinCount += changeAmount;
   Write(coinCountText, std::to_string(coinCount));
+  if (audioSource && changeAmount != 0)
+    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound) audioSource->PlayOneShot(clip);
 }
 
 void GameManager::PlayBtn() {
@@ -172,8 +179,15 @@ void GameManager::UpdateCardDamages() {
   for (size_t i = 0; i < cardDamages.size(); ++i) {
     const float up = i < cardUpAmounts.size() ? cardUpAmounts[i] : 0.0f;
     const int level = i < upgradeLevels.size() ? upgradeLevels[i] : 1;
-    cardDamages[i] = cardDamages[i] + up * static_cast<float>(level - 1);
+    cardDamages[i] = (cardDamages[i] + up * static_cast<float>(level - 1)) * (1 + skillDamageBonus);
   }
+}
+
+int GameManager::KillCoins(int enemyValue) {
+  const float earned = static_cast<float>(enemyValue) * (1 + skillCoinBonus) + killCoinRemainder;
+  const int paid = static_cast<int>(earned);
+  killCoinRemainder = earned - static_cast<float>(paid);
+  return paid;
 }
 
 Routine GameManager::MoveBottomStuff(float offset, float delay) {
@@ -226,6 +240,7 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
 
 void GameManager::BattleBtn() {
   if (!readyForBattle) return;
+  if (audioSource && battleSound) audioSource->PlayOneShot(battleSound);
   StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
   if (currentLevel != 1) return;
   if (tutStep == 3) {
@@ -382,8 +397,9 @@ void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
 }
 
 void GameManager::WaveIsDone() {
-  // A running player gun and an aimed air stone strike are switched off here, without refund
-  // (GunState(false), AirStoneState(false)), once the power-ups exist.
+  // A running player gun and an aimed air stone strike end with the wave, without refund.
+  GunState(false);
+  AirStoneState(false);
   waveNumber += 1;
   const int* waves = At(waveCountInLevels, shadowLevel - 1);
   if (!waves || *waves < waveNumber) {
@@ -421,7 +437,7 @@ void GameManager::Win() {
 
 void GameManager::WinDelay() {
   SetTimeScale(1);
-  currentLevel += 1;
+  currentLevel = std::min(currentLevel + 1, kHighestLevel);
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
@@ -440,7 +456,7 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
-  PlayerPrefs::SetInt("lostCount", PlayerPrefs::GetInt("lostCount") + 1);
+  PlayerPrefs::SetInt("lostCount", std::min(PlayerPrefs::GetInt("lostCount"), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
 }
@@ -538,3 +554,41 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
   if (totalEnemiesCount == 0) Win();
 }
 // End of waves, enemies and menu
+
+// Power-ups --------------------------------------------------------------------------------
+
+void GameManager::GunState(bool state) {
+  if (airStone && airStone->activeSelf()) return;
+  if (state) {
+    if (coinCount < airArrowPrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airArrowPrice);
+  }
+  Show(playerGun, state);
+  Show(gunCrosshair, state);
+  Show(bulletHolder, state);
+  // Switching off shows the button again, but never before the level that unlocks it: the
+  // wave end switches both power-ups off on every level.
+  Show(airArrowBtn, !state && currentLevel >= 2);
+}
+
+void GameManager::AirStoneState(bool state) {
+  if (playerGun && playerGun->activeSelf()) return;
+  if (state) {
+    // There is one stone: no strike is sold while the last one is still falling.
+    if (airStone)
+      if (auto* manager = airStone->GetComponent<AirStoneManager>();
+          manager && manager->theStone && manager->theStone->activeSelf())
+        return;
+    if (coinCount < airStonePrice) {
+      EnableWarning(0);
+      return;
+    }
+    ChangeCoin(-airStonePrice);
+  }
+  Show(airStoneRange, state);
+  Show(airStone, state);
+  Show(airStoneBtn, !state && currentLevel >= 4);
+}

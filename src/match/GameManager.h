@@ -9,6 +9,8 @@
 #include "platform/core/Template.h"
 #include "platform/math/Color.h"
 
+class AudioClip;
+class AudioSource;
 class Text;
 class Image;
 class Slider;
@@ -137,6 +139,17 @@ class GameManager : public Component {
   Ref<GameObject> airStone;
   Ref<GameObject> airStoneBtn;
   Ref<GameObject> airStoneRange;
+  // The skill tree's bonuses, as fractions (0.15 for +15%), set by the menu from the bought
+  // skills: damage raises every card type's damage, health every soldier's, coins every kill.
+  float skillDamageBonus = 0;
+  float skillHealthBonus = 0;
+  float skillCoinBonus = 0;
+  float killCoinRemainder = 0;
+  // The match's own sounds: coins coming in and going out, the call to battle.
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> coinSound;
+  std::shared_ptr<const AudioClip> spendSound;
+  std::shared_ptr<const AudioClip> battleSound;
   // The level's cars and base; absent in scenes without vehicles.
   Ref<VehicleSquad> vehicleSquad;
 
@@ -145,6 +158,8 @@ class GameManager : public Component {
 
   // ---- the match
   void ChangeCoin(int changeAmount);
+  // The coins a kill worth `enemyValue` pays with the coin bonus; fractions add up over kills.
+  int KillCoins(int enemyValue);
   void PlayBtn();
   void PrepareLevel();
   void LoadUpgradeLevels();
@@ -173,6 +188,9 @@ class GameManager : public Component {
   // The level design a player level plays: past the last design the levels cycle through
   // the last ten designs.
   static int ShadowLevelFor(int level, int designCount);
+  // The stored level saturates here: a tampered store cannot push the level, its rewards or
+  // the menu's level squares past the int range.
+  static constexpr int kHighestLevel = 1'000'000;
 
   // Launch and army: the waiting soldiers, the bucket wait and the first landing.
   void MakeFreeSoldiers(int n, bool firstMake);
@@ -195,6 +213,11 @@ class GameManager : public Component {
   void CallEnemies();
   void CheckEnemiesOnGround(GameObject* theEnemy, bool calling);
   // End of waves, enemies and menu
+
+  // Power-ups: the player gun and the air stone strike, each bought with coins; neither can
+  // be switched on while the other runs.
+  void GunState(bool state);
+  void AirStoneState(bool state);
 
   std::span<const Callable> Callables() const override;
 

@@ -1,9 +1,12 @@
 #include "meta/MenuController.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "match/GameManager.h"
+#include "meta/SkillPanel.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -43,8 +46,7 @@ void MenuController::Awake() {
     Write(moneyCountText, moneyCount);
     gemCount = PlayerPrefs::GetInt("gemCount", gemCount);
     Write(gemCountText, gemCount);
-    // The bought skills (LoadSkillTree) are restored here with the skill tree.
-    skillLevel = PlayerPrefs::GetInt("skillLevel", skillLevel);
+    LoadSkillTree();
   } else {
     // "gemCount" marks a later run of the menu, independently of the level chain.
     moneyCount = 0;
@@ -58,10 +60,11 @@ void MenuController::Awake() {
     PlayerPrefs::SetInt("skillLevel", 1);
     PlayerPrefs::Save();
   }
+  ApplySkillBonuses();
 }
 
 void MenuController::Start() {
-  // The skill prices (SetSkillPrices) are written here with the skill tree.
+  SetSkillPrices();
   CheckNewCardPanel();
   const int level = gameManager ? gameManager->currentLevel : 0;
   const bool newCardShown = newCardsParent && newCardsParent->activeSelf();
@@ -71,22 +74,36 @@ void MenuController::Start() {
   }
 }
 
+// Wallet changes saturate at the int range: a tampered or long-lived wallet near the limit
+// stays at the limit instead of wrapping to a negative count.
+static int AddSaturated(int a, int b) {
+  int sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT_MAX : INT_MIN;
+  return sum;
+}
+
 void MenuController::ChangeMoney(int changeAmount) {
-  moneyCount += changeAmount;
+  moneyCount = AddSaturated(moneyCount, changeAmount);
   Write(moneyCountText, moneyCount);
   PlayerPrefs::SetInt("moneyCount", moneyCount);
   PlayerPrefs::Save();
 }
 
 void MenuController::ChangeGemCount(int n) {
-  gemCount += n;
+  gemCount = AddSaturated(gemCount, n);
   Write(gemCountText, gemCount);
   PlayerPrefs::SetInt("gemCount", gemCount);
   PlayerPrefs::Save();
 }
 
 void MenuController::CheckNewCardPanel() {
-  if (PlayerPrefs::GetInt("newCard") <= 0) {
+  if (PlayerPrefs::GetInt("newCard") <= 0 || !BringsNewCardType()) {
+    // A win whose next level deals only types the player already has shows no card: the
+    // panel would announce a type met before.
+    if (PlayerPrefs::GetInt("newCard") > 0) {
+      PlayerPrefs::SetInt("newCard", 0);
+      PlayerPrefs::Save();
+    }
     CheckReward();
     return;
   }
@@ -100,6 +117,17 @@ void MenuController::CheckNewCardPanel() {
   }
   PlayerPrefs::SetInt("newCard", 0);
   PlayerPrefs::Save();
+}
+
+bool MenuController::BringsNewCardType() const {
+  if (!gameManager) return true;
+  const int designs = static_cast<int>(numberOfUnlockedCards.size());
+  auto countAt = [&](int level) {
+    if (level < 1 || designs == 0) return 0;
+    const int d = GameManager::ShadowLevelFor(level, designs) - 1;
+    return d >= 0 && d < designs ? numberOfUnlockedCards[d] : 0;
+  };
+  return countAt(gameManager->currentLevel) > countAt(gameManager->currentLevel - 1);
 }
 
 void MenuController::CheckReward() {
@@ -205,4 +233,76 @@ Routine MenuController::FillLineEffect(Ref<Image> theLine) {
     co_await NextFrame{};
   } while (t < 1);
   fillEffect = false;
+}
+
+// ------------------------------------------------------------------ skill tree
+
+void MenuController::LoadSkillTree() {
+  // Written with "gemCount" on the first run; should it be missing, the tree starts at its
+  // first skill rather than with no skill to buy.
+  skillLevel = PlayerPrefs::GetInt("skillLevel", 1);
+  for (int k = 0; k <= skillLevel - 2; ++k) {
+    if (Image* image = At(skillBtnImages, k)) image->sprite = activeSkillBtn;
+    if (k < maxSkillLevel - 1) Show(At(skillLinesActive, k), true);
+  }
+  if (skillLevel <= maxSkillLevel)
+    if (Button* next = At(skillBtns, skillLevel - 1)) next->SetInteractable(true);
+}
+
+void MenuController::SetSkillPrices() {
+  for (size_t k = 0; k < skillPriceTexts.size(); ++k)
+    if (k < skillPrices.size()) Write(skillPriceTexts[k], skillPrices[k]);
+}
+
+void MenuController::SkillBtn() {
+  const int n = skillLevel;
+  // Every skill is bought: no button is left to press.
+  if (n < 1 || n > maxSkillLevel || n > static_cast<int>(skillPrices.size())) return;
+  const int price = skillPrices[n - 1];
+  if (gemCount < price) return;
+  ChangeGemCount(-price);
+  if (audioSource && skillSound) audioSource->PlayOneShot(skillSound);
+  if (Button* bought = At(skillBtns, n - 1)) {
+    bought->SetInteractable(false);
+    StartCoroutine(ScaleEffect(&bought->transform()));
+  }
+  if (n < maxSkillLevel) {
+    if (Button* next = At(skillBtns, n)) next->SetInteractable(true);
+    if (GameObject* line = At(skillLinesActive, n - 1)) {
+      line->SetActive(true);
+      StartCoroutine(FillLineEffect(line->GetComponent<Image>()));
+    }
+  }
+  if (Image* image = At(skillBtnImages, n - 1)) image->sprite = activeSkillBtn;
+  skillLevel = n + 1;
+  PlayerPrefs::SetInt("skillLevel", n + 1);
+  PlayerPrefs::Save();
+  ApplySkillBonuses();
+}
+
+void MenuController::ApplySkillBonuses() {
+  if (!gameManager || !skillPanel) return;
+  gameManager->skillDamageBonus = skillPanel->Bonus(SkillEffect::Damage, skillLevel);
+  gameManager->skillHealthBonus = skillPanel->Bonus(SkillEffect::Health, skillLevel);
+  gameManager->skillCoinBonus = skillPanel->Bonus(SkillEffect::Coins, skillLevel);
+}
+
+// ------------------------------------------------------------------ upgrade page tabs
+
+void MenuController::ForceBtn() {
+  if (Image* title = At(titleImages, 0)) title->color = activeColor;
+  if (Image* title = At(titleImages, 1)) title->color = deactiveColor;
+  Show(At(cardGroups, 0), true);
+  Show(At(topSections, 0), true);
+  Show(At(cardGroups, 1), false);
+  Show(At(topSections, 1), false);
+}
+
+void MenuController::PowerupBtn() {
+  if (Image* title = At(titleImages, 1)) title->color = activeColor;
+  if (Image* title = At(titleImages, 0)) title->color = deactiveColor;
+  Show(At(cardGroups, 1), true);
+  Show(At(topSections, 1), true);
+  Show(At(cardGroups, 0), false);
+  Show(At(topSections, 0), false);
 }

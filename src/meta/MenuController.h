@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Color.h"
 
+class AudioClip;
+class AudioSource;
 class GameManager;
 class CardManager;
 class Text;
@@ -14,6 +17,7 @@ class Button;
 class RectTransform;
 class ScrollRect;
 class Transform;
+class SkillPanel;
 struct Sprite;
 
 // The main menu and the wallet. It holds the money and gems between runs and shows them,
@@ -60,6 +64,11 @@ class MenuController : public Component {
   Ref<RectTransform> skillTreeContent;
   Ref<GameObject> upgradeTutParent;
   std::vector<Ref<GameObject>> upgradeTutParts;
+  // Played as a skill is bought.
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<const AudioClip> skillSound;
+  // The skill tree's titles, and what the bought skills are worth in a match.
+  Ref<SkillPanel> skillPanel;
 
   // Page buttons stand taller for the page on screen.
   static constexpr float kActiveButtonHeight = 190;
@@ -79,6 +88,8 @@ class MenuController : public Component {
   void ChangeGemCount(int n);
   void CheckNewCardPanel();
   void CheckReward();
+  // The level now due deals a card type the level just won did not.
+  bool BringsNewCardType() const;
   void EnablePanel(int n);
   void CenterOnButton(RectTransform* button);
   void UpgradeTutPartsState(int partIndex, bool state);
@@ -87,6 +98,17 @@ class MenuController : public Component {
   void EnableRandomGems();
   Routine ScaleEffect(Ref<Transform> theObject);
   Routine FillLineEffect(Ref<Image> theLine);
+
+  // ---- skill tree
+  void LoadSkillTree();
+  void SetSkillPrices();
+  void SkillBtn();
+  // Hands the bought skills' bonuses to the match controller.
+  void ApplySkillBonuses();
+
+  // ---- upgrade page tabs
+  void ForceBtn();
+  void PowerupBtn();
 
   // The scroll position (0 bottom, 1 top) that centres a button at local height y, h high, in
   // content C high seen through a viewport V high; C must exceed V.

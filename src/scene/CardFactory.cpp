@@ -11,6 +11,7 @@
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/CardClips.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -152,6 +153,7 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
       GameObject& weapon =
           CardFactory::BuildWeaponModel(scene, slot.transform(), look.cardType, look.typeColor);
       WeaponController* main = placed ? &weapon.AddComponent<WeaponController>() : nullptr;
+      if (main) main->flySound = SoundLibrary::Get("weapon_fly");
       weapons.push_back(&weapon);
       // Launch and army: the type's extra weapon (a shield) joins its main weapon's soldier.
       if (GameObject* extra =

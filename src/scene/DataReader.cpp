@@ -1,7 +1,13 @@
 #include "scene/DataReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -20,12 +26,6 @@ std::string EscapeKey(std::string_view key) {
   return out;
 }
 
-std::string ShortDump(const nlohmann::json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -33,37 +33,252 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Length of the well-formed UTF-8 sequence at s[i] (2 to 4 bytes), or 0.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;  // no UTF-16 surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return n;
+}
+
+// A bounded rendering of a value: containers show their first entries down to a small depth,
+// so neither a huge nor a deeply nested value costs more than the few characters shown.
+void Sketch(const nlohmann::json& v, int depth, std::string& out, size_t budget) {
+  if (out.size() >= budget) return;
+  if (v.is_string()) {
+    out += '"';
+    out += DataReader::Printable(v.get_ref<const std::string&>(), budget - out.size());
+    out += '"';
+  } else if (v.is_array() || v.is_object()) {
+    out += v.is_array() ? '[' : '{';
+    if (depth >= 3 && !v.empty()) {
+      out += "...";
+    } else {
+      bool first = true;
+      for (auto it = v.begin(); it != v.end() && out.size() < budget; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (v.is_object()) {
+          out += '"' + DataReader::Printable(it.key(), budget - out.size()) + "\":";
+        }
+        Sketch(*it, depth + 1, out, budget);
+      }
+    }
+    out += v.is_array() ? ']' : '}';
+  } else {
+    out += v.dump();
+  }
+}
+
+// Line and column (both from 1) of the byte at `offset`.
+std::string LineAndColumn(const std::string& bytes, size_t offset) {
+  size_t line = 1, column = 1;
+  const size_t end = std::min(offset, bytes.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The library's message without its "[json.exception.parse_error.101] " tag and its own
+// "parse error at line 1, column 2: " place, which we replace with ours.
+std::string LibraryProblem(const std::string& what) {
+  std::string_view m = what;
+  if (m.starts_with("[json.exception.")) {
+    const size_t close = m.find("] ");
+    if (close != std::string_view::npos) m.remove_prefix(close + 2);
+  }
+  if (m.starts_with("parse error")) {
+    const size_t colon = m.find(": ");
+    if (colon != std::string_view::npos) m.remove_prefix(colon + 2);
+  }
+  return DataReader::Printable(m, 160);
+}
+
+// Builds the document through the library's own DOM builder but keeps the first error with
+// its place instead of letting the library throw it: the parser reports every problem,
+// number overflow included, through parse_error.
+class Builder {
+ public:
+  using json = nlohmann::json;
+  explicit Builder(json& result) : dom(result, false) {}
+
+  bool null() { return dom.null(); }
+  bool boolean(bool v) { return dom.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return dom.number_float(v, s);
+  }
+  bool string(json::string_t& v) { return dom.string(v); }
+  bool binary(json::binary_t& v) { return dom.binary(v); }
+  bool start_object(std::size_t n) { return dom.start_object(n); }
+  bool key(json::string_t& v) { return dom.key(v); }
+  bool end_object() { return dom.end_object(); }
+  bool start_array(std::size_t n) { return dom.start_array(n); }
+  bool end_array() { return dom.end_array(); }
+  bool parse_error(std::size_t position, const std::string&, const json::exception& e) {
+    if (!failed) {
+      failed = true;
+      errorAt = position;
+      problem = LibraryProblem(e.what());
+    }
+    return false;
+  }
+
+  bool failed = false;
+  std::size_t errorAt = 0;
+  std::string problem;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> dom;
+};
+
+// Offset of the first bracket that opens a level deeper than `limit`, or npos. Strings are
+// skipped, so brackets inside texts do not count.
+size_t TooDeepAt(const std::string& bytes, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string ReadWholeFile(const std::string& file) {
+  // Non-blocking, so that opening a FIFO returns at once; the type check below refuses it.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == ENOENT) throw DataError(file + ": cannot open the file: no such file");
+    throw DataError(file + ": cannot open the file: " + std::strerror(e));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0)
+    throw DataError(file + ": cannot read the file: " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw DataError(file + ": is a folder, not a data file");
+  if (!S_ISREG(st.st_mode))
+    throw DataError(file + ": not a regular file (a device, FIFO or socket is not read)");
+  const std::string tooBig = file + ": the file is larger than " +
+                             std::to_string(DataReader::kMaxFileBytes >> 20) + " MiB";
+  if (static_cast<unsigned long long>(st.st_size) > DataReader::kMaxFileBytes) throw DataError(tooBig);
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  // The file may grow while it is read: read on past its size, but never past the limit.
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > DataReader::kMaxFileBytes) throw DataError(tooBig);
+      bytes.resize(std::min(bytes.size() + 4096, DataReader::kMaxFileBytes + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw DataError(file + ": cannot read the file: " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 }  // namespace
+
+std::string DataReader::Printable(std::string_view text, size_t limit) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (out.size() >= limit) {
+      out += "...";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (const size_t n = c >= 0x80 ? Utf8Length(text, i) : 0; n > 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string DataReader::ShortDump(const nlohmann::json& value) {
+  std::string s;
+  Sketch(value, 0, s, 37);
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
 
 DataReader::DataReader(std::string file, const nlohmann::json& value, std::string path)
     : fileName(std::move(file)), node(&value), place(std::move(path)) {}
 
 nlohmann::json DataReader::ParseFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(file + ": cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  try {
-    return nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library reports a byte offset; designers look for a line and a column.
-    size_t line = 1, column = 1;
-    const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, bytes.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (bytes[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: ".
-    if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    throw DataError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": " + what);
+  return ParseText(file, ReadWholeFile(file));
+}
+
+nlohmann::json DataReader::ParseText(const std::string& file, const std::string& bytes) {
+  if (const size_t at = TooDeepAt(bytes, kMaxDepth); at != std::string::npos)
+    throw DataError(file + ": " + LineAndColumn(bytes, at) + ": nested more than " +
+                    std::to_string(kMaxDepth) + " levels deep");
+  nlohmann::json result;
+  Builder builder(result);
+  const bool ok = nlohmann::json::sax_parse(bytes, &builder);
+  if (!ok || builder.failed) {
+    // The library reports the offset just past the byte it stopped at.
+    const size_t at = builder.errorAt > 0 ? builder.errorAt - 1 : 0;
+    throw DataError(file + ": " + LineAndColumn(bytes, at) + ": " +
+                    (builder.failed ? builder.problem : std::string("not valid JSON")));
   }
+  return result;
 }
 
 std::string DataReader::Describe() const {
@@ -71,7 +286,9 @@ std::string DataReader::Describe() const {
 }
 
 void DataReader::Fail(const std::string& problem) const {
-  throw DataError(Describe() + ": " + problem);
+  // Problems quote the file's own texts; whatever a reader puts in, the line stays one short
+  // line of printable text.
+  throw DataError(Printable(Describe(), 200) + ": " + Printable(problem, 400));
 }
 
 void DataReader::Keys(std::initializer_list<std::string_view> allowed) const {
@@ -82,7 +299,7 @@ void DataReader::Keys(std::initializer_list<std::string_view> allowed) const {
     if (!known) {
       std::string list;
       for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-      Fail("unknown key \"" + it.key() + "\" (known keys: " + list + ")");
+      Fail("unknown key \"" + Printable(it.key(), 40) + "\" (known keys: " + list + ")");
     }
   }
 }
@@ -121,10 +338,15 @@ DataReader DataReader::At(size_t index) const {
 
 int DataReader::Int(int minimum, int maximum) const {
   if (!node->is_number_integer()) Fail("expected an integer, got " + ShortDump(*node));
-  const long long v = node->get<long long>();
-  if (v < minimum || v > maximum)
+  // Integers above the signed 64-bit range are kept unsigned; reading them as signed would
+  // wrap 18446744073709551615 round to -1.
+  const bool huge = node->is_number_unsigned() &&
+                    node->get<unsigned long long>() >
+                        static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  const long long v = huge ? std::numeric_limits<long long>::max() : node->get<long long>();
+  if (huge || v < minimum || v > maximum)
     Fail("expected an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum) +
-         ", got " + std::to_string(v));
+         ", got " + node->dump());
   return static_cast<int>(v);
 }
 
@@ -159,7 +381,7 @@ Color DataReader::ColorValue() const {
     digitsOk = d >= 0;
     v = (v << 4) | static_cast<uint32_t>(d < 0 ? 0 : d);
   }
-  if (!digitsOk) Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+  if (!digitsOk) Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + ShortDump(*node));
   return Color::Hex(v, s.size() == 9);
 }
 

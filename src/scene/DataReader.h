@@ -16,8 +16,21 @@ class DataReader {
  public:
   DataReader(std::string file, const nlohmann::json& value, std::string path = "");
 
-  // Parses a whole file; a syntax error names its line and column.
+  // Parses a whole file; a syntax error names its line and column. Only a regular file of at
+  // most kMaxFileBytes is read, nested at most kMaxDepth deep: a FIFO, a device or a folder is
+  // refused at once instead of blocking or reading without end, and the deepest nesting the
+  // game's files need is a handful of levels.
   static nlohmann::json ParseFile(const std::string& file);
+  // The same for text already in memory; `file` only names it in errors.
+  static nlohmann::json ParseText(const std::string& file, const std::string& bytes);
+  static constexpr size_t kMaxFileBytes = 16u << 20;
+  static constexpr int kMaxDepth = 64;
+
+  // `text` made safe for a one-line message: control characters and bytes that are not UTF-8
+  // become \xNN, and the result is cut to about `limit` bytes.
+  static std::string Printable(std::string_view text, size_t limit = 60);
+  // A JSON value shown in at most about 40 characters, however large or deep it is.
+  static std::string ShortDump(const nlohmann::json& value);
 
   const std::string& file() const { return fileName; }
   const std::string& path() const { return place; }

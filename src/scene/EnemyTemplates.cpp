@@ -12,6 +12,8 @@
 #include "platform/anim/HumanoidClips.h"
 #include "platform/anim/HumanoidControllers.h"
 #include "platform/anim/HumanoidRig.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -183,6 +185,17 @@ void BuildWeapon(Scene& scene, const HumanoidRig& rig, Weapon weapon) {
 }
 
 // Small marks of rank and trade on top of the figure.
+const char* BlowSound(Weapon weapon) {
+  switch (weapon) {
+    case Weapon::Sword: return "sword_clash";
+    case Weapon::Spear: return "spear_thrust";
+    case Weapon::Club: return "club_bonk";
+    case Weapon::SwordAndShield: return "sword_hit";
+    case Weapon::Axe: return "axe_chop";
+  }
+  return "sword_hit";
+}
+
 void Decorate(Scene& scene, const HumanoidRig& rig, const Look& look) {
   Transform* head = rig.Part(HumanoidRig::kHead);
   Transform* chest = rig.Part(HumanoidRig::kChest);
@@ -310,6 +323,13 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   enemy.thisAnimator = &animator;
   enemy.gameManager = w.gameManager;
   enemy.formationManager = w.formationManager;
+  AudioSource& voice = root.AddComponent<AudioSource>();
+  // The enemy line is a crowd: its blows sit under the soldiers' own.
+  voice.volume = 0.6f;
+  enemy.audioSource = &voice;
+  enemy.hitSound = SoundLibrary::Get(BlowSound(look.weapon));
+  health.audioSource = &voice;
+  health.deathSound = SoundLibrary::Get("enemy_death");
   enemy.slashEffect = &StrikeSparks(scene, t, {0.1f, 0.3f * s, kind.attackDistance * 0.6f},
                                     look.weapon == Weapon::Club);
 

@@ -28,6 +28,53 @@ bool Free(float x, float z) {
   return true;
 }
 
+// A flat part of the ground: never casts a shadow, and shares its mesh's batch with the rest of
+// the ground, so the pattern costs no draw call of its own.
+GameObject& GroundPart(Scene& scene, Transform& t, const char* name,
+                       const std::shared_ptr<Mesh>& mesh, Color color, Vector3 at, Vector3 size,
+                       float yaw = 0) {
+  GameObject& g = MeshPart(scene, t, name, mesh, color, at, size, {0, yaw, 0});
+  g.GetComponent<MeshRenderer>()->castShadows = false;
+  return g;
+}
+
+// The field of battle in the theme's accent, gently: broad mown stripes across it every
+// kStripePitch, soft blotches where the grass (sand, snow) is thicker, and low tufts along it.
+// Lines across the way the soldiers fly and the enemies walk make motion read against the
+// ground; the blend stays mild so units keep the contrast.
+void FieldPattern(Scene& scene, Transform& t, const GameData::Theme& theme, RandomEngine& random,
+                  Color field) {
+  constexpr float kFieldWidth = 56, kFieldStart = -5, kFieldEnd = 145;
+  constexpr float kStripePitch = 12, kStripeWidth = 6;
+  const Color stripe = Color::Lerp(field, theme.groundAccent, 0.45f);
+  for (float z = kFieldStart + kStripeWidth * 0.5f; z < kFieldEnd; z += kStripePitch)
+    GroundPart(scene, t, "Stripe", Mesh::Box(), stripe, {0, 0.01f, z},
+               {kFieldWidth, 0.01f, kStripeWidth});
+  const Color blotch = Color::Lerp(field, theme.groundAccent, 0.7f);
+  for (int i = 0; i < 16; ++i) {
+    const float x = random.Range(-kFieldWidth * 0.45f, kFieldWidth * 0.45f);
+    const float z = random.Range(kFieldStart + 10, kFieldEnd - 5);
+    const float s = random.Range(2.5f, 6.0f);
+    GroundPart(scene, t, "Blotch", Mesh::Cylinder(), blotch, {x, 0.016f, z},
+               {s, 0.01f, s * random.Range(0.5f, 0.9f)}, random.Range(0.0f, 180.0f));
+  }
+  // Tufts: small, low cones in clumps of three, thickest along the field's edges.
+  const Color tuft = Shade(theme.groundAccent, -0.12f);
+  for (int i = 0; i < 40; ++i) {
+    const float side = random.Range(0, 2) == 0 ? -1.0f : 1.0f;
+    const bool edge = random.Range(0.0f, 1.0f) < 0.6f;
+    const float x = edge ? side * random.Range(kFieldWidth * 0.35f, kFieldWidth * 0.6f)
+                         : random.Range(-kFieldWidth * 0.4f, kFieldWidth * 0.4f);
+    const float z = random.Range(kFieldStart, kFieldEnd);
+    for (int k = 0; k < 3; ++k) {
+      const float h = random.Range(0.45f, 0.9f);
+      GroundPart(scene, t, "Tuft", Mesh::Cone(), tuft,
+                 {x + random.Range(-0.5f, 0.5f), h * 0.5f, z + random.Range(-0.5f, 0.5f)},
+                 {0.35f, h, 0.35f});
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<SkyMaterial> EnvironmentFactory::Sky(const GameData::Theme& theme) {
@@ -113,10 +160,12 @@ GameObject& EnvironmentFactory::BuildEnvironment(Scene& scene, const GameData::T
   ground.AddComponent<BoxCollider>();
   ground.GetComponent<MeshRenderer>()->castShadows = false;
   // The field of battle reads as a lighter band running away from the board.
-  GameObject& lane = MeshPart(scene, t, "Field", Mesh::Box(), Shade(theme.ground, 0.08f),
-                          {0, 0.005f, 70}, {56, 0.01f, 150});
-  lane.GetComponent<MeshRenderer>()->castShadows = false;
+  const Color field = Shade(theme.ground, 0.08f);
+  GroundPart(scene, t, "Field", Mesh::Box(), field, {0, 0.005f, 70}, {56, 0.01f, 150});
   RandomEngine random(1000u + static_cast<uint64_t>(themeIndex));
+  // Its own stream, so the props keep the places they had before the field had a pattern.
+  RandomEngine fieldRandom(5000u + static_cast<uint64_t>(themeIndex));
+  FieldPattern(scene, t, theme, fieldRandom, field);
   for (int i = 0; i < 26; ++i) {
     const float x = random.Range(-110.0f, 110.0f), z = random.Range(-60.0f, 200.0f);
     const float s = random.Range(5.0f, 16.0f);

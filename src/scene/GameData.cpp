@@ -383,6 +383,10 @@ GameData GameData::LoadFrom(const std::string& directory) {
     ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
   }
+  d.powerups = PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.levels.size()),
+                                 static_cast<int>(d.unitTypes.size()));
+  d.progression = ProgressionData::Read(Join(directory, "progression.json"),
+                                        static_cast<int>(d.unitTypes.size()));
   d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
   return d;
 }
@@ -427,6 +431,11 @@ bool GameData::Use(const std::string& directory, std::string* error) {
     return true;
   } catch (const DataError& e) {
     if (error) *error = e.what();
+    return false;
+  } catch (const std::exception& e) {
+    // The readers turn every problem they know of into a DataError; anything else still
+    // becomes one line instead of ending the process.
+    if (error) *error = directory + ": cannot load the data: " + DataReader::Printable(e.what(), 200);
     return false;
   }
 }

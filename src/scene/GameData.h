@@ -7,6 +7,8 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "scene/PowerupData.h"
+#include "scene/ProgressionData.h"
 #include "scene/VehicleData.h"
 
 // Every designer value the scene builders hand to the game's components, read from the files
@@ -121,6 +123,9 @@ class GameData {
   float reduceHealthFactor = 1;
   Vector3 newEnemyPlace;
   std::vector<EnemyKind> enemyKinds;
+  // Power-ups: powerups.json.
+  PowerupData powerups;
+  ProgressionData progression;  // progression.json
   VehicleData vehicles;  // vehicles.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second

@@ -49,6 +49,9 @@
 #include "scene/Layers.h"
 #include "scene/MatchPanels.h"  // Waves, enemies and menu
 #include "scene/MenuBuilder.h"  // Waves, enemies and menu
+#include "scene/PowerupBuilder.h"  // Power-ups
+#include "scene/SoundBuilder.h"
+#include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
 #include "scene/VehicleTemplates.h"  // Enemies
 
@@ -449,16 +452,16 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   gm.rerollBtn = &reroll.gameObject();
 
   // ---- the power-up buttons, slid in at the first landing of a wave
-  GameObject& powerups = UI::Element(scene, h, "PowerupPanel", {1, 0.5f}, {-100, -40}, {180, 380});
+  GameObject& powerups = UI::Element(scene, h, "PowerupPanel", {1, 0.5f}, {-100, -40}, {180, 720});
   AppearController& appear = powerups.AddComponent<AppearController>();
   appear.disappearPos = {260, -40};
-  Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 95},
+  Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 255},
                                {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C), "cross",
                                std::to_string(gm.airArrowPrice), 44);
   gun.gameObject().SetActive(false);
   gm.airArrowBtn = &gun.gameObject();
   Button& stone = UI::MakeButton(scene, powerups.transform(), "AirStoneButton", UI::kCenter,
-                                 {0, -95}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
+                                 {0, 85}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
                                  "circle", std::to_string(gm.airStonePrice), 44);
   stone.gameObject().SetActive(false);
   gm.airStoneBtn = &stone.gameObject();
@@ -493,15 +496,15 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
     return Vector2(s.x, kPanelHeight * 0.5f + kHandY + s.y - 40);
   };
   const Vector2 battlePoint{130, 105 + 170};
-  GameObject& h0 = Hint(scene, tut.transform(), "Hint0", "Drag the card onto the shining cells");
+  GameObject& h0 = Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
   PointingHand(scene, h0.transform(), slotPoint(1), cellsPoint(13, 14));
-  GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now place the second card");
+  GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now drag the second card into its frame");
   PointingHand(scene, h1.transform(), slotPoint(2), cellsPoint(12, 17));
   GameObject& h2 = Hint(scene, tut.transform(), "Hint2", "Tap BATTLE to send your army!");
   PointingArrow(scene, h2.transform(), battlePoint);
-  GameObject& h3 = Hint(scene, tut.transform(), "Hint3", "Drop the same card on it to merge!");
+  GameObject& h3 = Hint(scene, tut.transform(), "Hint3", "Drop the same card on it: two equal cards merge into a stronger one!");
   PointingHand(scene, h3.transform(), slotPoint(1), cellsPoint(13, 14));
-  GameObject& h4 = Hint(scene, tut.transform(), "Hint4", "Merge the second card too");
+  GameObject& h4 = Hint(scene, tut.transform(), "Hint4", "Merge the second card with its twin too");
   PointingHand(scene, h4.transform(), slotPoint(2), cellsPoint(12, 17));
   GameObject& h5 = Hint(scene, tut.transform(), "Hint5", "Stronger now: tap BATTLE!");
   PointingArrow(scene, h5.transform(), battlePoint);
@@ -641,6 +644,7 @@ void BuildGameScene(Scene& scene) {
   BuildLevels(scene, b);
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
+  BuildSaveWarning(scene);
   // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
   const BattleEffects::Pools pools =
       ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
@@ -650,6 +654,11 @@ void BuildGameScene(Scene& scene) {
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
   // Enemies: the cars, the player's base and the breakable props of the field.
   VehicleTemplates::BuildBattlefield(scene, data, gm, b.mainCamera, pools.damageNumbers);
+
+  // Power-ups: the gun, the stone, the mines and the barrage, on the buttons of the match.
+  PowerupBuilder::Build(scene, data, {&gm, b.mainCamera, &b.hudRoot->transform()});
+
+  SoundBuilder::Build(scene, gm, *b.cardManager);
 
   // Screen canvases take their place now, so positions read in pixels from the first frame.
   for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) c->SyncRootTransform();

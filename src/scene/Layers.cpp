@@ -13,6 +13,7 @@ void Layers::SetUpCollisions() {
   // Launch and army
   SetUpBattleCollisions();
   SetUpEnemyCollisions();
+  SetUpPowerupCollisions();
   SetUpVehicleCollisions();
 }
 
@@ -40,6 +41,15 @@ void Layers::SetUpEnemyCollisions() {
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kEnemySensor, kLandedSoldier, false);
   Physics::IgnoreLayerCollision(kFormation, kEnemy, false);
+}
+
+// Power-ups --------------------------------------------------------------------------------
+
+void Layers::SetUpPowerupCollisions() {
+  for (int a : {kMineMarker, kPowerupProjectile})
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  Physics::IgnoreLayerCollision(kPowerupProjectile, kGround, false);
+  Physics::IgnoreLayerCollision(kPowerupProjectile, kEnemy, false);
 }
 
 // Vehicles and props --------------------------------------------------------------------

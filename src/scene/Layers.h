@@ -45,10 +45,16 @@ struct Layers {
   static constexpr int kFormation = 17;
   // Vehicles and the battlefield: the car's look-out volume (it only sees landed soldiers),
   // breakable props and the player's base, the pieces of broken props, and enemy blasts.
-  static constexpr int kVehicleSensor = 26;
-  static constexpr int kProp = 27;
-  static constexpr int kDebris = 28;
-  static constexpr int kEnemyBlast = 29;
+  static constexpr int kVehicleSensor = 18;
+  static constexpr int kProp = 19;
+  static constexpr int kDebris = 27;
+  static constexpr int kEnemyBlast = 28;
+
+  // Power-ups.
+  // The mine markers: only the tap ray looks for them.
+  static constexpr int kMineMarker = 25;
+  // The air stone in flight: it stops at the ground or the first enemy.
+  static constexpr int kPowerupProjectile = 26;
 
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
@@ -59,6 +65,8 @@ struct Layers {
   static void SetUpBattleCollisions();
   // Enemies: what the search and gathering volumes meet.
   static void SetUpEnemyCollisions();
+  // Power-ups: the markers meet nothing, the stone the ground and the enemies.
+  static void SetUpPowerupCollisions();
   // Vehicles and props: what the look-out, props, debris and blasts meet.
   static void SetUpVehicleCollisions();
 };

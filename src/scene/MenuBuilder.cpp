@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/GameData.h"
+#include "scene/ProgressionPages.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -251,11 +252,13 @@ MenuBuilder::Built MenuBuilder::Build(Scene& scene, const GameData& data, GameMa
   mc.deactiveColor2 = kLightOff;
 
   // The pages first, so the bar, the wallet and the panels draw over them.
-  const int level = PlayerPrefs::GetInt("currentLevel");
+  const int level = std::min(PlayerPrefs::GetInt("currentLevel"), GameManager::kHighestLevel);
   GameObject& upgrades = Page(scene, m, "UpgradePage", "UPGRADES");
   GameObject& home = Page(scene, m, "HomePage", "");
   HomePage(scene, home.transform(), gm, level);
   GameObject& skills = Page(scene, m, "SkillPage", "SKILL TREE");
+  ProgressionPages::BuildUpgradePage(scene, upgrades, data, gm, mc);
+  ProgressionPages::BuildSkillPage(scene, skills, data, mc);
   mc.panels = {&upgrades, &home, &skills};
   for (int n = 0; n < kPageCount; ++n) mc.panels[n]->SetActive(n == mc.currentPanelIndex);
   BottomBar(scene, m, mc);
@@ -274,6 +277,10 @@ MenuBuilder::Built MenuBuilder::Build(Scene& scene, const GameData& data, GameMa
                  moneyPicture, mc.randomMoneys);
   RewardPictures(scene, m, "GemReward", "gem", UI::kGem, kGemPictures, {170, -185}, gemPicture,
                  mc.randomGems);
+
+  ProgressionPages::BuildSettings(scene, m, home);
+  // Over everything else of the menu.
+  ProgressionPages::BuildUpgradeTutorial(scene, m, data, mc);
 
   gm.menuCanvas = &menu;
   gm.menuController = &mc;

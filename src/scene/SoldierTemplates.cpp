@@ -15,6 +15,8 @@
 #include "platform/anim/HumanoidClips.h"
 #include "platform/anim/HumanoidControllers.h"
 #include "platform/anim/HumanoidRig.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -304,6 +306,19 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
   soldier.speed = 5;
   soldier.turnSpeed = 5;
+  // What each type's blow sounds like, in type order: the rifleman's bayonet, the rocketman's
+  // club, the launcher crew's axe, the hammer, the antitank's club, the torch, the spear, the
+  // sword, the bow.
+  AudioSource& voice = root.AddComponent<AudioSource>();
+  // A whole wave lands and fights at once: each soldier a little under the interface's sounds.
+  voice.volume = 0.7f;
+  soldier.audioSource = &voice;
+  for (const char* blow : {"sword_hit", "club_bonk", "axe_chop", "hammer_thump", "club_bonk",
+                           "torch_swoosh", "spear_thrust", "sword_clash", "bow_twang"})
+    soldier.blowSounds.push_back(SoundLibrary::Get(blow));
+  soldier.landSound = SoundLibrary::Get("landing_thud");
+  health.audioSource = &voice;
+  health.deathSound = SoundLibrary::Get("soldier_death");
 
   HumanoidRig& rig = HumanoidRig::Create(t, StyleOf(model));
   Transform* rightHand = rig.Part(HumanoidRig::kRightHandMount);

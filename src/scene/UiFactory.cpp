@@ -1,5 +1,7 @@
 #include "scene/UiFactory.h"
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -82,6 +84,15 @@ Text& UiFactory::Label(Scene& scene, Transform& parent, const std::string& name,
   return t;
 }
 
+AudioSource& UiFactory::ClickSource(Scene& scene) {
+  static constexpr const char* kName = "InterfaceSounds";
+  if (GameObject* g = scene.Find(kName))
+    if (AudioSource* s = g->GetComponent<AudioSource>()) return *s;
+  AudioSource& s = scene.CreateObject(kName).AddComponent<AudioSource>();
+  s.clip = SoundLibrary::Get("button_click");
+  return s;
+}
+
 Button& UiFactory::MakeButton(Scene& scene, Transform& parent, const std::string& name,
                               Vector2 anchor, Vector2 position, Vector2 size, Color face, Color lip,
                               std::string_view icon, const std::string& caption,
@@ -93,6 +104,12 @@ Button& UiFactory::MakeButton(Scene& scene, Transform& parent, const std::string
       Panel(scene, g.transform(), "Face", kCenter, {0, 7}, {size.x, size.y - 14}, face);
   faceImage.raycastTarget = false;
   Button& b = g.AddComponent<Button>();
+  // The click comes from one source of the scene's own: a button that hides its panel would
+  // cut a click of its own short.
+  Ref<AudioSource> click = &ClickSource(scene);
+  b.onClick.AddListener([click] {
+    if (click) click->PlayOneShot(click->clip);
+  });
   const float iconSize = size.y * 0.56f;
   float textX = 0;
   if (!icon.empty()) {

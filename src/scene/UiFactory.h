@@ -11,6 +11,7 @@ class Transform;
 class GameObject;
 class Image;
 class Text;
+class AudioSource;
 class Button;
 
 // The game's interface kit: flat rounded panels, bold labels with a soft outline, chunky
@@ -57,6 +58,8 @@ class UiFactory {
                      float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
                      bool outline = true);
   // A button with a darker lip under its face, an optional icon and an optional caption.
+  // The scene's source of button clicks, made on first use.
+  static AudioSource& ClickSource(Scene& scene);
   static Button& MakeButton(Scene& scene, Transform& parent, const std::string& name,
                             Vector2 anchor, Vector2 position, Vector2 size, Color face, Color lip,
                             std::string_view icon = {}, const std::string& caption = {},

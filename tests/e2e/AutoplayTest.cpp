@@ -192,12 +192,24 @@ TEST_F(Autoplay, AFreshStorePlayedFromLevelOneFollowsTheRulesAndItsRecordReplays
   ASSERT_FALSE(run.levelLines.empty()) << run.output;
   const Snapshot expected = CheckLinesFromLevelOne(run, kLastLevel);
   const Snapshot played = ReadStore(Path("played.db"));
-  for (const auto& [key, value] : expected)
-    EXPECT_EQ(played.at(key), value) << key << ": " << Describe(played);
-  // The bot buys no upgrades or skills: those keep their first-run values.
-  EXPECT_EQ(played.at("skillLevel"), 1) << Describe(played);
-  for (size_t i = 0; i < Data().unitTypes.size(); ++i)
-    EXPECT_EQ(played.at("upgradeLevels" + std::to_string(i)), 1) << i;
+  // Between levels the bot spends: the wallet is what the levels paid less exactly the prices
+  // of the upgrades and skills the store holds as bought.
+  const ProgressionData& prog = Data().progression;
+  int spentMoney = 0, spentGems = 0, upgrades = 0;
+  for (size_t i = 0; i < Data().unitTypes.size(); ++i) {
+    const int level = played.at("upgradeLevels" + std::to_string(i)).value_or(0);
+    EXPECT_GE(level, 1) << i;
+    for (int l = 1; l < level; ++l) spentMoney += prog.firstPrices[i] + 25 * l;
+    upgrades += level - 1;
+  }
+  const int skillLevel = played.at("skillLevel").value_or(0);
+  for (int k = 0; k < skillLevel - 1; ++k) spentGems += prog.skillPrices[k];
+  EXPECT_GT(upgrades, 0) << Describe(played);
+  EXPECT_GT(skillLevel, 1) << Describe(played);
+  for (const auto& [key, value] : expected) {
+    const int spent = key == "moneyCount" ? spentMoney : key == "gemCount" ? spentGems : 0;
+    EXPECT_EQ(played.at(key), *value - spent) << key << ": " << Describe(played);
+  }
 
   // Fed back into another fresh store, the record plays the same run.
   const RunResult replay =

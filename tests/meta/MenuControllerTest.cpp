@@ -49,7 +49,7 @@ class MenuControllerTest : public ::testing::Test {
     mc->gameManager = gm;
     mc->moneyCountText = &Label("Money");
     mc->gemCountText = &Label("Gems");
-    mc->numberOfUnlockedCards = {2, 2, 3, 4, 4, 5};
+    mc->numberOfUnlockedCards = {2, 3, 3, 4, 4, 5};
     mc->newCardsParent = &Hidden("NewCards");
     for (int i = 0; i < 3; ++i) Hidden("Card", &mc->newCardsParent->transform());
     for (int i = 0; i < 3; ++i) {
@@ -181,6 +181,23 @@ TEST_F(MenuControllerTest, ANewCardTakesTheMenuStartAndTheRewardWaits) {
   // The panel's own control plays it later.
   mc->CheckReward();
   EXPECT_EQ(store->GetInt("checkReward"), 0);
+  StepFor(0.2f);
+  EXPECT_TRUE(AllActive(mc->randomMoneys, true));
+}
+
+TEST_F(MenuControllerTest, ANewCardOfATypeAlreadyDealtIsNotAnnounced) {
+  // Level 3 brings a design, but of a type level 2 already dealt (3 types on both).
+  store->SetInt("newCard", 1);
+  store->SetInt("checkReward", 1);
+  store->Save();
+  Build(3, 3);
+  mc->numberOfUnlockedCards = {2, 3, 3, 4};
+  Step();
+  EXPECT_FALSE(mc->newCardsParent->activeSelf());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(NewCardChild(i)) << i;
+  store->DiscardUnsaved();
+  EXPECT_EQ(store->GetInt("newCard", -1), 0);
+  // The win's reward effect plays instead.
   StepFor(0.2f);
   EXPECT_TRUE(AllActive(mc->randomMoneys, true));
 }

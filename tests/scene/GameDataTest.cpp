@@ -26,8 +26,8 @@ class DataDirTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-data-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const char* f : {"cards.json", "levels.json", "board.json", "vehicles.json"})
-      fs::copy_file(fs::path(LEGION_SOURCE_DIR) / "data" / f, dir / f);
+    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
+      fs::copy_file(f.path(), dir / f.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "/center: cell centres must be whole multiples"},
         BadEdit{"board.json", "\"cell\": 3", "\"cell\": 13",
                 "/buyableCell/cell: the tutorial's cells"},
-        BadEdit{"board.json", "\"rows\": 5,", "\"rows\": 5", "line 4, column"}));
+        BadEdit{"board.json", "\"rows\": 5,", "\"rows\": 5", "line 4, column"},
+        BadEdit{"progression.json", "[60, 70, 80, 50, 75, 75, 40, 40, 50]",
+                "[60, 70, 80, 50, 75, 75, 40, 40]", "/upgrades/firstPrices: expected"},
+        BadEdit{"progression.json", "\"effect\": \"health\"", "\"effect\": \"armour\"",
+                "/skills/bonuses/1/effect: unknown effect \"armour\""},
+        BadEdit{"progression.json", "[10, 15, 20,", "[10, 5, 20,",
+                "/skills/prices/1: a skill must not cost less"},
+        BadEdit{"progression.json", "\"cardType\": 3", "\"cardType\": 12",
+                "/powerupCards/0/cardType: expected an integer from 1 to 9"}));
 
 TEST_F(DataDirTest, MissingFileIsNamed) {
   fs::remove(dir / "board.json");

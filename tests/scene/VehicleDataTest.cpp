@@ -66,8 +66,8 @@ class VehicleDataErrors
     std::string pattern = (fs::temp_directory_path() / "legion-vehicles-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const char* f : {"cards.json", "levels.json", "board.json", "vehicles.json"})
-      fs::copy_file(fs::path(LEGION_SOURCE_DIR) / "data" / f, dir / f);
+    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
+      fs::copy_file(f.path(), dir / f.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;

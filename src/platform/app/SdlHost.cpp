@@ -359,7 +359,15 @@ int SdlHost::Run(Engine& engine) {
         UiRenderer::DrawAll(*scene);  // world-space bars, then the screen interface
       }
       renderer_.RenderOverlay(drawableW_, drawableH_);
-      if (capture) captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
+      if (capture) {
+        captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
+        // LEGION_RENDER_STATS=1: what the captured frame cost the GPU, for checking budgets.
+        if (std::getenv("LEGION_RENDER_STATS")) {
+          const Renderer::Stats& s = renderer_.stats();
+          std::printf("legion: frame %d: %d draw calls (%d shadow), %d instances, %d particles\n",
+                      frame + 1, s.drawCalls, s.shadowDrawCalls, s.instances, s.particles);
+        }
+      }
     });
     SDL_GL_SwapWindow(window_);
     ++frame;

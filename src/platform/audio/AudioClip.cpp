@@ -15,7 +15,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
-      id_(gNextClipId.fetch_add(1)) {
+      id_(gNextClipId.fetch_add(1)),
+      family_(id_) {
   // Clips are made by code at start-up, so a malformed one is a programming error.
   if (sampleRate_ <= 0 || (channels_ != 1 && channels_ != 2) ||
       samples.size() % static_cast<size_t>(channels_ > 0 ? channels_ : 1) != 0) {
@@ -27,6 +28,18 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
   for (int16_t s : samples) largest = std::max(largest, std::abs(static_cast<int>(s)));
   peak_ = static_cast<float>(largest) / 32768.0f;
   samples_ = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+}
+
+void AudioClip::SetVariation(const std::vector<std::shared_ptr<AudioClip>>& variants,
+                             float volumeSpread, int maxCopies) {
+  variants_.clear();
+  for (const auto& v : variants) {
+    if (!v) continue;
+    v->family_ = id_;
+    variants_.push_back(v);
+  }
+  volumeSpread_ = std::clamp(volumeSpread, 0.0f, 1.0f);
+  maxCopies_ = std::max(0, maxCopies);
 }
 
 AudioClip::~AudioClip() {

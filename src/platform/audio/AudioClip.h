@@ -34,6 +34,20 @@ class AudioClip {
   // Unique for the life of the process; backends key their device copies by it.
   uint64_t id() const { return id_; }
 
+  // How the mixer treats repeats of a game sound. A clip made by hand has none of this: every
+  // play is the clip itself, at its own gain, as often as asked.
+  // - variants: the same sound re-pitched a little; a play picks the clip or one of them.
+  // - volumeSpread: a play comes out up to this fraction quieter, chosen at random.
+  // - maxCopies: at most this many plays of the sound (variants included) at once; 0 unlimited.
+  // Set once, by whoever made the clip, before it is shared.
+  void SetVariation(const std::vector<std::shared_ptr<AudioClip>>& variants, float volumeSpread,
+                    int maxCopies);
+  const std::vector<std::shared_ptr<const AudioClip>>& variants() const { return variants_; }
+  float volumeSpread() const { return volumeSpread_; }
+  int maxCopies() const { return maxCopies_; }
+  // The clip a variant was made from (itself for an original): copies are counted by it.
+  uint64_t family() const { return family_; }
+
  private:
   std::string name_;
   int sampleRate_;
@@ -41,4 +55,8 @@ class AudioClip {
   std::shared_ptr<const std::vector<int16_t>> samples_;
   float peak_ = 0;
   uint64_t id_;
+  uint64_t family_;
+  std::vector<std::shared_ptr<const AudioClip>> variants_;
+  float volumeSpread_ = 0;
+  int maxCopies_ = 0;
 };

@@ -79,33 +79,83 @@ AudioGroup AudioMixer::GroupOfChannel(int channel) {
 int AudioMixer::PickChannel(AudioGroup group) const {
   const int first = FirstChannel(group);
   const int end = first + GroupChannelCount(group);
-  int oldestShot = -1, oldestLoop = -1;
+  int quietestShot = -1, quietestLoop = -1;
   for (int c = first; c < end; ++c) {
     if (!backend_->IsPlaying(c)) return c;
     const Channel& ch = channels_[c];
-    int& oldest = ch.loop ? oldestLoop : oldestShot;
-    if (oldest < 0 || ch.startOrder < channels_[oldest].startOrder) oldest = c;
+    int& pick = ch.loop ? quietestLoop : quietestShot;
+    if (pick < 0 || ch.loudness() < channels_[pick].loudness() ||
+        (ch.loudness() == channels_[pick].loudness() && ch.startOrder < channels_[pick].startOrder))
+      pick = c;
   }
-  return oldestShot >= 0 ? oldestShot : oldestLoop;
+  return quietestShot >= 0 ? quietestShot : quietestLoop;
+}
+
+int AudioMixer::CopyLimitChannel(AudioGroup group, const AudioClip& clip, float loudness,
+                                 bool& refuse) const {
+  refuse = false;
+  if (clip.maxCopies() <= 0) return -1;
+  const int first = FirstChannel(group);
+  const int end = first + GroupChannelCount(group);
+  int copies = 0, quietest = -1;
+  for (int c = first; c < end; ++c) {
+    const Channel& ch = channels_[c];
+    if (ch.ticket == 0 || ch.family != clip.family() || !backend_->IsPlaying(c)) continue;
+    ++copies;
+    if (quietest < 0 || ch.loudness() < channels_[quietest].loudness() ||
+        (ch.loudness() == channels_[quietest].loudness() &&
+         ch.startOrder < channels_[quietest].startOrder))
+      quietest = c;
+  }
+  if (copies < clip.maxCopies()) return -1;
+  if (loudness <= channels_[quietest].loudness()) {
+    refuse = true;
+    return -1;
+  }
+  return quietest;
+}
+
+float AudioMixer::NextUnit() {
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  return static_cast<float>(random_ >> 8) / 16777216.0f;
 }
 
 void AudioMixer::ApplyGain(int channel) {
   if (!backend_ || channel < 0 || channel >= kChannelCount) return;
-  backend_->SetGain(channel, GroupGain(GroupOfChannel(channel)) * channels_[channel].gain);
+  backend_->SetGain(channel, GroupGain(GroupOfChannel(channel)) * channels_[channel].loudness());
 }
 
 AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, float gain, bool loop) {
   if (!backend_) return {};
-  const int c = PickChannel(group);
+  // A loop is a standing sound (an engine, a flame): it keeps its own pitch and level.
+  const AudioClip* sound = &clip;
+  float trim = 1.0f;
+  if (!loop) {
+    const auto& variants = clip.variants();
+    if (!variants.empty()) {
+      const size_t pick = static_cast<size_t>(NextUnit() * static_cast<float>(variants.size() + 1));
+      if (pick > 0 && pick <= variants.size()) sound = variants[pick - 1].get();
+    }
+    if (clip.volumeSpread() > 0) trim = 1.0f - clip.volumeSpread() * NextUnit();
+  }
+  gain = std::max(0.0f, gain);
+  bool refuse = false;
+  int c = CopyLimitChannel(group, clip, gain * trim, refuse);
+  if (refuse) return {};
+  if (c < 0) c = PickChannel(group);
   if (c < 0) return {};
   Channel& ch = channels_[c];
   ch.ticket = nextTicket_++;
   ch.startOrder = nextStartOrder_++;
-  ch.gain = std::max(0.0f, gain);
+  ch.gain = gain;
+  ch.trim = trim;
+  ch.family = clip.family();
   ch.loop = loop;
   // The gain goes in before the sound starts, so its first block already plays at it.
   ApplyGain(c);
-  if (!backend_->Play(c, clip, loop)) {
+  if (!backend_->Play(c, *sound, loop)) {
     ch = Channel{};
     return {};
   }

@@ -18,8 +18,14 @@ enum class AudioGroup { Music, SFX };
 //
 // Channels: the first kMusicChannels carry music (a loop, plus room for a jingle or a cross-fade),
 // the other kSfxChannels effects. A new sound takes a free channel of its group; when the group is
-// full it takes the channel of the oldest one-shot sound there (it is the nearest to its end), and
-// only when every channel loops the oldest loop. A voice handed out is identified by its channel
+// full it takes the channel of the quietest one-shot sound there (the oldest of equals: it is the
+// nearest to its end), and only when every channel loops the quietest loop.
+//
+// Repeats: a clip that says so (AudioClip::SetVariation) plays as itself or one of its re-pitched
+// variants, a little quieter at random, so a volley of one sound does not ring like a machine.
+// And it never sounds more than maxCopies times at once: a further play takes the channel of the
+// quietest copy, or is dropped when it would itself be the quietest. Many hits in one frame then
+// stay a few clear ones instead of a wall that pins the master limiter. A voice handed out is identified by its channel
 // and a ticket; once the channel goes to another sound the old ticket no longer matches, so the
 // old owner sees its sound as stopped and cannot stop the newcomer.
 //
@@ -78,9 +84,17 @@ class AudioMixer {
     uint64_t ticket = 0;
     uint64_t startOrder = 0;
     float gain = 1;
+    // The random trim of this play (1 for clips without variation); stays under gain changes.
+    float trim = 1;
+    uint64_t family = 0;
     bool loop = false;
+    float loudness() const { return gain * trim; }
   };
   int PickChannel(AudioGroup group) const;
+  // A channel for one more copy of the family, -1 when it is free to take any; `refuse` set when
+  // the new play would be the quietest copy past the limit.
+  int CopyLimitChannel(AudioGroup group, const AudioClip& clip, float loudness, bool& refuse) const;
+  float NextUnit();
   void ApplyGain(int channel);
 
   AudioBackend* backend_ = nullptr;
@@ -88,4 +102,6 @@ class AudioMixer {
   std::array<Channel, kChannelCount> channels_{};
   uint64_t nextTicket_ = 1;
   uint64_t nextStartOrder_ = 1;
+  // Only the variation draws from it: sounds never move the game's own random numbers.
+  uint32_t random_ = 0x2545F491u;
 };

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/AudioClip.h"
@@ -89,10 +91,16 @@ SdlAudioBackend::SdlAudioBackend(int frequency, int outputChannels, std::string 
       limiter_(frequency) {
   for (auto& g : targetGain_) g.store(1.0f);
   for (auto& f : freshStart_) f.store(true);
+  if (const char* path = std::getenv("LEGION_DEVICE_SOUND_LOG"); path && *path) logPath_ = path;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
   Mix_SetPostMix(nullptr, nullptr);
+  if (!logPath_.empty())
+    if (std::FILE* f = std::fopen(logPath_.c_str(), "w")) {
+      for (const Note& n : notes_) std::fprintf(f, "%.4f %d %s\n", n.at, n.channel, n.clip.c_str());
+      std::fclose(f);
+    }
   Mix_HaltChannel(-1);
   // Chunks before their buffers: a chunk only borrows its samples.
   for (auto& [id, p] : prepared_) Mix_FreeChunk(p.chunk);
@@ -157,6 +165,8 @@ bool SdlAudioBackend::Play(int channel, const AudioClip& clip, bool loop) {
     return false;
   }
   channelClip_[channel] = clip.id();
+  if (!logPath_.empty())
+    notes_.push_back({static_cast<double>(mixedFrames_.load()) / frequency_, channel, clip.name()});
   return true;
 }
 
@@ -214,4 +224,5 @@ void SdlAudioBackend::PostMix(void* self, uint8_t* stream, int length) {
   const size_t frames = static_cast<size_t>(length) /
                         (sizeof(int16_t) * static_cast<size_t>(backend->outputChannels_));
   backend->limiter_.Process(reinterpret_cast<int16_t*>(stream), frames, backend->outputChannels_);
+  backend->mixedFrames_.fetch_add(frames);
 }

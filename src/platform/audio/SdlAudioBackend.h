@@ -24,6 +24,11 @@ struct Mix_Chunk;
 //
 // Clips are converted once to the device's format; Mix_QuickLoad_RAW does not copy, so the
 // converted buffer is kept next to its chunk and freed after it.
+//
+// With LEGION_DEVICE_SOUND_LOG=<file> in the environment, every play is noted with the place in
+// the output stream where it starts (seconds of mixed sound, to a device block), and the notes
+// are written to that file when the device closes, one "seconds channel clip" line each: a
+// recording through SDL's disk driver can then be read against what the game asked for.
 class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default audio device; if that fails, SDL audio is started again on the dummy
@@ -72,4 +77,13 @@ class SdlAudioBackend : public AudioBackend {
   // Audio thread only.
   std::array<float, AudioMixer::kChannelCount> appliedGain_{};
   MasterLimiter limiter_;
+  // Frames mixed so far: written by the audio thread, read by the game thread.
+  std::atomic<uint64_t> mixedFrames_{0};
+  struct Note {
+    double at;
+    int channel;
+    std::string clip;
+  };
+  std::string logPath_;
+  std::vector<Note> notes_;
 };

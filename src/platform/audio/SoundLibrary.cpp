@@ -26,6 +26,7 @@ void SoundLibrary::Build() {
   for (std::string_view name : SoundSynth::Names()) {
     std::shared_ptr<const AudioClip> clip = SoundSynth::Make(name);
     Audio::Preload(*clip);
+    for (const auto& variant : clip->variants()) Audio::Preload(*variant);
     lib.clips.push_back(std::move(clip));
   }
   lib.built = true;

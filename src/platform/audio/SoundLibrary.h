@@ -5,7 +5,7 @@
 
 class AudioClip;
 
-// Every clip of the game by name ("coin", "explosion", "music_loop" ... see SoundSynth::Names()).
+// Every clip of the game by name ("coin", "explosion", "music_battle" ... see SoundSynth::Names()).
 //
 // The host calls Build() once at start, after Audio::Init, so the synthesis and the device copies
 // are made before the first frame. Get() builds on first use too, so a test or tool needs no

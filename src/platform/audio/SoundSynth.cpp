@@ -557,39 +557,335 @@ Track ButtonClick(std::string_view n) {
   return t;
 }
 
+Track SpearThrust(std::string_view n) {
+  Track t(Samples(0.3f));
+  // A fast thrust: a tight rising swish, then the point going home.
+  AddNoise(Mono(t), 0, 0.14f, Seed(n, 1), Svf::Band, Glide(900, 3800, 0.12f), 2.0f,
+           Swell(0.09f, 0.13f), 0.9f, 2);
+  AddNoise(Mono(t), 0.11f, 0.15f, Seed(n, 2), Svf::Low, Const(900), 0.8f, Perc(0.001f, 0.025f),
+           1.0f);
+  AddTone(Mono(t), 0.11f, 0.18f, Glide(190, 110, 0.06f), Perc(0.001f, 0.035f), {{1, 1}}, 0.5f);
+  return t;
+}
+
+Track AxeChop(std::string_view n) {
+  Track t(Samples(0.35f));
+  // A blade biting into wood and leather: a bright crack on a dull, short body.
+  AddNoise(Mono(t), 0, 0.04f, Seed(n, 1), Svf::High, Const(2500), 0.7f, Perc(0.0004f, 0.006f),
+           0.9f);
+  AddNoise(Mono(t), 0, 0.25f, Seed(n, 2), Svf::Band, Glide(1400, 500, 0.1f), 1.4f,
+           Perc(0.001f, 0.04f), 1.2f);
+  AddTone(Mono(t), 0, 0.3f, Glide(210, 120, 0.08f), Perc(0.001f, 0.05f), {{1, 1}, {2.4f, 0.3f}},
+          0.6f);
+  return t;
+}
+
+Track ClubBonk(std::string_view n) {
+  Track t(Samples(0.35f));
+  // Hollow wood: two inharmonic modes that die fast, over a soft thud.
+  AddTone(Mono(t), 0, 0.35f, Glide(260, 200, 0.05f), Perc(0.001f, 0.06f),
+          {{1, 1, 0.07f}, {2.32f, 0.6f, 0.04f}, {4.1f, 0.25f, 0.02f}}, 0.8f);
+  AddNoise(Mono(t), 0, 0.15f, Seed(n, 1), Svf::Low, Const(600), 0.8f, Perc(0.001f, 0.03f), 0.9f);
+  return t;
+}
+
+Track TorchSwoosh(std::string_view n) {
+  Track t(Samples(0.5f));
+  // A burning brand swung through the air: a low roaring swish with sparks in it.
+  AddNoise(Mono(t), 0, 0.45f, Seed(n, 1), Svf::Band, Glide(400, 1200, 0.2f), 0.9f,
+           Swell(0.12f, 0.42f), 1.0f, 2);
+  AddNoise(Mono(t), 0, 0.45f, Seed(n, 2), Svf::Low, Const(300), 0.7f, Swell(0.15f, 0.42f), 0.5f);
+  AddCrackle(Mono(t), 0.02f, 0.4f, Seed(n, 3), 80.0f, Swell(0.12f, 0.38f), 3500, 3, 0.35f);
+  return t;
+}
+
+Track BulletShot(std::string_view n) {
+  Track t(Samples(0.3f));
+  // A small arm: a sharp pop and a short tail, lighter than the rifle.
+  AddNoise(Mono(t), 0, 0.03f, Seed(n, 1), Svf::High, Const(2200), 0.7f, Perc(0.0003f, 0.004f),
+           1.0f);
+  AddNoise(Mono(t), 0, 0.15f, Seed(n, 2), Svf::Band, Const(1200), 0.9f, Perc(0.0005f, 0.025f),
+           0.8f);
+  AddTone(Mono(t), 0, 0.12f, Glide(220, 110, 0.04f), Perc(0.001f, 0.02f), {{1, 1}}, 0.4f);
+  AddNoise(Mono(t), 0.01f, 0.28f, Seed(n, 3), Svf::Low, Const(700), 0.7f, Perc(0.005f, 0.05f),
+           0.2f);
+  return t;
+}
+
+Track MgShot(std::string_view n) {
+  Track t(Samples(0.14f));
+  // One round of a burst: short enough that a volley stays a rattle, not a roar.
+  AddNoise(Mono(t), 0, 0.02f, Seed(n, 1), Svf::High, Const(2000), 0.7f, Perc(0.0003f, 0.003f),
+           1.0f);
+  AddNoise(Mono(t), 0, 0.1f, Seed(n, 2), Svf::Band, Const(900), 1.0f, Perc(0.0005f, 0.015f), 0.9f);
+  AddTone(Mono(t), 0, 0.08f, Glide(160, 90, 0.03f), Perc(0.001f, 0.015f), {{1, 1}}, 0.5f);
+  return t;
+}
+
+Track VehicleGun(std::string_view n) {
+  Track t(Samples(0.8f));
+  // A turret cannon: a deep boom with a metallic ring of the barrel.
+  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1200), 0.7f, Perc(0.0003f, 0.008f),
+           1.0f);
+  AddTone(Mono(t), 0, 0.6f, Glide(110, 45, 0.2f), Perc(0.001f, 0.12f), {{1, 1}, {2, 0.2f}}, 1.0f);
+  AddNoise(Mono(t), 0, 0.7f, Seed(n, 2), Svf::Low, Glide(2500, 200, 0.5f), 0.8f,
+           Perc(0.001f, 0.13f), 1.0f, 2);
+  AddTone(Mono(t), 0.005f, 0.5f, Const(620), Perc(0.001f, 0.12f),
+          {{1, 1, 0.15f}, {2.63f, 0.5f, 0.08f}}, 0.12f);
+  return t;
+}
+
+Track ExplosionLike(std::string_view n, float length, float brightness, float body) {
+  Track t(Samples(length));
+  AddTone(Mono(t), 0, length * 0.8f, Glide(85, 32, 0.25f), Perc(0.002f, 0.16f * body), {{1, 1}},
+          1.0f);
+  AddNoise(Mono(t), 0, length, Seed(n, 1), Svf::Low, Glide(brightness, 150, length * 0.7f), 0.9f,
+           Perc(0.001f, 0.18f * body), 1.3f, 2);
+  AddCrackle(Mono(t), 0.02f, length * 0.5f, Seed(n, 2), 150.0f, Perc(0.005f, 0.1f), 2500, 2,
+             0.4f);
+  return t;
+}
+
+Track MineBlast(std::string_view n) {
+  // Sharper and shorter than a shell: earth thrown up more than fire.
+  Track t = ExplosionLike(n, 1.0f, 6000, 0.8f);
+  AddNoise(Mono(t), 0.05f, 0.8f, Seed(n, 4), Svf::Band, Const(800), 1.0f, Perc(0.02f, 0.15f), 0.4f);
+  return t;
+}
+
+Track StoneImpact(std::string_view n) {
+  Track t(Samples(1.1f));
+  // A boulder landing: a huge low thud and gravel settling after it.
+  AddTone(Mono(t), 0, 0.9f, Glide(70, 30, 0.3f), Perc(0.002f, 0.2f), {{1, 1}, {1.5f, 0.3f}}, 1.0f);
+  AddNoise(Mono(t), 0, 0.5f, Seed(n, 1), Svf::Low, Const(500), 0.8f, Perc(0.001f, 0.07f), 1.3f, 2);
+  AddCrackle(Mono(t), 0.05f, 0.9f, Seed(n, 2), 90.0f, Perc(0.05f, 0.2f), 2800, 2, 0.35f);
+  return t;
+}
+
+Track PropBreak(std::string_view n) {
+  Track t(Samples(0.7f));
+  // Planks giving way: a crack, splinters, and the pieces hitting the ground.
+  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1800), 0.7f, Perc(0.0004f, 0.008f),
+           1.0f);
+  AddCrackle(Mono(t), 0, 0.5f, Seed(n, 2), 260.0f, Perc(0.002f, 0.12f), 1800, 4, 0.8f);
+  AddTone(Mono(t), 0, 0.4f, Glide(170, 90, 0.1f), Perc(0.001f, 0.07f), {{1, 1}, {2.2f, 0.3f}},
+          0.6f);
+  AddNoise(Mono(t), 0.2f, 0.45f, Seed(n, 3), Svf::Low, Const(700), 0.8f, Perc(0.002f, 0.05f),
+           0.5f);
+  return t;
+}
+
+Track VehicleEngine(std::string_view n) {
+  // A loop: a growling four-stroke idle. Every part repeats a whole number of times in the clip's
+  // length, so the loop point cannot be heard.
+  const float length = 1.0f;
+  Track t(Samples(length));
+  const float firing = 24.0f;  // pulses a second, whole per loop
+  std::vector<Partial> growl;
+  for (int k = 1; k <= 8; ++k)
+    growl.push_back({static_cast<float>(k), 1.0f / static_cast<float>(k)});
+  AddTone(Mono(t), 0, length, Const(firing * 2), Const(1.0f), growl, 0.6f);
+  // Amplitude pulsing at the firing rate, and a filtered rumble under it.
+  Noise noise(Seed(n, 1));
+  Svf rumble;
+  const size_t fade = Samples(0.05f);
+  Track noiseTrack(t.size() + fade);
+  for (float& v : noiseTrack) v = rumble.Run(noise.Next(), 220, 0.8f, Svf::Low);
+  // The noise runs on past the end; that overhang is cross-faded into the start, so the start
+  // continues the end exactly.
+  for (size_t i = 0; i < fade; ++i) {
+    const float x = static_cast<float>(i) / static_cast<float>(fade);
+    noiseTrack[i] = noiseTrack[i] * x + noiseTrack[t.size() + i] * (1 - x);
+  }
+  for (size_t i = 0; i < t.size(); ++i) {
+    const float time = static_cast<float>(i) / kRate;
+    const float pulse = 0.65f + 0.35f * std::sin(kTwoPi * firing * time);
+    t[i] = t[i] * pulse + noiseTrack[i] * 1.5f;
+  }
+  // Every partial starts at phase zero, where all of them climb their steepest together; the
+  // clip starts a quarter of a firing pulse later, so its seam falls where the wave is calm.
+  std::rotate(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(Samples(0.25f / firing)), t.end());
+  return t;
+}
+
+Track UpgradeBought(std::string_view n) {
+  Track t(Samples(1.0f));
+  // Power going in: a quick rising run to a bright bell chord with a shimmer.
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) {
+    const float at = 0.05f * static_cast<float>(i);
+    AddTone(Mono(t), at, 1.0f - at, Const(NoteHz(notes[i])), Perc(0.002f, i == 3 ? 0.3f : 0.12f),
+            Bell(), 0.5f);
+  }
+  AddTone(Mono(t), 0, 0.3f, Glide(300, 1200, 0.25f), Gate(0.01f, 0.2f, 0.08f),
+          {{1, 1}, {2, 0.3f}}, 0.15f);
+  AddNoise(Mono(t), 0.15f, 0.6f, Seed(n, 1), Svf::High, Const(7000), 0.7f, Perc(0.01f, 0.15f),
+           0.12f);
+  return t;
+}
+
+Track SkillBought(std::string_view n) {
+  Track t(Samples(1.3f));
+  // Something learned for good: a slow glassy shimmer up to a held fifth.
+  for (int i = 0; i < 6; ++i) {
+    const float at = 0.04f * static_cast<float>(i);
+    const int midi = 79 + (i % 3) * 4 + (i / 3) * 12;
+    AddTone(Mono(t), at, 1.2f - at, Const(NoteHz(midi)), Perc(0.003f, 0.18f),
+            {{1, 1, 0.3f}, {3.0f, 0.2f, 0.1f}}, 0.3f);
+  }
+  AddTone(Mono(t), 0.25f, 1.0f, Vibrato(Const(NoteHz(67)), 5.0f, 0.004f, 0.1f),
+          Gate(0.05f, 0.55f, 0.4f), {{1, 1}, {1.5f, 0.6f}, {2, 0.3f}}, 0.3f);
+  AddNoise(Mono(t), 0, 0.9f, Seed(n, 1), Svf::Band, Glide(2000, 8000, 0.8f), 2.0f,
+           Swell(0.4f, 0.85f), 0.1f);
+  return t;
+}
+
+Track CoinSpend(std::string_view n) {
+  Track t(Samples(0.3f));
+  // Coins leaving the purse: a falling pair of chinks, softer than the pickup.
+  const std::vector<Partial> metal = {{1, 1, 0.08f}, {2.76f, 0.4f, 0.04f}, {5.4f, 0.2f, 0.02f}};
+  AddTone(Mono(t), 0, 0.2f, Const(NoteHz(88)), Perc(0.001f, 0.05f), metal, 0.5f);
+  AddTone(Mono(t), 0.06f, 0.22f, Const(NoteHz(83)), Perc(0.001f, 0.06f), metal, 0.45f);
+  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(5000), 0.7f, Perc(0.0005f, 0.008f),
+           0.2f);
+  return t;
+}
+
+Track NotEnough(std::string_view) {
+  Track t(Samples(0.4f));
+  // A soft "no": two low buzzes falling a tone.
+  const std::vector<Partial> square = Harmonics(6, 1.0f, true);
+  AddTone(Mono(t), 0, 0.14f, Const(NoteHz(50)), Gate(0.003f, 0.11f, 0.02f), square, 0.5f);
+  AddTone(Mono(t), 0.17f, 0.2f, Const(NoteHz(47)), Gate(0.003f, 0.15f, 0.04f), square, 0.5f);
+  return t;
+}
+
+Track GemPing(std::string_view) {
+  Track t(Samples(0.6f));
+  // A crystal: a high, pure bell with a glint above it.
+  AddTone(Mono(t), 0, 0.6f, Const(NoteHz(96)), Perc(0.001f, 0.15f),
+          {{1, 1, 0.2f}, {2.41f, 0.4f, 0.08f}, {3.9f, 0.2f, 0.05f}}, 0.6f);
+  AddTone(Mono(t), 0.04f, 0.4f, Const(NoteHz(103)), Perc(0.001f, 0.06f), {{1, 1}}, 0.2f);
+  return t;
+}
+
+Track CoinFly(std::string_view) {
+  Track t(Samples(0.2f));
+  // One coin of a stream reaching the wallet: a tiny high tick, light enough to repeat.
+  AddTone(Mono(t), 0, 0.2f, Const(NoteHz(95)), Perc(0.001f, 0.035f),
+          {{1, 1}, {2.76f, 0.3f, 0.02f}}, 0.6f);
+  return t;
+}
+
+Track BattleHorn(std::string_view n) {
+  Track t(Samples(1.2f));
+  // The call to battle: a fourth up on a horn, the second note held, a drum under it.
+  AddBrass(Mono(t), 0, 0.22f, NoteHz(55), 0.6f, 0);
+  AddBrass(Mono(t), 0.2f, 0.85f, NoteHz(60), 0.6f, 0.006f);
+  AddBrass(Mono(t), 0.2f, 0.85f, NoteHz(48), 0.3f, 0);
+  AddTone(Mono(t), 0.2f, 0.5f, Glide(90, 60, 0.1f), Perc(0.002f, 0.1f), {{1, 1}}, 0.5f);
+  AddNoise(Mono(t), 0.2f, 0.3f, Seed(n, 1), Svf::Band, Const(300), 1.0f, Perc(0.002f, 0.05f), 0.5f);
+  return t;
+}
+
+Track WeaponFly(std::string_view n) {
+  Track t(Samples(0.4f));
+  // A weapon tossed to its soldier: a short swish and the ring of it being caught.
+  AddNoise(Mono(t), 0, 0.25f, Seed(n, 1), Svf::Band, Glide(1500, 3000, 0.2f), 1.5f,
+           Swell(0.12f, 0.22f), 0.7f);
+  AddTone(Mono(t), 0.2f, 0.2f, Const(2400), Perc(0.0005f, 0.04f),
+          {{1, 1, 0.05f}, {1.47f, 0.5f, 0.03f}}, 0.25f);
+  return t;
+}
+
+// A cry: a voiced glide shaped by two moving formant bands, as a throat would.
+void AddCry(Track& t, std::string_view n, float from, float to, float length, float formant) {
+  Track voice(t.size(), 0.0f);
+  std::vector<Partial> buzz;
+  for (int k = 1; k <= 16; ++k)
+    buzz.push_back({static_cast<float>(k), 1.0f / static_cast<float>(k)});
+  AddTone(Mono(voice), 0, length, Glide(from, to, length), Gate(0.01f, length * 0.55f, length * 0.4f),
+          buzz, 1.0f);
+  Svf f1, f2;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const float x = static_cast<float>(i) / kRate;
+    const float shift = 1.0f - 0.3f * std::min(1.0f, x / length);
+    t[i] += f1.Run(voice[i], formant * shift, 4, Svf::Band) +
+            0.6f * f2.Run(voice[i], formant * 2.4f * shift, 5, Svf::Band);
+  }
+  AddNoise(Mono(t), 0, length * 0.5f, Seed(n, 7), Svf::Band, Const(formant * 2), 1.0f,
+           Perc(0.002f, 0.05f), 0.15f);
+}
+
+Track EnemyDeath(std::string_view n) {
+  Track t(Samples(0.6f));
+  AddCry(t, n, 150, 85, 0.5f, 600);
+  // The body dropping.
+  AddTone(Mono(t), 0.08f, 0.3f, Glide(90, 50, 0.1f), Perc(0.002f, 0.05f), {{1, 1}}, 0.4f);
+  return t;
+}
+
+Track SoldierDeath(std::string_view n) {
+  Track t(Samples(0.55f));
+  AddCry(t, n, 220, 130, 0.42f, 800);
+  AddTone(Mono(t), 0.06f, 0.3f, Glide(100, 55, 0.1f), Perc(0.002f, 0.05f), {{1, 1}}, 0.35f);
+  return t;
+}
+
+Track WaveDone(std::string_view n) {
+  Track t(Samples(1.3f));
+  // The wave is spent: a calm falling call on the horn, back to the board.
+  AddBrass(Mono(t), 0, 0.3f, NoteHz(67), 0.5f, 0);
+  AddBrass(Mono(t), 0.28f, 0.8f, NoteHz(62), 0.5f, 0.005f);
+  AddBrass(Mono(t), 0.28f, 0.8f, NoteHz(55), 0.25f, 0);
+  AddNoise(Mono(t), 0.28f, 0.9f, Seed(n, 1), Svf::High, Const(6000), 0.7f, Perc(0.002f, 0.2f),
+           0.05f);
+  return t;
+}
+
 // ----------------------------------------------------------------- music
 
-// Four bars of I-V-vi-IV in C: a bouncing bass, off-beat chord plucks, a pentatonic tune, and a
-// light kit. Notes are rendered into tracks a second longer than the loop and the overhang is
-// folded back onto the start, which is exactly what the loop sounds like when it repeats.
-std::shared_ptr<AudioClip> MusicLoop(std::string_view name) {
-  const float beat = 60.0f / SoundSynth::kMusicTempo;
+struct MusicPlan {
+  float tempo;
+  // Root and three chord tones per bar.
+  struct Chord {
+    int root;
+    int notes[3];
+  } chords[4];
+  // The tune, in eighths; 0 holds the previous note.
+  int tune[4][8];
+  // Battle drive: kick on every beat, sixteenth hats, a pushed bass.
+  bool driving;
+};
+
+// Four bars over a bouncing bass, off-beat chord plucks, a pentatonic tune and a kit. Notes are
+// rendered into tracks a second longer than the loop and the overhang is folded back onto the
+// start, which is exactly what the loop sounds like when it repeats. The battle plan drives
+// harder: a kick on every beat, a snare on two and four, sixteenth hats and a pushed bass.
+std::shared_ptr<AudioClip> MusicLoop(std::string_view name, const MusicPlan& plan) {
+  const float beat = 60.0f / plan.tempo;
   const float eighth = beat / 2;
   const float loopLength = beat * 4.0f * SoundSynth::kMusicBars;
   const size_t loopSamples = Samples(loopLength);
   const float overhang = 1.0f;
   Track l(loopSamples + Samples(overhang), 0.0f), r(l.size(), 0.0f);
 
-  struct Chord {
-    int root;
-    int notes[3];
-  };
-  // C, G/B-ish voicing, Am, F: kept within one octave so the plucks stay soft.
-  const Chord chords[4] = {
-      {48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
   const std::vector<Partial> pluck = {{1, 1}, {2, 0.35f, 0.08f}, {3, 0.2f, 0.05f}};
   const std::vector<Partial> bass = {{1, 1}, {2, 0.45f, 0.15f}, {3, 0.2f, 0.08f}};
 
   for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
-    const Chord& c = chords[bar % 4];
+    const MusicPlan::Chord& c = plan.chords[bar % 4];
     const float barStart = static_cast<float>(bar) * beat * 4;
-    // Bass: root, root, fifth, root, octave, fifth over the eighths of the bar.
-    const int pattern[8] = {0, -1, 0, 7, 0, -1, 12, 7};
+    // Bass over the eighths of the bar: root, fifth and octave.
+    const int bounce[8] = {0, -1, 0, 7, 0, -1, 12, 7};
+    const int drive[8] = {0, 0, 12, 0, 0, 7, 12, 7};
+    const int* pattern = plan.driving ? drive : bounce;
     for (int e = 0; e < 8; ++e) {
       if (pattern[e] < 0) continue;
       AddTone(Panned(l, r, 0), barStart + eighth * static_cast<float>(e), 0.3f,
-              Const(NoteHz(c.root + pattern[e])), Times(Perc(0.004f, 0.12f), Gate(0, 0.22f, 0.08f)),
-              bass, 0.42f);
+              Const(NoteHz(c.root + pattern[e])),
+              Times(Perc(0.004f, plan.driving ? 0.08f : 0.12f), Gate(0, 0.22f, 0.08f)), bass,
+              0.42f);
     }
     // Chord plucks on the off-beats.
     for (int b = 0; b < 4; ++b)
@@ -598,18 +894,13 @@ std::shared_ptr<AudioClip> MusicLoop(std::string_view name) {
                 Const(NoteHz(c.notes[k])), Perc(0.003f, 0.09f), pluck, 0.13f);
   }
 
-  // The tune, in eighths; 0 holds the previous note.
-  const int tune[4][8] = {{76, 0, 79, 0, 81, 79, 76, 0},
-                          {74, 0, 79, 0, 83, 81, 79, 0},
-                          {72, 0, 76, 0, 81, 79, 76, 0},
-                          {77, 0, 81, 0, 79, 0, 76, 74}};
   const std::vector<Partial> lead = {{1, 1}, {2, 0.25f}, {3, 0.3f, 0.2f}, {5, 0.1f, 0.1f}};
   for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
     for (int e = 0; e < 8; ++e) {
-      const int midi = tune[bar % 4][e];
+      const int midi = plan.tune[bar % 4][e];
       if (midi == 0) continue;
       int held = 1;
-      while (e + held < 8 && tune[bar % 4][e + held] == 0) ++held;
+      while (e + held < 8 && plan.tune[bar % 4][e + held] == 0) ++held;
       const float at = static_cast<float>(bar) * beat * 4 + eighth * static_cast<float>(e);
       const float hold = eighth * static_cast<float>(held) - 0.03f;
       AddTone(Panned(l, r, 0.3f), at, hold + 0.12f,
@@ -618,20 +909,24 @@ std::shared_ptr<AudioClip> MusicLoop(std::string_view name) {
     }
   }
 
-  // Kit: kick on 1 and 3, a soft clap on 2 and 4, hats on every off-beat.
   const int totalBeats = SoundSynth::kMusicBars * 4;
   for (int b = 0; b < totalBeats; ++b) {
     const float at = beat * static_cast<float>(b);
     const uint32_t layer = static_cast<uint32_t>(b);
-    if (b % 2 == 0) {
+    const bool kick = plan.driving || b % 2 == 0;
+    if (kick)
       AddTone(Panned(l, r, 0), at, 0.25f, Glide(120, 48, 0.08f), Perc(0.002f, 0.07f), {{1, 1}},
               0.55f);
-    } else {
-      AddNoise(Panned(l, r, 0.1f), at, 0.2f, Seed(name, 100 + layer), Svf::Band, Const(1800), 0.9f,
-               Perc(0.002f, 0.045f), 0.35f);
+    if (b % 2 == 1)
+      AddNoise(Panned(l, r, 0.1f), at, 0.2f, Seed(name, 100 + layer), Svf::Band,
+               Const(plan.driving ? 2200.0f : 1800.0f), 0.9f, Perc(0.002f, 0.045f),
+               plan.driving ? 0.45f : 0.35f);
+    const int hats = plan.driving ? 4 : 1;
+    for (int h = 0; h < hats; ++h) {
+      const float hatAt = plan.driving ? at + beat * 0.25f * static_cast<float>(h) : at + eighth;
+      AddNoise(Panned(l, r, 0.45f), hatAt, 0.06f, Seed(name, 200 + layer * 4 + h), Svf::High,
+               Const(7000), 0.7f, Perc(0.001f, 0.015f), h % 2 == 1 || !plan.driving ? 0.18f : 0.1f);
     }
-    AddNoise(Panned(l, r, 0.45f), at + eighth, 0.06f, Seed(name, 200 + layer), Svf::High,
-             Const(7000), 0.7f, Perc(0.001f, 0.015f), 0.18f);
   }
 
   for (Track* t : {&l, &r}) {
@@ -642,34 +937,105 @@ std::shared_ptr<AudioClip> MusicLoop(std::string_view name) {
                                      Quantise({&l, &r}));
 }
 
+// The menu: I-V-vi-IV in C at an easy walk, a sunny tune.
+const MusicPlan kMenuPlan = {
+    SoundSynth::kMenuTempo,
+    {{48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}},
+    {{76, 0, 79, 0, 81, 79, 76, 0},
+     {74, 0, 79, 0, 83, 81, 79, 0},
+     {72, 0, 76, 0, 81, 79, 76, 0},
+     {77, 0, 81, 0, 79, 0, 76, 74}},
+    false};
+
+// The battle: vi-IV-I-V in A minor, quicker, with a tune that keeps charging upward.
+const MusicPlan kBattlePlan = {
+    SoundSynth::kBattleTempo,
+    {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}},
+    {{69, 72, 76, 0, 74, 72, 69, 0},
+     {69, 72, 77, 0, 76, 74, 72, 0},
+     {67, 72, 76, 0, 79, 76, 72, 0},
+     {67, 71, 74, 0, 79, 0, 76, 74}},
+    true};
+
 struct Recipe {
   std::string_view name;
   Track (*make)(std::string_view);
+  // At most this many at once; a loud, long or tonal sound gets fewer.
+  int maxCopies = 3;
+  // Made to repeat: no end fade, no variants.
+  bool loop = false;
 };
 
 const Recipe kEffects[] = {
-    {"card_pick", CardPick},
-    {"card_drop", CardDrop},
-    {"merge_chime", MergeChime},
-    {"reroll_shuffle", RerollShuffle},
-    {"catapult_creak", CatapultCreak},
-    {"catapult_thump", CatapultThump},
-    {"whoosh", Whoosh},
-    {"landing_thud", LandingThud},
-    {"sword_clash", SwordClash},
-    {"sword_hit", SwordHit},
-    {"hammer_thump", HammerThump},
-    {"bow_twang", BowTwang},
-    {"rifle_crack", RifleCrack},
-    {"rocket_launch", RocketLaunch},
-    {"explosion", Explosion},
-    {"flame_roar", FlameRoar},
-    {"coin", Coin},
-    {"win_fanfare", WinFanfare},
-    {"lose_sting", LoseSting},
-    {"button_click", ButtonClick},
+    // The board and the menu
+    {"card_pick", CardPick, 2},
+    {"card_drop", CardDrop, 2},
+    {"merge_chime", MergeChime, 2},
+    {"reroll_shuffle", RerollShuffle, 1},
+    {"coin_spend", CoinSpend, 2},
+    {"not_enough", NotEnough, 1},
+    {"button_click", ButtonClick, 2},
+    {"upgrade_bought", UpgradeBought, 1},
+    {"skill_bought", SkillBought, 1},
+    {"coin_fly", CoinFly, 4},
+    {"gem", GemPing, 3},
+    // The launch
+    {"battle_horn", BattleHorn, 1},
+    {"weapon_fly", WeaponFly, 3},
+    {"catapult_creak", CatapultCreak, 1},
+    {"catapult_thump", CatapultThump, 1},
+    {"whoosh", Whoosh, 2},
+    {"landing_thud", LandingThud, 3},
+    // Blows, one kind each
+    {"sword_clash", SwordClash, 3},
+    {"sword_hit", SwordHit, 3},
+    {"spear_thrust", SpearThrust, 3},
+    {"hammer_thump", HammerThump, 3},
+    {"axe_chop", AxeChop, 3},
+    {"club_bonk", ClubBonk, 3},
+    {"torch_swoosh", TorchSwoosh, 3},
+    // Shots and blasts
+    {"bow_twang", BowTwang, 3},
+    {"rifle_crack", RifleCrack, 3},
+    {"bullet_shot", BulletShot, 4},
+    {"mg_shot", MgShot, 4},
+    {"rocket_launch", RocketLaunch, 3},
+    {"explosion", Explosion, 3},
+    {"mine_blast", MineBlast, 2},
+    {"stone_impact", StoneImpact, 2},
+    {"flame_roar", FlameRoar, 3},
+    {"vehicle_gun", VehicleGun, 3},
+    {"vehicle_engine", VehicleEngine, 3, true},
+    {"prop_break", PropBreak, 3},
+    // Outcomes
+    {"coin", Coin, 3},
+    {"enemy_death", EnemyDeath, 3},
+    {"soldier_death", SoldierDeath, 3},
+    {"wave_done", WaveDone, 1},
+    {"win_fanfare", WinFanfare, 1},
+    {"lose_sting", LoseSting, 1},
 };
-constexpr std::string_view kMusicName = "music_loop";
+constexpr std::string_view kMenuMusic = "music_menu";
+constexpr std::string_view kBattleMusic = "music_battle";
+
+// A copy of an effect played `ratio` times faster: higher and shorter, like a smaller or quicker
+// cousin of the same thing. Linear interpolation is plenty for shifts this small.
+std::shared_ptr<AudioClip> Repitched(const AudioClip& clip, float ratio) {
+  const std::vector<int16_t>& in = clip.samples();
+  const size_t frames = in.size();
+  const size_t outFrames = static_cast<size_t>(static_cast<double>(frames - 1) / ratio) + 1;
+  std::vector<int16_t> out(outFrames);
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double x = static_cast<double>(i) * ratio;
+    const size_t a = std::min(frames - 1, static_cast<size_t>(x));
+    const size_t b = std::min(frames - 1, a + 1);
+    const double f = x - static_cast<double>(a);
+    out[i] = static_cast<int16_t>(std::lrint(in[a] * (1.0 - f) + in[b] * f));
+  }
+  out.back() = 0;
+  return std::make_shared<AudioClip>(clip.name(), clip.sampleRate(), clip.channels(),
+                                     std::move(out));
+}
 
 }  // namespace
 
@@ -677,15 +1043,28 @@ const std::vector<std::string_view>& SoundSynth::Names() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> n;
     for (const Recipe& r : kEffects) n.push_back(r.name);
-    n.push_back(kMusicName);
+    n.push_back(kMenuMusic);
+    n.push_back(kBattleMusic);
     return n;
   }();
   return names;
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Make(std::string_view name) {
-  if (name == kMusicName) return MusicLoop(name);
-  for (const Recipe& r : kEffects)
-    if (r.name == name) return Effect(name, r.make(name));
+  if (name == kMenuMusic) return MusicLoop(name, kMenuPlan);
+  if (name == kBattleMusic) return MusicLoop(name, kBattlePlan);
+  for (const Recipe& r : kEffects) {
+    if (r.name != name) continue;
+    if (r.loop) {
+      const Track t = r.make(name);
+      auto clip = std::make_shared<AudioClip>(std::string(name), kSampleRate, 1, Quantise({&t}));
+      clip->SetVariation({}, 0, r.maxCopies);
+      return clip;
+    }
+    std::shared_ptr<AudioClip> clip = Effect(name, r.make(name));
+    clip->SetVariation({Repitched(*clip, kPitchSpread), Repitched(*clip, 1.0f / kPitchSpread)},
+                       kVolumeSpread, r.maxCopies);
+    return clip;
+  }
   return nullptr;
 }

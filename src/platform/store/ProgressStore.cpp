@@ -1,7 +1,10 @@
 #include "platform/store/ProgressStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -24,9 +27,55 @@ static constexpr int kBusyTimeoutMs = 200;
 static constexpr const char* kCreateTable =
     "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
 
+// A key quoted in a message: printable and short, whatever a tampered file holds.
+static std::string Printable(const std::string& text, std::size_t limit = 60) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() >= limit) return out + "...";
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
+}
+
 static std::string SqliteMessage(sqlite3* db) {
   return db ? sqlite3_errmsg(db) : "out of memory";
 }
+
+// Result codes that say the file could not be read or written, as opposed to a file that was
+// read and is not a store: a locked, read-only, missing or failing file is not the player's
+// fault and must not be reported as a foreign file.
+static bool IsAccessFault(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_ERROR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Why an existing file cannot be used: what is wrong, and whether the file itself is at fault
+// (not a store) or only could not be reached (cannot open).
+struct Refusal {
+  std::string problem;
+  bool access = false;
+  bool Set(std::string what, bool accessFault) {
+    problem = std::move(what);
+    access = accessFault;
+    return false;
+  }
+};
 
 static bool Exec(sqlite3* db, const char* sql, std::string* problem) {
   char* message = nullptr;
@@ -38,31 +87,38 @@ static bool Exec(sqlite3* db, const char* sql, std::string* problem) {
 
 // Every SQLite file starts with this 16-byte magic; anything else is rejected before SQLite
 // ever sees the file.
-static bool HasSqliteHeader(const std::string& path, std::string* problem) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *problem = std::string("cannot read: ") + std::strerror(errno);
-    return false;
-  }
+static bool HasSqliteHeader(const std::string& path, Refusal* refusal) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refusal->Set(std::string("cannot read: ") + std::strerror(errno), true);
   char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == 0) {
-    *problem = "empty file, not an SQLite database";
-    return false;
+  ssize_t got = 0;
+  while (got < static_cast<ssize_t>(sizeof header)) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - static_cast<size_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return refusal->Set(std::string("cannot read: ") + std::strerror(e), true);
+    }
+    if (n == 0) break;
+    got += n;
   }
-  if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+  ::close(fd);
+  if (got == 0) return refusal->Set("empty file, not an SQLite database", false);
+  if (got < static_cast<ssize_t>(sizeof header) ||
       std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
-    *problem = "not an SQLite database";
-    return false;
+    return refusal->Set("not an SQLite database", false);
   }
   return true;
 }
 
-static bool CheckSchema(sqlite3* db, std::string* problem) {
+static bool CheckSchema(sqlite3* db, Refusal* refusal) {
+  std::string* problem = &refusal->problem;
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(progress)", -1, &statement, nullptr);
   if (rc != SQLITE_OK) {
-    *problem = rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db);
+    refusal->Set(rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db),
+                 IsAccessFault(rc));
     sqlite3_finalize(statement);
     return false;
   }
@@ -82,11 +138,13 @@ static bool CheckSchema(sqlite3* db, std::string* problem) {
     ++count;
   }
   if (rc != SQLITE_DONE) {
-    *problem = rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db);
+    refusal->Set(rc == SQLITE_NOTADB ? "not an SQLite database" : SqliteMessage(db),
+                 IsAccessFault(rc));
     sqlite3_finalize(statement);
     return false;
   }
   sqlite3_finalize(statement);
+  refusal->access = false;
   if (count == 0) {
     *problem = "an SQLite database without a progress table";
     return false;
@@ -100,12 +158,14 @@ static bool CheckSchema(sqlite3* db, std::string* problem) {
 }
 
 static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows,
-                     std::string* problem) {
+                     Refusal* refusal) {
+  std::string* problem = &refusal->problem;
+  refusal->access = false;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &statement, nullptr) !=
-      SQLITE_OK) {
-    *problem = SqliteMessage(db);
-    return false;
+  if (const int prc =
+          sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &statement, nullptr);
+      prc != SQLITE_OK) {
+    return refusal->Set(SqliteMessage(db), IsAccessFault(prc));
   }
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -117,34 +177,60 @@ static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows,
                     static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
     sqlite3_int64 value = sqlite3_column_int64(statement, 1);
     if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
-      *problem = "key '" + key + "' does not hold a 32-bit integer";
+      *problem = "key '" + Printable(key) + "' does not hold a 32-bit integer";
       break;
     }
     (*rows)[std::move(key)] = static_cast<int>(value);
   }
   sqlite3_finalize(statement);
   if (rc == SQLITE_ROW) return false;
-  if (rc != SQLITE_DONE) {
-    *problem = SqliteMessage(db);
+  if (rc != SQLITE_DONE) return refusal->Set(SqliteMessage(db), IsAccessFault(rc));
+  return true;
+}
+
+// A file whose table reads well can still be damaged where only a write goes (free pages, the
+// b-tree's inner pages): such a store would fail every save. SQLite's own check walks the
+// whole file, which for a store of a few dozen keys costs next to nothing.
+static bool CheckIntact(sqlite3* db, Refusal* refusal) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    refusal->Set(SqliteMessage(db), IsAccessFault(rc));
+    sqlite3_finalize(statement);
     return false;
   }
-  return true;
+  rc = sqlite3_step(statement);
+  std::string verdict;
+  if (rc == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    verdict = text ? text : "";
+  }
+  const bool ok = rc == SQLITE_ROW && verdict == "ok";
+  if (!ok) {
+    if (rc == SQLITE_ROW)
+      refusal->Set("the file is damaged: " + Printable(verdict), false);
+    else
+      refusal->Set(SqliteMessage(db), IsAccessFault(rc));
+  }
+  sqlite3_finalize(statement);
+  return ok;
 }
 
 // Looks at an existing file through a read-only connection that never checkpoints, so a file
 // that turns out not to be ours is not touched, not even by SQLite's housekeeping.
-static bool ValidateExisting(const std::string& path, std::string* problem) {
-  if (!HasSqliteHeader(path, problem)) return false;
+static bool ValidateExisting(const std::string& path, Refusal* refusal) {
+  if (!HasSqliteHeader(path, refusal)) return false;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    *problem = SqliteMessage(db);
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+      rc != SQLITE_OK) {
+    refusal->Set(SqliteMessage(db), IsAccessFault(rc));
     sqlite3_close(db);
     return false;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   std::map<std::string, int, std::less<>> rows;
-  bool ok = CheckSchema(db, problem) && ReadRows(db, &rows, problem);
+  bool ok = CheckSchema(db, refusal) && ReadRows(db, &rows, refusal) && CheckIntact(db, refusal);
   sqlite3_close(db);
   return ok;
 }
@@ -169,7 +255,13 @@ static bool CreateStore(const std::string& path, std::string* problem) {
     *problem = std::string("cannot create: ") + std::strerror(errno);
     return false;
   }
-  ::close(fd);
+  // Held until the file is gone: a temporary file nobody holds was left by a creator that
+  // died, and the next Open removes it (RemoveAbandonedFiles).
+  ::flock(fd, LOCK_EX);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::string tempPath(temp.data());
 
   sqlite3* db = nullptr;
@@ -200,6 +292,32 @@ static bool CreateStore(const std::string& path, std::string* problem) {
   return ok;
 }
 
+// Removes the "<store>.new-XXXXXX" files (and their -wal and -shm) of creators killed half-way.
+// A creator alive holds an flock on its file, so a file we can lock is abandoned.
+static void RemoveAbandonedFiles(const std::string& path) {
+  const fs::path full(path);
+  const fs::path directory = full.parent_path();
+  const std::string prefix = full.filename().string() + ".new-";
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return;
+  std::vector<std::string> abandoned;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    // mkstemp's six characters, nothing more: the -wal and -shm go with their file below.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string candidate = (directory / name).string();
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      abandoned.push_back(candidate);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  for (const std::string& file : abandoned)
+    for (const char* suffix : {"-wal", "-shm", ""}) ::unlink((file + suffix).c_str());
+}
+
 std::string ProgressStore::DefaultPath() {
   std::string base;
   // A relative XDG_DATA_HOME is invalid and must be ignored.
@@ -219,11 +337,13 @@ std::string ProgressStore::DefaultPath() {
 
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std::string* error) {
   std::string problem;
+  // SQLite's own messages can quote names out of a foreign file: kept printable and short.
   auto fail = [&](const std::string& what) {
-    if (error) *error = path + ": " + what;
+    if (error) *error = path + ": " + Printable(what, 240);
     return nullptr;
   };
   if (path.empty()) return fail("empty progress store path");
+  RemoveAbandonedFiles(path);
 
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
@@ -242,7 +362,10 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std:
   } else if (status.type() != fs::file_type::regular) {
     return fail("not a progress store (not a regular file)");
   }
-  if (!ValidateExisting(path, &problem)) return fail("not a progress store (" + problem + ")");
+  if (Refusal refusal; !ValidateExisting(path, &refusal)) {
+    if (refusal.access) return fail("cannot open progress store: " + refusal.problem);
+    return fail("not a progress store (" + refusal.problem + ")");
+  }
 
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -310,7 +433,10 @@ bool ProgressStore::Prepare(std::string* error) {
 
 bool ProgressStore::Load(std::string* error) {
   values.clear();
-  return ReadRows(db, &values, error);
+  Refusal refusal;
+  if (ReadRows(db, &values, &refusal)) return true;
+  *error = refusal.problem;
+  return false;
 }
 
 bool ProgressStore::HasKey(const std::string& key) const {
@@ -336,9 +462,9 @@ void ProgressStore::SetInt(const std::string& key, int value) {
   pending.insert(key);
 }
 
-void ProgressStore::Save() {
+bool ProgressStore::Save() {
   lastError.clear();
-  if (pending.empty()) return;
+  if (pending.empty()) return true;
   auto step = [](sqlite3_stmt* statement) {
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -358,11 +484,13 @@ void ProgressStore::Save() {
   }
   if (ok) {
     pending.clear();
-    return;
+    return true;
   }
   lastError = (path.empty() ? std::string(":memory:") : path) +
               ": cannot save progress: " + SqliteMessage(db);
+  ++failedSaves;
   if (!sqlite3_get_autocommit(db)) step(rollbackStatement);
+  return false;
 }
 
 void ProgressStore::DiscardUnsaved() {

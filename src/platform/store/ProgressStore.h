@@ -25,8 +25,11 @@ class ProgressStore {
   static std::string DefaultPath();
 
   // Opens the store at path, creating it (and its directory) when the file is missing. A file
-  // that exists but is not a progress store is left untouched: the result is null and *error
-  // holds one line naming the file and what is wrong with it.
+  // that exists but is not a progress store (a foreign or damaged file) is left untouched:
+  // the result is null and *error holds one line naming the file and what is wrong with it,
+  // "not a progress store (...)". A good store that cannot be reached (locked, failing disk,
+  // no room for its index file) is "cannot open progress store: ...", never called foreign.
+  // Temporary files of a creation that was killed half-way are removed.
   static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string* error);
 
   // A store that lives only as long as the object: same behaviour, nothing reaches the disk.
@@ -40,7 +43,9 @@ class ProgressStore {
   int GetInt(const std::string& key) const;
   int GetInt(const std::string& key, int defaultValue) const;
   void SetInt(const std::string& key, int value);
-  void Save();
+  // True when every write so far is durable. On false the writes stay pending for the next
+  // Save and LastError() says why.
+  bool Save();
 
   // Drops the writes made since the last Save and reloads what is durable: what a restart after
   // a crash would see. For tests of the flush points.
@@ -49,6 +54,9 @@ class ProgressStore {
   std::size_t PendingCount() const { return pending.size(); }
   // Why the last Save failed; empty after a successful one.
   const std::string& LastError() const { return lastError; }
+  // Saves that have failed since the store was opened: a watcher that saw N knows that a
+  // newer failure happened when it grows, even when its message is the same.
+  std::size_t FailedSaveCount() const { return failedSaves; }
   // The database file; empty for an in-memory store.
   const std::string& Path() const { return path; }
 
@@ -68,4 +76,5 @@ class ProgressStore {
   std::map<std::string, int, std::less<>> values;
   std::set<std::string, std::less<>> pending;
   std::string lastError;
+  std::size_t failedSaves = 0;
 };

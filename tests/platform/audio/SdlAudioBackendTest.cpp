@@ -126,10 +126,42 @@ TEST_F(SdlAudio, EveryChannelAtOnceComesOutLoudButUnclipped) {
   EXPECT_GT(Peak(out), 16000);
 }
 
+TEST_F(SdlAudio, ABattleWorthOfBlastsInOneFrameStaysUnderFullScale) {
+  ASSERT_TRUE(OpenToFile());
+  ASSERT_STREQ(Audio::driverName(), "disk");
+  // The loudest things the game makes, each asked for ten times in the same frame, over the
+  // battle music: what a rocket volley into a crowd beside a mine field sounds like.
+  AudioSource& music = Source(SoundLibrary::Get("music_battle"), AudioGroup::Music);
+  music.loop = true;
+  music.Play();
+  AudioSource& fx = Source(nullptr, AudioGroup::SFX);
+  AudioSource& more = Source(nullptr, AudioGroup::SFX);
+  AudioSource& yetMore = Source(nullptr, AudioGroup::SFX);
+  AudioSource* sources[] = {&fx, &more, &yetMore};
+  const char* const loud[] = {"explosion",     "mine_blast",   "stone_impact", "vehicle_gun",
+                              "rocket_launch", "hammer_thump", "landing_thud", "catapult_thump"};
+  int asked = 0, allowed = 0;
+  for (const char* name : loud) allowed += SoundLibrary::Get(name)->maxCopies();
+  for (int round = 0; round < 10; ++round)
+    for (const char* name : loud) sources[asked++ % 3]->PlayOneShot(SoundLibrary::Get(name));
+  // Eighty asked for; the copy limits let through only a few of each.
+  int busy = 0;
+  for (int c = AudioMixer::kMusicChannels; c < AudioMixer::kChannelCount; ++c)
+    busy += Audio::Backend()->IsPlaying(c) ? 1 : 0;
+  EXPECT_LE(busy, allowed);
+  EXPECT_GE(busy, static_cast<int>(std::size(loud)));
+  SDL_Delay(700);
+  std::vector<int16_t> out = CloseAndRead();
+  ASSERT_GT(out.size(), 44100u / 4);
+  EXPECT_LE(Peak(out), static_cast<int>(MasterLimiter::kCeiling * 32768.0f) + 1);
+  // Pressed under the ceiling, still a wall of sound rather than a murmur.
+  EXPECT_GT(Peak(out), 20000);
+}
+
 TEST_F(SdlAudio, MutedGroupIsSilentAtTheOutputWhileTheOtherPlays) {
   ASSERT_TRUE(OpenToFile());
   Audio::Mixer().SetFloat("Music", -80);
-  AudioSource& music = Source(SoundLibrary::Get("music_loop"), AudioGroup::Music);
+  AudioSource& music = Source(SoundLibrary::Get("music_menu"), AudioGroup::Music);
   music.loop = true;
   music.Play();
   SDL_Delay(300);

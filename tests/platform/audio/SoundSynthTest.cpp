@@ -26,22 +26,43 @@ const Expected kClips[] = {
     {"card_drop", 0.05f, 0.4f, true},
     {"merge_chime", 0.3f, 1.5f, true},
     {"reroll_shuffle", 0.2f, 1.0f, false},
+    {"coin_spend", 0.1f, 0.5f, true},
+    {"not_enough", 0.2f, 0.6f, true},
+    {"button_click", 0.02f, 0.15f, true},
+    {"upgrade_bought", 0.4f, 1.5f, true},
+    {"skill_bought", 0.5f, 2.0f, true},
+    {"coin_fly", 0.05f, 0.3f, true},
+    {"gem", 0.2f, 0.8f, true},
+    {"battle_horn", 0.6f, 1.5f, true},
+    {"weapon_fly", 0.2f, 0.6f, false},
     {"catapult_creak", 0.3f, 1.2f, false},
     {"catapult_thump", 0.2f, 1.0f, true},
     {"whoosh", 0.3f, 1.2f, false},
     {"landing_thud", 0.1f, 0.6f, true},
     {"sword_clash", 0.1f, 0.8f, true},
     {"sword_hit", 0.1f, 0.6f, true},
+    {"spear_thrust", 0.15f, 0.5f, false},
     {"hammer_thump", 0.1f, 0.8f, true},
+    {"axe_chop", 0.15f, 0.6f, true},
+    {"club_bonk", 0.15f, 0.6f, true},
+    {"torch_swoosh", 0.2f, 0.8f, false},
     {"bow_twang", 0.2f, 1.0f, true},
     {"rifle_crack", 0.1f, 0.8f, true},
+    {"bullet_shot", 0.1f, 0.5f, true},
+    {"mg_shot", 0.05f, 0.25f, true},
     {"rocket_launch", 0.4f, 1.5f, true},
     {"explosion", 0.5f, 2.5f, true},
+    {"mine_blast", 0.5f, 1.5f, true},
+    {"stone_impact", 0.5f, 1.5f, true},
     {"flame_roar", 0.4f, 1.5f, false},
+    {"vehicle_gun", 0.3f, 1.2f, true},
+    {"prop_break", 0.3f, 1.0f, true},
     {"coin", 0.1f, 0.6f, true},
+    {"enemy_death", 0.3f, 0.9f, false},
+    {"soldier_death", 0.3f, 0.9f, false},
+    {"wave_done", 0.8f, 2.0f, true},
     {"win_fanfare", 1.0f, 3.5f, true},
     {"lose_sting", 1.0f, 3.0f, true},
-    {"button_click", 0.02f, 0.15f, true},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {
@@ -109,11 +130,16 @@ INSTANTIATE_TEST_SUITE_P(Clips, EveryEffect, testing::ValuesIn(kClips),
                            return std::string(info.param.name);
                          });
 
+// The sounds made to repeat seamlessly: the two music loops and the engine of a vehicle.
+const char* const kLoops[] = {"vehicle_engine", "music_menu", "music_battle"};
+
 TEST(SoundSynth, NamesAreTheGamesSoundsAndNothingUnknownIsMade) {
   std::vector<std::string> expected;
   for (const Expected& e : kClips) expected.push_back(e.name);
-  expected.push_back("music_loop");
+  for (const char* loop : kLoops) expected.push_back(loop);
   std::vector<std::string> names(SoundSynth::Names().begin(), SoundSynth::Names().end());
+  std::sort(expected.begin(), expected.end());
+  std::sort(names.begin(), names.end());
   EXPECT_EQ(names, expected);
   EXPECT_EQ(SoundSynth::Make("no_such_sound"), nullptr);
   EXPECT_EQ(SoundLibrary::All().size(), expected.size());
@@ -131,45 +157,77 @@ TEST(SoundSynth, SameSamplesOnEveryRunAndNoTwoClipsShareThem) {
                           flame->samples().begin() + 10000));
 }
 
-class MusicLoop : public testing::Test {
- protected:
-  std::shared_ptr<const AudioClip> music = SoundLibrary::Get("music_loop");
-};
-
-TEST_F(MusicLoop, IsAStereoLoopOfWholeBeatsAtTheNormalisedPeak) {
-  ASSERT_NE(music, nullptr);
-  EXPECT_EQ(music->channels(), 2);
-  EXPECT_EQ(music->sampleRate(), 44100);
-  const double beats = music->length() * SoundSynth::kMusicTempo / 60.0;
-  EXPECT_GE(beats, 8.0);  // at least two bars, so it does not nag
-  EXPECT_NEAR(beats, std::round(beats), 1e-3);
-  EXPECT_LE(PeakSample(*music), kPeakSample + 1);
-  EXPECT_GE(PeakSample(*music), kPeakSample * 9 / 10);
-  // The parts are panned apart: the channels are not copies of each other.
-  size_t differ = 0;
-  for (size_t i = 0; i < music->frameCount(); ++i)
-    differ += music->samples()[2 * i] != music->samples()[2 * i + 1];
-  EXPECT_GT(differ, music->frameCount() / 2);
+TEST_P(EveryEffect, ComesWithRepitchedVariantsAndACopyLimit) {
+  std::shared_ptr<const AudioClip> c = SoundLibrary::Get(GetParam().name);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->variants().size(), 2u);
+  EXPECT_GE(c->maxCopies(), 1);
+  EXPECT_LE(c->maxCopies(), 4);
+  EXPECT_GT(c->volumeSpread(), 0.0f);
+  EXPECT_LE(c->volumeSpread(), 0.3f);  // a little quieter, never lost
+  for (const auto& v : c->variants()) {
+    EXPECT_EQ(v->name(), c->name());
+    EXPECT_EQ(v->family(), c->family());
+    EXPECT_NE(v->id(), c->id());
+    // A semitone or so: the length moves by the pitch ratio, no more.
+    const double ratio = c->length() / v->length();
+    EXPECT_NEAR(std::max(ratio, 1 / ratio), SoundSynth::kPitchSpread, 0.01);
+    EXPECT_LE(PeakSample(*v), kPeakSample + 1);
+    EXPECT_GE(PeakSample(*v), kPeakSample * 8 / 10);
+    EXPECT_EQ(v->samples().back(), 0);
+  }
 }
 
-TEST_F(MusicLoop, EndFlowsIntoTheStartWithoutAStep) {
-  ASSERT_NE(music, nullptr);
-  const std::vector<int16_t>& s = music->samples();
-  const size_t frames = music->frameCount();
-  for (int ch = 0; ch < 2; ++ch) {
+class Loop : public testing::TestWithParam<const char*> {
+ protected:
+  std::shared_ptr<const AudioClip> clip = SoundLibrary::Get(GetParam());
+};
+
+TEST_P(Loop, IsWholeBeatsAtTheNormalisedPeakWithoutVariation) {
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->sampleRate(), 44100);
+  EXPECT_LE(PeakSample(*clip), kPeakSample + 1);
+  EXPECT_GE(PeakSample(*clip), kPeakSample * 9 / 10);
+  // A standing sound keeps its pitch: variation is for repeats.
+  EXPECT_TRUE(clip->variants().empty());
+  const std::string name = GetParam();
+  if (name.rfind("music_", 0) != 0) return;
+  EXPECT_EQ(clip->channels(), 2);
+  const float tempo = name == "music_menu" ? SoundSynth::kMenuTempo : SoundSynth::kBattleTempo;
+  const double beats = clip->length() * tempo / 60.0;
+  EXPECT_GE(beats, 8.0);  // at least two bars, so it does not nag
+  EXPECT_NEAR(beats, std::round(beats), 1e-3);
+  // The parts are panned apart: the channels are not copies of each other.
+  size_t differ = 0;
+  for (size_t i = 0; i < clip->frameCount(); ++i)
+    differ += clip->samples()[2 * i] != clip->samples()[2 * i + 1];
+  EXPECT_GT(differ, clip->frameCount() / 2);
+}
+
+TEST_P(Loop, EndFlowsIntoTheStartWithoutAStep) {
+  ASSERT_NE(clip, nullptr);
+  const std::vector<int16_t>& s = clip->samples();
+  const size_t frames = clip->frameCount();
+  const int channels = clip->channels();
+  for (int ch = 0; ch < channels; ++ch) {
     std::vector<int> steps;
     steps.reserve(frames);
     for (size_t i = 1; i < frames; ++i)
-      steps.push_back(std::abs(s[i * 2 + ch] - s[(i - 1) * 2 + ch]));
+      steps.push_back(std::abs(s[i * channels + ch] - s[(i - 1) * channels + ch]));
     std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
     const int typical = steps[steps.size() * 99 / 100];
-    const int seam = std::abs(s[ch] - s[(frames - 1) * 2 + ch]);
+    const int seam = std::abs(s[ch] - s[(frames - 1) * channels + ch]);
     EXPECT_LE(seam, typical) << "channel " << ch;
   }
   // No fade-out and fade-in either: the edges carry as much sound as the middle.
-  const double whole = Rms(*music, 0, music->length());
-  EXPECT_GT(Rms(*music, 0, 0.25), 0.4 * whole);
-  EXPECT_GT(Rms(*music, music->length() - 0.25, music->length()), 0.4 * whole);
+  const double whole = Rms(*clip, 0, clip->length());
+  EXPECT_GT(Rms(*clip, 0, 0.25), 0.4 * whole);
+  EXPECT_GT(Rms(*clip, clip->length() - 0.25, clip->length()), 0.4 * whole);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, Loop, testing::ValuesIn(kLoops),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

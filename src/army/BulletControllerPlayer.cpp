@@ -1,0 +1,33 @@
+#include "army/BulletControllerPlayer.h"
+
+#include "effects/Enabler.h"
+#include "effects/ProjectileNeeds.h"
+#include "enemies/HealthControllerEnemy.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+void BulletControllerPlayer::OnEnable() {
+  if (audioSource && audioClip) audioSource->PlayOneShot(audioClip, soundVol);
+}
+
+// The carrier its pool arms sits on the round itself.
+void BulletControllerPlayer::Awake() {
+  if (!projectileNeeds) projectileNeeds = GetComponent<ProjectileNeeds>();
+}
+
+void BulletControllerPlayer::FixedUpdate() {
+  transform().SetPosition(transform().position() + transform().forward() * (bulletspeed * Time::deltaTime()));
+  // Volumes (sensors, blasts) are not things a round can strike.
+  if (!Physics::Raycast(transform().position(), transform().forward(), rayDis, layerMask, hit,
+                        QueryTriggerInteraction::Ignore))
+    return;
+  const float damage = projectileNeeds ? projectileNeeds->damage : 0.0f;
+  if (hit.collider && hit.collider->gameObject().CompareTag("Enemy") && damage > 0)
+    if (auto* enemy = hit.collider->gameObject().GetComponentInParent<HealthControllerEnemy>(true))
+      enemy->ReduceHealth(damage, &transform(), false, true);
+  if (hitEnabler) hitEnabler->EnableObject(hit.point, hasAreaDamager ? damage : 0.0f);
+  gameObject().SetActive(false);
+}

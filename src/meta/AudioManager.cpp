@@ -1,0 +1,42 @@
+#include "meta/AudioManager.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace {
+void Show(const Ref<GameObject>& o, bool state) {
+  if (o) o->SetActive(state);
+}
+}  // namespace
+
+void AudioManager::Start() {
+  if (!PlayerPrefs::HasKey("MusicState")) {
+    // First run: both on, as the scene starts.
+    PlayerPrefs::SetInt("MusicState", 1);
+    PlayerPrefs::SetInt("SFXState", 1);
+    PlayerPrefs::Save();
+    return;
+  }
+  if (PlayerPrefs::GetInt("MusicState") == 0) MusicState(false);
+  if (PlayerPrefs::GetInt("SFXState") == 0) SFXState(false);
+}
+
+void AudioManager::MusicState(bool state) {
+  Show(musicOnIcon, state);
+  Show(musicOffIcon, !state);
+  Audio::Mixer().SetFloat("Music", state ? kOnDecibels : kOffDecibels);
+  PlayerPrefs::SetInt("MusicState", state ? 1 : 0);
+  PlayerPrefs::Save();
+}
+
+void AudioManager::SFXState(bool state) {
+  Show(SFXOnIcon, state);
+  Show(SFXOffIcon, !state);
+  Audio::Mixer().SetFloat("SFX", state ? kOnDecibels : kOffDecibels);
+  PlayerPrefs::SetInt("SFXState", state ? 1 : 0);
+  PlayerPrefs::Save();
+}
+
+bool AudioManager::musicOn() const { return !musicOffIcon || !musicOffIcon->activeSelf(); }
+bool AudioManager::sfxOn() const { return !SFXOffIcon || !SFXOffIcon->activeSelf(); }

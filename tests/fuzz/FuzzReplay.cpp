@@ -1,0 +1,33 @@
+// The replay reader on any text: it refuses with one short printable line or reads a record
+// that writes back to a text it reads again as the same frames.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/InputRecording.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  InputRecording record;
+  std::string error;
+  if (!InputRecording::FromText(text, "fuzz.rec", record, error)) {
+    if (error.size() > 400) __builtin_trap();
+    for (unsigned char c : error)
+      if (c < 0x20 || c == 0x7F) __builtin_trap();
+    return 0;
+  }
+  InputRecording again;
+  if (!InputRecording::FromText(record.ToText(), "again.rec", again, error)) {
+    std::fprintf(stderr, "a record read back refused: %s\n", error.c_str());
+    __builtin_trap();
+  }
+  if (again.FrameCount() != record.FrameCount() || again.runs.size() > record.runs.size())
+    __builtin_trap();
+  if (record.FrameCount() > 0) {
+    const int64_t last = record.FrameCount() - 1;
+    if (!(again.FrameAt(last) == record.FrameAt(last)) || !(again.FrameAt(0) == record.FrameAt(0)))
+      __builtin_trap();
+  }
+  return 0;
+}

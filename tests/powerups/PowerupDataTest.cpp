@@ -1,0 +1,96 @@
+// powerups.json: what ships, and how a designer's mistake in it is reported.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scene/DataError.h"
+#include "scene/GameData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PowerupDataShipped, PricesAndCardTypesAreTheGamesAndEveryDesignHasUsableMinePlaces) {
+  const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
+  const PowerupData& p = d.powerups;
+  EXPECT_EQ(p.gun.price, 30);
+  EXPECT_EQ(p.stone.price, 40);
+  EXPECT_EQ(p.mines.price, 20);
+  // The gun deals the rocket launcher's damage, the stone the flame unit's, mines the sword's.
+  EXPECT_EQ(p.gun.cardType, 3);
+  EXPECT_EQ(p.stone.cardType, 6);
+  EXPECT_EQ(p.mines.cardType, 8);
+  ASSERT_EQ(p.mines.places.size(), d.levels.size());
+  for (size_t i = 0; i < d.levels.size(); ++i) {
+    const auto& places = p.mines.places[i];
+    // The tutorial level lays no mines; every design from the one that unlocks them has some.
+    if (static_cast<int>(i + 1) >= p.mines.unlockLevel) {
+      EXPECT_GE(places.size(), 2u) << "design " << i + 1;
+    }
+    for (size_t a = 0; a < places.size(); ++a) {
+      // On the battlefield in front of the formation, where the enemies come through.
+      EXPECT_EQ(places[a].y, 0) << "design " << i + 1;
+      EXPECT_GT(places[a].z, 45) << "design " << i + 1;
+      EXPECT_LT(places[a].z, 75) << "design " << i + 1;
+      // Apart, so one tap means one marker.
+      for (size_t b = a + 1; b < places.size(); ++b)
+        EXPECT_GT((places[a] - places[b]).magnitude(), 4) << "design " << i + 1;
+    }
+  }
+}
+
+// A copy of the data directory with one edit in powerups.json.
+class PowerupDataErrors : public ::testing::TestWithParam<std::array<std::string, 3>> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "legion-powerups-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
+      fs::copy_file(f.path(), dir / f.path().filename());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_P(PowerupDataErrors, NameTheFileThePlaceAndTheProblem) {
+  const auto& [from, to, expected] = GetParam();
+  const fs::path file = dir / "powerups.json";
+  std::stringstream ss;
+  ss << std::ifstream(file).rdbuf();
+  std::string text = ss.str();
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(file) << text;
+  std::string message;
+  try {
+    GameData::LoadFrom(dir.string());
+  } catch (const DataError& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  EXPECT_NE(message.find(expected), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerupDataErrors,
+    ::testing::Values(
+        std::array<std::string, 3>{"\"cardType\": 3", "\"cardType\": 12",
+                                   "/gun/cardType: expected an integer from 1 to 9"},
+        std::array<std::string, 3>{"\"shootTime\": 0.18", "\"shootTime\": 0", "/gun/shootTime"},
+        std::array<std::string, 3>{"\"price\": 40", "\"prize\": 40",
+                                   "/stone: unknown key \"prize\""},
+        std::array<std::string, 3>{"\"curveOffset\": [0, 3, 0]", "\"curveOffset\": [0, 3]",
+                                   "/stone/curveOffset"},
+        std::array<std::string, 3>{"      [],\n", "", "/mines/places"},
+        std::array<std::string, 3>{"[[-4.5, 66], [0, 63], [4.5, 66]]",
+                                   "[[-4.5, 66], [0, 63, 1], [4.5, 66]]", "/mines/places/1/1"},
+        std::array<std::string, 3>{"\"rockets\": 30", "\"rockets\": 0", "/barrage/rockets"}));
+
+}  // namespace
