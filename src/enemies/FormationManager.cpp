@@ -62,14 +62,17 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
       int added = 0;
       for (size_t i = 0; added < minCircle && gameManager && i < gameManager->currentEnemies.size(); ++i) {
         GameObject* enemy = gameManager->currentEnemies[i].get();
-        if (!enemy || IsMember(enemy)) continue;
+        if (!enemy || IsMember(enemy) || !enemy->GetComponent<EnemyController>()) continue;
         formEnemies.emplace_back(enemy);
         ++added;
         co_await NextFrame{};
       }
     } else {
       // A small army gathers whole, whatever the volume caught; the ring keeps its own list.
-      formEnemies = gameManager->currentEnemies;
+      // Cars hold no ring place.
+      formEnemies.clear();
+      for (const Ref<GameObject>& enemy : gameManager->currentEnemies)
+        if (enemy && enemy->GetComponent<EnemyController>()) formEnemies.push_back(enemy);
     }
   }
 

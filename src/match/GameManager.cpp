@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "board/CardManager.h"
+#include "enemies/VehicleSquad.h"  // Enemies
 #include "powerups/AirStoneManager.h"
 // Launch and army
 #include "army/SoldierController.h"
@@ -485,6 +486,8 @@ Routine GameManager::FormTheEnemy() {
   hiddenEnemiesCount = (needed ? *needed : slotCount) - slotCount;
   f.SetActive(true);
   totalEnemiesCount = slotCount + hiddenEnemiesCount;
+  // The design's cars stand ahead of the formation and count like foot soldiers.
+  if (vehicleSquad) totalEnemiesCount += vehicleSquad->Deploy(d);
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);

@@ -22,6 +22,7 @@ class CardManager;
 class CameraHolder;
 class CatapultController;
 class FormationManager;
+class VehicleSquad;
 
 // The match controller: one per game scene. It loads the player's level when the scene loads,
 // maps it to a level design, keeps the match state nearly every other component reads, sets
@@ -149,6 +150,8 @@ class GameManager : public Component {
   std::shared_ptr<const AudioClip> coinSound;
   std::shared_ptr<const AudioClip> spendSound;
   std::shared_ptr<const AudioClip> battleSound;
+  // The level's cars and base; absent in scenes without vehicles.
+  Ref<VehicleSquad> vehicleSquad;
 
   void Awake() override;
   void Start() override;

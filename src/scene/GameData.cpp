@@ -392,6 +392,7 @@ GameData GameData::LoadFrom(const std::string& directory) {
     const nlohmann::json j = DataReader::ParseFile(file);
     d.units = UnitsData::Read(DataReader(file, j), d);
   }
+  d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
   return d;
 }
 

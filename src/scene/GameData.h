@@ -10,11 +10,12 @@
 #include "scene/PowerupData.h"
 #include "scene/ProgressionData.h"
 #include "scene/UnitsData.h"
+#include "scene/VehicleData.h"
 
 // Every designer value the scene builders hand to the game's components, read from the files
-// in data/ (cards.json, levels.json, board.json). The files are checked as they are read: a
-// value the game cannot use stops start-up with a DataError that names the file, the place in
-// it and the problem.
+// in data/ (cards.json, levels.json, board.json, vehicles.json). The files are checked as they
+// are read: a value the game cannot use stops start-up with a DataError that names the file,
+// the place in it and the problem.
 class GameData {
  public:
   struct UnitType {
@@ -128,6 +129,7 @@ class GameData {
   ProgressionData progression;  // progression.json
   // The units that shoot (units.json).
   UnitsData units;
+  VehicleData vehicles;  // vehicles.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the
@@ -140,7 +142,7 @@ class GameData {
     return unitTypes[d.cardType - 1].basePrice * d.neededCells;
   }
 
-  // Reads and checks the three files of a data directory; throws DataError.
+  // Reads and checks the files of a data directory; throws DataError.
   static GameData LoadFrom(const std::string& directory);
   // The project's data/ directory.
   static std::string DefaultDirectory();

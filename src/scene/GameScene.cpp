@@ -54,6 +54,7 @@
 #include "scene/SoundBuilder.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
+#include "scene/VehicleTemplates.h"  // Enemies
 
 namespace {
 
@@ -654,6 +655,9 @@ void BuildGameScene(Scene& scene) {
   // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
+  // Enemies: the cars, the player's base and the breakable props of the field.
+  VehicleTemplates::BuildBattlefield(scene, data, gm, b.mainCamera, pools.damageNumbers);
+
   // Power-ups: the gun, the stone, the mines and the barrage, on the buttons of the match.
   PowerupBuilder::Build(scene, data, {&gm, b.mainCamera, &b.hudRoot->transform()});
 

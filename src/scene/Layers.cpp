@@ -2,6 +2,28 @@
 
 #include "platform/physics/Physics.h"
 
+namespace {
+// Two systems sharing one layer would see each other's volumes: every layer the game names
+// must be its own (kGround is the default layer by design, so it is left out).
+constexpr int kNamedLayers[] = {
+    Layers::kDefault,      Layers::kUi,           Layers::kLandedSoldier, Layers::kBoardSurface,
+    Layers::kBoardArea,    Layers::kCells,        Layers::kPlacedCards,   Layers::kPreviewCards,
+    Layers::kSoldier,      Layers::kSoldierSensor, Layers::kSoldierWeapon, Layers::kEnemy,
+    Layers::kRagdoll,      Layers::kCatapultBall, Layers::kEnemySensor,   Layers::kFormation,
+    Layers::kVehicleSensor, Layers::kProp,        Layers::kDebris,        Layers::kEnemyBlast,
+    Layers::kMineMarker,   Layers::kPowerupProjectile, Layers::kUnitSensor};
+constexpr bool AllDistinct() {
+  for (int a : kNamedLayers) {
+    if (a < 0 || a > 31) return false;
+    int same = 0;
+    for (int b : kNamedLayers) same += a == b;
+    if (same != 1) return false;
+  }
+  return true;
+}
+static_assert(AllDistinct(), "two named physics layers share a number");
+}  // namespace
+
 void Layers::SetUpCollisions() {
   const int board[] = {kBoardSurface, kBoardArea, kCells, kPlacedCards, kPreviewCards};
   for (int a : board)
@@ -14,6 +36,7 @@ void Layers::SetUpCollisions() {
   SetUpBattleCollisions();
   SetUpEnemyCollisions();
   SetUpPowerupCollisions();
+  SetUpVehicleCollisions();
 }
 
 // Launch and army ------------------------------------------------------------------------
@@ -51,4 +74,18 @@ void Layers::SetUpPowerupCollisions() {
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kPowerupProjectile, kGround, false);
   Physics::IgnoreLayerCollision(kPowerupProjectile, kEnemy, false);
+}
+
+// Vehicles and props --------------------------------------------------------------------
+
+void Layers::SetUpVehicleCollisions() {
+  for (int a : {kVehicleSensor, kProp, kDebris, kEnemyBlast})
+    for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
+  Physics::IgnoreLayerCollision(kVehicleSensor, kLandedSoldier, false);
+  // Props are broken by what the player throws and swings and by blasts, and stop wrecks.
+  for (int b : {kSoldier, kSoldierWeapon, kEnemyBlast, kEnemy, kDebris}) Physics::IgnoreLayerCollision(kProp, b, false);
+  // Pieces bounce off the ground and each other, and come to rest.
+  Physics::IgnoreLayerCollision(kDebris, kGround, false);
+  Physics::IgnoreLayerCollision(kDebris, kDebris, false);
+  Physics::IgnoreLayerCollision(kEnemyBlast, kLandedSoldier, false);
 }

@@ -43,6 +43,12 @@ struct Layers {
   static constexpr int kEnemySensor = 16;
   // The formation's gathering volume: it only looks for enemies.
   static constexpr int kFormation = 17;
+  // Vehicles and the battlefield: the car's look-out volume (it only sees landed soldiers),
+  // breakable props and the player's base, the pieces of broken props, and enemy blasts.
+  static constexpr int kVehicleSensor = 18;
+  static constexpr int kProp = 19;
+  static constexpr int kDebris = 27;
+  static constexpr int kEnemyBlast = 28;
 
   // Power-ups.
   // The mine markers: only the tap ray looks for them.
@@ -50,7 +56,7 @@ struct Layers {
   // The air stone in flight: it stops at the ground or the first enemy.
   static constexpr int kPowerupProjectile = 26;
   // Army: the reach of the standing units (card units and emplacements); it only sees enemies.
-  static constexpr int kUnitSensor = 18;
+  static constexpr int kUnitSensor = 29;
 
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
@@ -63,4 +69,6 @@ struct Layers {
   static void SetUpEnemyCollisions();
   // Power-ups: the markers meet nothing, the stone the ground and the enemies.
   static void SetUpPowerupCollisions();
+  // Vehicles and props: what the look-out, props, debris and blasts meet.
+  static void SetUpVehicleCollisions();
 };

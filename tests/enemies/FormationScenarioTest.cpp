@@ -30,6 +30,14 @@ class FormationScenario : public GameSceneHarness {
   static HealthControllerEnemy& Health(const Ref<GameObject>& e) {
     return *e->GetComponent<HealthControllerEnemy>();
   }
+  // The foot soldiers among the living enemies, in roster order (the design's cars stand apart).
+  std::vector<Ref<GameObject>> Infantry() {
+    std::vector<Ref<GameObject>> out;
+    for (const Ref<GameObject>& e : gm().currentEnemies)
+      if (e && e->GetComponent<EnemyController>()) out.push_back(e);
+    return out;
+  }
+  int Cars() { return static_cast<int>(data().vehicles.designs[kLevel - 1].vehicles.size()); }
   // Stands for landed soldiers: the ring calls one enemy per soldier on the field.
   void Soldiers(int n) {
     for (int i = 0; i < n; ++i) gm().currentSoldiers.emplace_back(scene().CreateObject("Stand-in"));
@@ -39,17 +47,21 @@ class FormationScenario : public GameSceneHarness {
 TEST_F(FormationScenario, EveryEnemyStandsOnItsSlotAsTheKindOfItsRank) {
   const GameData::LevelDesign& d = Design();
   const size_t slots = d.formationSlots.size();
-  ASSERT_EQ(gm().currentEnemies.size(), slots);
+  const std::vector<Ref<GameObject>> infantry = Infantry();
+  ASSERT_EQ(infantry.size(), slots);
+  // The design's cars are living enemies too, and count on the label.
+  EXPECT_GT(Cars(), 0);
+  EXPECT_EQ(gm().currentEnemies.size(), slots + Cars());
   EXPECT_EQ(gm().hiddenEnemiesCount, d.enemiesNeeded - static_cast<int>(slots));
   EXPECT_GT(gm().hiddenEnemiesCount, 0);
-  EXPECT_EQ(gm().enemyCountText->text(), std::to_string(d.enemiesNeeded));
+  EXPECT_EQ(gm().enemyCountText->text(), std::to_string(d.enemiesNeeded + Cars()));
   const Transform& formation = gm().formations[kLevel - 1]->transform();
   ASSERT_TRUE(formation.gameObject().activeInHierarchy());
   const GameData::EnemyKind kinds[] = {data().enemyKinds[gm().thisLevelEnemyType1],
                                        data().enemyKinds[gm().thisLevelEnemyType2]};
   for (size_t k = 0; k < slots; ++k) {
     SCOPED_TRACE(k);
-    const Ref<GameObject>& e = gm().currentEnemies[k];
+    const Ref<GameObject>& e = infantry[k];
     EXPECT_EQ(e->name(), "Enemy" + std::to_string(k + 1));
     EXPECT_EQ(e->transform().parent(), formation.GetChild(static_cast<int>(k)));
     EXPECT_LT(Vector3::Distance(e->transform().position(), d.formationSlots[k]), 1e-3f);
@@ -66,7 +78,7 @@ TEST_F(FormationScenario, TheFirstLandingGathersARingAndKillsBringTheReserveIn) 
   const Vector3 landing{0, 1, Design().formationSlots[0].z - 10};
   gm().DirtLandEffect(landing);
   std::vector<const GameObject*> near;
-  for (const Ref<GameObject>& e : gm().currentEnemies)
+  for (const Ref<GameObject>& e : Infantry())
     if (Vector3::Distance(e->transform().position(), landing) < 13.5f) near.push_back(e.get());
   ASSERT_FALSE(near.empty());
   Seconds(0.3f);
@@ -78,7 +90,7 @@ TEST_F(FormationScenario, TheFirstLandingGathersARingAndKillsBringTheReserveIn) 
   // Everyone runs to a place on the circle and faces the middle; then one per soldier is called.
   Seconds(3.2f);
   int called = 0;
-  for (const Ref<GameObject>& e : gm().currentEnemies) {
+  for (const Ref<GameObject>& e : Infantry()) {
     EnemyController& c = Enemy(e);
     if (c.formedOnce) {
       ++called;
@@ -105,7 +117,10 @@ TEST_F(FormationScenario, TheFirstLandingGathersARingAndKillsBringTheReserveIn) 
   while (gm().hiddenEnemiesCount == hidden && kills < 6) {
     auto it = std::find_if(
         gm().currentEnemies.begin(), gm().currentEnemies.end(),
-        [](const Ref<GameObject>& e) { return e->GetComponent<EnemyController>()->formedOnce; });
+        [](const Ref<GameObject>& e) {
+          auto* c = e->GetComponent<EnemyController>();
+          return c && c->formedOnce;
+        });
     ASSERT_NE(it, gm().currentEnemies.end()) << "nobody was called";
     freed.push_back(it->get()->transform().parent());
     Health(*it).ReduceHealth(1e6f, nullptr, false, true);

@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/math/Vector3.h"
+
+class GameManager;
+
+// Puts a level design's cars and the player's base on the battlefield when the level is set
+// up. The cars join the match's living enemies, so they count, show in the enemy label and
+// have to be destroyed for the win like every foot soldier.
+class VehicleSquad : public Component {
+ public:
+  Template vehicle;
+  std::vector<std::vector<Vector3>> places;  // per level design
+  std::vector<int> hasBase;                  // per level design: 1 where a base stands
+  std::vector<Vector3> basePlaces;           // per level design
+  Ref<GameObject> playerBase;
+  Ref<GameManager> gameManager;
+
+  void Awake() override;
+
+  // Spawns the cars of design `design` (counted from 0), books them with the match and shows
+  // the design's base; returns how many cars came.
+  int Deploy(int design);
+  const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
+
+ private:
+  std::vector<Ref<GameObject>> vehicles_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+class GameData;
+
+// The designer values of data/vehicles.json: the armoured car, where each level design puts
+// its cars and its player base, and the breakable props each theme scatters over the field.
+// Checked as read; a value the game cannot use stops start-up with a DataError naming the
+// file, the place and the problem.
+struct VehicleData {
+  struct Vehicle {
+    float health = 2400;  // at level 1
+    int coins = 25;
+    float bulletDamage = 40;
+    float speed = 0.2f;  // units per physics step
+    float turnSpeed = 2;
+    float stoppingDistance = 20;
+    float closeRange = 30, fireRange = 45, loseRange = 60;
+    float sensorRadius = 36;
+    float force = 60;  // upward impulse of the blast that kills it
+    float torqueForce = 40;
+    float bulletSpeed = 70;
+    int bulletCount = 60;
+    float aimOffset = 0;
+    float rayDis1 = 10, rayDis2 = 6;
+    float avoidingSpeed = 5;
+    float addingAngle1 = 50, addingAngle2 = 35;
+    float blastDamage = 250;
+    float blastRadius = 5;
+  };
+  struct Base {
+    float health = 1000;
+  };
+  struct Design {
+    std::vector<Vector3> vehicles;  // world positions on the ground plane (y = 1)
+    bool hasBase = false;
+    Vector3 base;
+  };
+  struct PropKind {
+    std::string kind;  // one of kPropKinds
+    float force = 4;   // impulse per fragment
+    bool unhittable = false;
+  };
+  struct ThemeProps {
+    std::vector<int> kinds;  // indices into propKinds
+    int count = 0;
+  };
+
+  static constexpr const char* kPropKinds[] = {"crate", "barrel", "fence", "rock", "tent"};
+  // More than this many cars stop being "a few" and crowd the front of the formation.
+  static constexpr int kMaxVehiclesPerDesign = 4;
+
+  Vehicle vehicle;
+  Base base;
+  std::vector<Design> designs;  // entry d is level design d + 1; designs past the list have none
+  std::vector<PropKind> propKinds;
+  std::vector<ThemeProps> themes;  // entry t is theme t; themes past the list have no props
+  Vector2 fieldMin, fieldMax;      // the x/z rectangle props are scattered over
+
+  const Design* DesignAt(int shadowLevel) const {
+    return shadowLevel >= 1 && shadowLevel <= static_cast<int>(designs.size())
+               ? &designs[shadowLevel - 1]
+               : nullptr;
+  }
+
+  // Reads `file`; the level designs and themes of `data` must already be loaded.
+  static VehicleData Read(const std::string& file, const GameData& data);
+};
