@@ -20,6 +20,8 @@ class BulletControllerPlayer : public Component {
   float rayDis = 2;
   Ref<Enabler> hitEnabler;
   uint32_t layerMask = 0xFFFFFFFFu;
+  // Layers whose trigger volumes are bodies to strike (see RoundRay).
+  uint32_t bodyLayers = 0;
   RaycastHit hit;
   Ref<AudioSource> audioSource;
   std::shared_ptr<const AudioClip> audioClip;

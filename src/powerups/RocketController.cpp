@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "army/RoundRay.h"
 #include "platform/physics/Physics.h"
 
 void RocketController::Awake() { RecordMount(); }
@@ -50,8 +51,7 @@ void RocketController::Update() {
 }
 
 void RocketController::FixedUpdate() {
-  if (Physics::Raycast(transform().position(), transform().forward(), rayDis, layerMask, hit,
-                       QueryTriggerInteraction::Ignore)) {
+  if (RoundRay(transform().position(), transform().forward(), rayDis, layerMask, bodyLayers, hit)) {
     // A rocket first woken by its launch may meet something before its first frame.
     if (!projectileNeeds) projectileNeeds = GetComponent<ProjectileNeeds>();
     const float damage = projectileNeeds ? projectileNeeds->damage : 0.0f;

@@ -22,6 +22,8 @@ class RocketController : public Component {
   float goingUpTime = 1;
   Ref<Enabler> hitEnabler;
   uint32_t layerMask = 0xFFFFFFFFu;
+  // Layers whose trigger volumes are bodies to strike (see RoundRay).
+  uint32_t bodyLayers = 0;
   RaycastHit hit;
   float curretTurnSpeed = 0;
   Vector3 firstPos;

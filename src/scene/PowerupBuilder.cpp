@@ -54,7 +54,8 @@ namespace {
 using UI = UiFactory;
 
 // What the gun's shots and the barrage's rockets can strike, and what the pointer aims at.
-constexpr uint32_t kStrikeMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
+constexpr uint32_t kStrikeMask =
+    Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
 // Where the gun hangs in front of the camera, low on the right; where the stone drops from: over
 // its marker and beyond it, at the top of the battle view.
 const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
@@ -160,6 +161,7 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
     b.rayDis = speed * 0.03f;
     b.hitEnabler = impactsRef;
     b.layerMask = kStrikeMask;
+    b.bodyLayers = Layers::Bit(Layers::kEnemy);
     b.projectileNeeds = &carrier;
     g.SetActive(false);
     return g;
@@ -478,6 +480,7 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
     b.rayDis = speed * 0.03f;
     b.hitEnabler = blastsRef;
     b.layerMask = kStrikeMask;
+    b.bodyLayers = Layers::Bit(Layers::kEnemy);
     b.projectileNeeds = &carrier;
     b.hasAreaDamager = true;
     b.audioSource = &g.AddComponent<AudioSource>();

@@ -93,7 +93,8 @@ GameObject& UnitEffects::Round(Scene& scene, Transform* parent, const UnitsData&
   GameObject& g = scene.CreateObject("Round", parent);
   Transform& t = g.transform();
   g.AddComponent<ProjectileNeeds>();
-  const uint32_t strikes = Layers::Bit(Layers::kEnemy);
+  // Rounds strike enemies and break the props in their way.
+  const uint32_t strikes = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kProp);
   switch (kind) {
     case Kind::Rifle:
       Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFE27A), {0, 0, -1.3f}, {0.2f, 0.2f, 2.8f});
@@ -122,12 +123,14 @@ GameObject& UnitEffects::Round(Scene& scene, Transform* parent, const UnitsData&
     round.bulletspeed = r.speed;
     round.rayDis = r.lookAhead;
     round.layerMask = strikes;
+    round.bodyLayers = Layers::Bit(Layers::kEnemy);
     round.hitEnabler = pools.sparks;
   } else {
     BulletControllerPlayer& round = g.AddComponent<BulletControllerPlayer>();
     round.bulletspeed = r.speed;
     round.rayDis = r.lookAhead;
     round.layerMask = strikes;
+    round.bodyLayers = Layers::Bit(Layers::kEnemy);
     round.hasAreaDamager = r.explosive;
     round.hitEnabler = r.explosive ? pools.blasts : pools.sparks;
     Sound(g, r, &round);
@@ -153,7 +156,8 @@ GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const Unit
   rocket.acceleration = h.acceleration;
   rocket.goingUpTime = h.climbTime;
   rocket.rayDis = h.lookAhead;
-  rocket.layerMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround);
+  rocket.layerMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
+  rocket.bodyLayers = Layers::Bit(Layers::kEnemy);
   rocket.hitEnabler = pools.blasts;
   AudioSource& launch = g.AddComponent<AudioSource>();
   launch.clip = SoundLibrary::Get("rocket_launch");

@@ -1,5 +1,8 @@
 #include "scene/VehicleData.h"
 
+#include <cmath>
+#include <string>
+
 #include "scene/DataReader.h"
 #include "scene/GameData.h"
 
@@ -9,6 +12,8 @@ constexpr float kBig = 1e5f;
 // Cars stand this far apart at least, and this far from any formation slot.
 constexpr float kVehicleRoom = 6.0f;
 constexpr float kSlotRoom = 4.0f;
+// Half the car's length: how far its body reaches from where it stands.
+constexpr float kCarRadius = 2.5f;
 
 Vector3 GroundPoint(const DataReader& r) {
   const Vector2 p = r.Vec2();
@@ -58,6 +63,26 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
     r["bulletSpeed"].Fail("a bullet this fast skips over soldiers (at most 200)");
 }
 
+// A waiting car is as much a part of the formation as its infantry: the card units and the
+// design's emplacements must not reach it while the player sets up, or they would shoot it (and
+// blast the infantry around it) for free coins before the battle.
+void CheckOutOfUnitReach(const DataReader& at, const GameData& data, size_t design, Vector3 p) {
+  const float margin = UnitsData::kFormationMargin + kCarRadius;
+  auto flat = [](Vector3 a, Vector3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+  };
+  const int cells = data.board.columns * data.board.rows;
+  for (const UnitsData::CardUnit& cu : data.units.cardUnits)
+    for (int c = 1; c <= cells; ++c)
+      if (flat(data.board.CellCenter(c), p) < cu.reach + margin)
+        at.Fail("the car stands within reach of the card units on the board (a reach of " +
+                std::to_string(static_cast<int>(cu.reach)) + " from cell " + std::to_string(c) + ")");
+  if (design < data.units.emplacements.size())
+    for (const UnitsData::Emplacement& e : data.units.emplacements[design])
+      if (flat({e.at.x, 0, e.at.y}, p) < e.reach + margin)
+        at.Fail("the car stands within reach of an emplacement of its level design");
+}
+
 void ReadDesigns(const DataReader& r, const GameData& data, VehicleData& out) {
   const size_t n = r.Size(0, data.levels.size());
   for (size_t i = 0; i < n; ++i) {
@@ -75,6 +100,7 @@ void ReadDesigns(const DataReader& r, const GameData& data, VehicleData& out) {
         for (const Vector3& slot : data.levels[i].formationSlots)
           if (Vector3::Distance(p, slot) < kSlotRoom)
             list.At(k).Fail("the car stands on a formation slot");
+        CheckOutOfUnitReach(list.At(k), data, i, p);
         design.vehicles.push_back(p);
       }
     }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ShooterFixture.h"
+#include "enemies/PropController.h"
+#include "platform/physics/BoxCollider.h"
 #include "powerups/RocketController.h"
+#include "scene/PropBuilder.h"
+#include "scene/VehicleData.h"
 
 namespace {
 
@@ -53,6 +57,55 @@ TEST_F(ProjectileTest, RoundsCarryingNothingOnlyShowTheirHit) {
     EXPECT_FLOAT_EQ(Lost(enemy), c.lost);
     EXPECT_TRUE(hits.objects[0]->activeSelf());
     EXPECT_FALSE(pool.bullets[0]->activeSelf());
+  }
+}
+
+// An enemy car drives with a trigger body: rounds of both kinds strike it like a solid enemy,
+// while a volume on a layer that is no body layer lets them pass. A prop in the way takes the
+// round and shatters.
+TEST_F(ProjectileTest, RoundsStrikeTriggerBodiesOnBodyLayersAndBreakPropsInTheirWay) {
+  struct Case {
+    const char* name;
+    bool machineGun;
+    bool bodyLayer;  // the enemy's layer is one of the rounds' body layers
+    bool prop;       // a prop stands between the muzzle and the enemy
+    bool hurt;
+  };
+  const Case cases[] = {{"player round, car body", false, true, false, true},
+                        {"machine-gun round, car body", true, true, false, true},
+                        {"player round, plain volume", false, false, false, false},
+                        {"player round, prop in the way", false, true, true, false},
+                        {"machine-gun round, prop in the way", true, true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    BulletManagerSoldier& pool =
+        c.machineGun ? BulletPool<BulletControllerMG>(1, nullptr) : BulletPool<BulletControllerPlayer>(1, nullptr);
+    constexpr int kCarLayer = 13;
+    for (const Ref<GameObject>& b : pool.bullets) {
+      const uint32_t bodies = c.bodyLayer ? 1u << kCarLayer : 0u;
+      if (auto* r = b->GetComponent<BulletControllerPlayer>()) r->bodyLayers = bodies;
+      if (auto* r = b->GetComponent<BulletControllerMG>()) r->bodyLayers = bodies;
+    }
+    HealthControllerEnemy& car = Enemy({0, 1, 12});
+    car.gameObject().SetLayer(kCarLayer);
+    car.GetComponent<BoxCollider>()->isTrigger = true;
+    PropController* prop = nullptr;
+    if (c.prop) {
+      VehicleData::PropKind kind;
+      kind.kind = "crate";
+      kind.force = 4;
+      prop = &PropBuilder::Build(*scene, Make("Field").transform(), kind, {0, 0, 6}, 0);
+    }
+    GameObject& muzzle = Make("Muzzle", {0, 1, 0});
+    Step();
+    pool.ShootWithTheDamage(&car.transform(), &muzzle.transform(), 40);
+    StepFor(0.5f);
+    EXPECT_FLOAT_EQ(Lost(car), c.hurt ? 40 : 0);
+    if (prop) {
+      EXPECT_TRUE(prop->broken());
+    }
   }
 }
 

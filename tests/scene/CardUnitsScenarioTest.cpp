@@ -16,6 +16,7 @@
 #include "army/SoldierController.h"
 #include "effects/ProjectileNeeds.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "enemies/HummerControllerEnemy.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "scene/CardFactory.h"
@@ -44,8 +45,18 @@ class CardUnitsScenario : public GameSceneHarness {
       if (d.designs[i].cardType == type) return static_cast<int>(i);
     return -1;
   }
+  // The i-th foot soldier of the match (cars stand in the same list).
   HealthControllerEnemy& EnemyHealth(int i) {
-    return *gm().currentEnemies[i]->GetComponent<HealthControllerEnemy>();
+    for (const Ref<GameObject>& e : gm().currentEnemies)
+      if (!e->GetComponent<HummerControllerEnemy>() && i-- == 0)
+        return *e->GetComponent<HealthControllerEnemy>();
+    ADD_FAILURE() << "no such foot soldier";
+    return *gm().currentEnemies[0]->GetComponent<HealthControllerEnemy>();
+  }
+  HummerControllerEnemy* Car() {
+    for (const Ref<GameObject>& e : gm().currentEnemies)
+      if (auto* car = e->GetComponent<HummerControllerEnemy>()) return car;
+    return nullptr;
   }
 };
 
@@ -131,6 +142,26 @@ TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNear
   Seconds(2);
   EXPECT_GT(guns[0]->bulletManager->bulletIndex, 5);
   EXPECT_LT(target.currentHealth, target.maxHealth);
+}
+
+// Cars are enemies like any other: a car that drives into the near field is fired at by the
+// card units and by the design's emplacements, and loses health to them.
+TEST_F(CardUnitsScenario, ACarInTheNearFieldIsShotByTheCardUnitsAndTheEmplacements) {
+  StartMatch(8);
+  HummerControllerEnemy* car = Car();
+  ASSERT_TRUE(car) << "design 8 fields a car";
+  auto& health = *car->GetComponent<HealthControllerEnemy>();
+  // Waiting beyond every reach while the player sets up: nothing hurts it.
+  Seconds(6);
+  EXPECT_FLOAT_EQ(health.currentHealth, health.maxHealth);
+  Place(DesignOfType(data(), 1), 13);  // two riflemen
+  health.maxHealth = health.currentHealth = 1e7f;
+  car->transform().SetPosition({-8, 1, 52});  // inside the design's machine gun's reach too
+  Seconds(6);
+  EXPECT_LT(health.currentHealth, health.maxHealth);
+  auto* gun = scene().FindObjectOfType<MachineGunController>(false);
+  ASSERT_TRUE(gun);
+  EXPECT_GT(gun->bulletManager->bulletIndex, 0);
 }
 
 TEST_F(CardUnitsScenario, AnArcherKillsAnEnemyWithArrowsAlone) {

@@ -35,9 +35,10 @@ TEST(VehicleDataShipped, CarsComeFromTheSixthDesignOnAFewAtATimeAheadOfTheFormat
     float front = 1e9f;
     for (const Vector3& s : d.levels[i].formationSlots) front = std::min(front, s.z);
     for (const Vector3& c : cars) {
-      // Ahead of every slot, on the field of battle, on the ground like a foot soldier.
+      // Ahead of every slot, beside the field of battle (out of the card units' reach while the
+      // player sets up), on the ground like a foot soldier.
       EXPECT_LT(c.z, front);
-      EXPECT_LT(std::fabs(c.x), 30);
+      EXPECT_LT(std::fabs(c.x), 50);
       EXPECT_EQ(c.y, 1);
     }
     withBase += v.designs[i].hasBase ? 1 : 0;
@@ -110,8 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_tuple("/vehicle/spead", json(1), "/vehicle: unknown key \"spead\""),
         std::make_tuple("/vehicle/turnSpeed", json(nullptr), "/vehicle: missing key \"turnSpeed\""),
         std::make_tuple("/base/health", json(-3), "/base/health: expected a number from 1"),
-        std::make_tuple("/designs/9/vehicles", json::array({{0, 58}, {3, 58}}),
+        std::make_tuple("/designs/9/vehicles", json::array({{-36, 62}, {-33, 62}}),
                         "/designs/9/vehicles/1: two cars"),
+        std::make_tuple("/designs/9/vehicles", json::array({{0, 58}}),
+                        "/designs/9/vehicles/0: the car stands within reach of the card units"),
         std::make_tuple("/designs/9/vehicles", json::array({{0, 70}}),
                         "/designs/9/vehicles/0: the car stands on a formation slot"),
         std::make_tuple("/designs/9/vehicles",
