@@ -28,6 +28,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "support/NeedsGl.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class RendererTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!context) GTEST_SKIP() << "no GL on this machine: " << skipReason;
+    if (!context) NO_GL_HERE("no GL on this machine: " << skipReason);
     ASSERT_TRUE(renderer->initialized()) << skipReason;
     Screen::SetSize(kW, kH);
     Time::Reset();
