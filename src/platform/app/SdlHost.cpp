@@ -19,7 +19,8 @@
 #include "platform/ui/StatsOverlay.h"
 #include "platform/ui/UiRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+#if LEGION_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -30,7 +31,7 @@ constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
 // sanitizer builds, what they allocate while the window and context come and
 // go is left out of leak reports, so the reports show only our own leaks.
 struct DriverAllocationsIgnored {
-#if defined(__SANITIZE_ADDRESS__)
+#if LEGION_ASAN
   DriverAllocationsIgnored() {
     __lsan_disable();
   }

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+#if LEGION_ASAN
 #include <sanitizer/lsan_interface.h>
 #define LEAKS_IGNORED_BEGIN() __lsan_disable()
 #define LEAKS_IGNORED_END() __lsan_enable()
