@@ -22,7 +22,7 @@ class LevelReporterTest : public ::testing::Test {
   void SetUp() override {
     Time::Reset();
     engine = std::make_unique<Engine>(3);
-    engine->RegisterScene(0, [this](Scene& scene) {
+    engine->RegisterScene(0, [](Scene& scene) {
       GameManager& g = scene.CreateObject("GameManager").AddComponent<GameManager>();
       g.SetEnabled(false);
       g.winPanel = &scene.CreateObject("WinPanel");
