@@ -41,6 +41,10 @@ class SdlHost {
   // Called after input is gathered, before each frame (the bot, replays).
   std::function<void(int frame)> beforeFrame;
 
+  // The browser's frame and page-resize calls (the web build's frame loop).
+  void BrowserFrame();
+  void FitPage();
+
   Renderer& renderer() { return renderer_; }
   bool usingGles() const { return gles_; }
   const std::string& glDescription() const { return glDescription_; }
@@ -66,4 +70,9 @@ class SdlHost {
   long long primaryFinger_ = -1;
   bool mouseHeld_ = false;
   bool showStats_ = false;
+  // The browser build's loop state.
+  static void PageSize(int& w, int& h);
+  Engine* engine_ = nullptr;  // set by Run for the browser's frame calls, which never end
+  double browserLast_ = 0;
+  int browserFrames_ = 0;
 };
