@@ -47,7 +47,6 @@ try {
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
 
   async function firstFrame(label) {
-    sent = 0;
     try {
       await page.waitForFunction(() => window.legionFirstFrameMs !== undefined, { timeout: 60000 });
     } catch (e) {
@@ -78,9 +77,23 @@ try {
   }
   const yellow = (r, g, b) => r > 200 && g > 180 && b < 120;
   const colours = (png) => { const s = new Set(); for (let i = 0; i < png.data.length; i += 4 * 97) s.add(png.data[i] >> 4 << 8 | png.data[i + 1] >> 4 << 4 | png.data[i + 2] >> 4); return s.size; };
-  // The store's rows, read through the page's file system and the sqlite3 tool.
-  async function rows() {
-    const files = await page.evaluate(() => ['', '-wal'].map((s) => {
+  // The store's rows through the sqlite3 tool, from the file as the game sees it or, with
+  // `fromDisk`, as IndexedDB holds it (what a closed tab leaves behind).
+  async function rows(fromDisk) {
+    const files = fromDisk ? await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/persist');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const names = ['/persist/progress.db', '/persist/progress.db-wal'];
+        const store = open.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+        const out = [];
+        names.forEach((n, i) => {
+          const get = store.get(n);
+          get.onsuccess = () => { out[i] = get.result && get.result.contents ? Array.from(get.result.contents) : null; if (out.filter((x) => x !== undefined).length === names.length) resolve(out); };
+          get.onerror = () => reject(get.error);
+        });
+      };
+    })) : await page.evaluate(() => ['', '-wal'].map((s) => {
       try { return Array.from(FS.readFile('/persist/progress.db' + s)); } catch (e) { return null; }
     }));
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'legion-store-'));
@@ -89,10 +102,8 @@ try {
     if (files[1]) fs.writeFileSync(path.join(dir, 'p.db-wal'), Buffer.from(files[1]));
     return execFileSync('sqlite3', [path.join(dir, 'p.db'), 'SELECT key, value FROM progress ORDER BY key'], { encoding: 'utf8' });
   }
-  async function settle() {
-    await page.waitForFunction(() => !Module._BrowserStoragePersisting || !Module._BrowserStoragePersisting(), { timeout: 10000 }).catch(() => {});
-  }
 
+  sent = 0;
   await page.goto(url);
   const startMs = await firstFrame('cold load');
   const transferred = sent;
@@ -117,14 +128,14 @@ try {
   await new Promise((r) => setTimeout(r, 200));
   await page.touchscreen.touchEnd();
   await new Promise((r) => setTimeout(r, 1500));
-  await settle();
   const placed = await shot('2-placed');
   const cardBox = [0.45, 0.42, 0.70, 0.48];
   const blue = (r, g, b) => b > 150 && r < 120;
   check(share(placed, cardBox, blue) > share(before, cardBox, blue) + 0.05,
     `the card stands in the frame (blue ${(100 * share(before, cardBox, blue)).toFixed(1)}% -> ${(100 * share(placed, cardBox, blue)).toFixed(1)}%)`);
   const saved = await rows();
-  check(saved.trim().length > 0, `the store holds rows after the placement:\n${saved.trim().split('\n').map((l) => '       ' + l).join('\n')}`);
+  check(saved.includes('currentLevel|1'), `the store holds the player's rows after the placement:\n${saved.trim().split('\n').map((l) => '       ' + l).join('\n')}`);
+  check((await rows(true)) === saved, 'IndexedDB holds exactly those rows');
 
   // 2. A reload finds the same progress in IndexedDB.
   await page.reload();
@@ -132,7 +143,8 @@ try {
   await new Promise((r) => setTimeout(r, 1500));
   const again = await shot('3-reloaded');
   check((await rows()) === saved, 'after a reload the store holds exactly the saved rows');
-  check(share(again, cardBox, blue) > share(before, cardBox, blue) + 0.05, 'after a reload the card is still on the board');
+  // A level in progress is not kept (the board starts again), the store's rows are.
+  check(share(again, frame, yellow) > 0.02, 'after a reload the tutorial shows its frame again');
 } finally {
   await browser.close();
   server.close();
