@@ -120,6 +120,8 @@ try {
   const rect = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
   const at = (fx, fy) => ({ x: rect.x + fx * rect.w, y: rect.y + fy * rect.h });
   const card = at(0.5, 0.77), target = at(0.57, 0.452);
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const audioBefore = await audio();
   await page.touchscreen.touchStart(card.x, card.y);
   for (let i = 1; i <= 12; i++) {
     await page.touchscreen.touchMove(card.x + (target.x - card.x) * i / 12, card.y + (target.y - card.y) * i / 12);
@@ -129,6 +131,9 @@ try {
   await page.touchscreen.touchEnd();
   await new Promise((r) => setTimeout(r, 1500));
   const placed = await shot('2-placed');
+  const audioAfter = await audio();
+  // Headless chromium may let sound start before any gesture; a phone's browser does not.
+  check(audioAfter === 'running', `sound runs after the first touch (${audioBefore} before it, ${audioAfter} after)`);
   const cardBox = [0.45, 0.42, 0.70, 0.48];
   const blue = (r, g, b) => b > 150 && r < 120;
   check(share(placed, cardBox, blue) > share(before, cardBox, blue) + 0.05,
@@ -136,6 +141,21 @@ try {
   const saved = await rows();
   check(saved.includes('currentLevel|1'), `the store holds the player's rows after the placement:\n${saved.trim().split('\n').map((l) => '       ' + l).join('\n')}`);
   check((await rows(true)) === saved, 'IndexedDB holds exactly those rows');
+
+  // A hidden tab gets no frames, and the game goes on when it is shown again.
+  const frames = () => page.evaluate(() => Module.legionFrames);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await new Promise((r) => setTimeout(r, 500));
+  const hidden = await page.evaluate(() => document.hidden);
+  const f1 = await frames();
+  await new Promise((r) => setTimeout(r, 1000));
+  const f2 = await frames();
+  await page.bringToFront();
+  await other.close();
+  await new Promise((r) => setTimeout(r, 1000));
+  const f3 = await frames();
+  check(hidden && f2 - f1 <= 1 && f3 - f2 >= 2, `hidden, the game stands still (${f2 - f1} frames in 1 s), shown again it runs (${f3 - f2} frames in 1 s)`);
 
   // 2. A reload finds the same progress in IndexedDB.
   await page.reload();

@@ -402,7 +402,9 @@ void SdlHost::BrowserFrame() {
     FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
   });
   SDL_GL_SwapWindow(window_);
-  if (++browserFrames_ == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+  // The page learns of the first frame (to drop the loading bar) and counts them all.
+  EM_ASM({ Module.legionFrames = $0; if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame(); },
+         ++browserFrames_);
 }
 #endif
 
