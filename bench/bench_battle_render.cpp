@@ -83,7 +83,7 @@ struct Battle {
   bool ok = false;
 
   Battle() {
-    if (!GameData::Use(LEGION_DATA_DIR, &error)) return;
+    if (!GameData::Use(GameData::DefaultDirectory(), &error)) return;
     const int level = static_cast<int>(GameData::Current().levels.size());
     store = ProgressStore::OpenInMemory();
     PlayerPrefs::SetStore(store.get());

@@ -29,7 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_LevelBattleFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   std::string error;
-  if (!GameData::Use(LEGION_DATA_DIR, &error)) {
+  if (!GameData::Use(GameData::DefaultDirectory(), &error)) {
     state.SkipWithError(error.c_str());
     return;
   }

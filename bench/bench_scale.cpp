@@ -54,7 +54,7 @@ std::string DataFor(int enemies) {
   const nlohmann::json& plan = Plan();
   const fs::path dir = fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
   fs::create_directories(dir);
-  for (const auto& e : fs::directory_iterator(LEGION_DATA_DIR))
+  for (const auto& e : fs::directory_iterator(GameData::DefaultDirectory()))
     if (e.path().extension() == ".json")
       fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
   nlohmann::json levels = ReadJson(dir / "levels.json");

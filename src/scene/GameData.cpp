@@ -8,9 +8,9 @@
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
 
-#ifndef LEGION_DATA_DIR
-#define LEGION_DATA_DIR "data"
-#endif
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -422,7 +422,24 @@ void GameData::OrderSlotsByKind(std::vector<Vector3>& slots, std::vector<int>& k
 }
 
 std::string GameData::DefaultDirectory() {
-  return LEGION_DATA_DIR;
+  // LEGION_DATA names the directory outright (the test runner sets it for every test).
+  if (const char* env = std::getenv("LEGION_DATA"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+  return "/data";  // packed beside the page and mounted at the root
+#else
+  // Otherwise the data travels with the program: data/ beside it in a build tree,
+  // ../share/legion/data under an install prefix.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& dir : {exe.parent_path() / "data", exe.parent_path() / "../share/legion/data"}) {
+      if (fs::is_regular_file(dir / "levels.json", ec)) return dir.lexically_normal().string();
+    }
+  }
+  // Nothing found: the loader then names the missing file relative to the working directory.
+  return "data";
+#endif
 }
 
 std::shared_ptr<const GameData>& GameData::CurrentSlot() {

@@ -144,7 +144,8 @@ class GameData {
 
   // Reads and checks the files of a data directory; throws DataError.
   static GameData LoadFrom(const std::string& directory);
-  // The project's data/ directory.
+  // $LEGION_DATA when set, else data/ beside the executable (a build tree) or
+  // ../share/legion/data from it (an installed tree), else "data".
   static std::string DefaultDirectory();
   // Makes the data of `directory` the current data. False with one line in *error when it
   // cannot be used; the current data stays as it was.

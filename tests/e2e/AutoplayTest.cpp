@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBinary = LEGION_BINARY_DIR "/legion";
-const std::string kData = LEGION_SOURCE_DIR "/data";
+const std::string kData = GameData::DefaultDirectory();
 
 // The long run plays levels 1 to kLastLevel. Under the sanitizers a frame costs about five times
 // more, so there it stops after level 3 to keep the suite's time in bounds; the checks hold for

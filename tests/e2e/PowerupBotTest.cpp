@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "scene/GameData.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,7 +25,7 @@ class BotPowerups : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-botpu-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    fs::copy(fs::path(LEGION_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
+    fs::copy(fs::path(GameData::DefaultDirectory()), dir / "data", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
 

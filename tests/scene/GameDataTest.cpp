@@ -26,7 +26,7 @@ class DataDirTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-data-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
+    for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
       fs::copy_file(f.path(), dir / f.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -30,7 +30,7 @@ class HostileDataTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-hostile-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& entry : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
+    for (const auto& entry : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
       if (entry.path().extension() == ".json") fs::copy_file(entry.path(), dir / entry.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -38,7 +38,7 @@ class HostileDataTest : public ::testing::Test {
  public:
   // The shipped file with its first `from` replaced.
   static std::string Edited(const char* file, const std::string& from, const std::string& to) {
-    std::string text = ReadFile(fs::path(LEGION_SOURCE_DIR) / "data" / file);
+    std::string text = ReadFile(fs::path(GameData::DefaultDirectory()) / file);
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);

@@ -20,6 +20,14 @@
 #include "platform/ui/UiRenderer.h"
 
 #include "platform/core/Sanitizers.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/store/BrowserStorage.h"
+#endif
+
 #if LEGION_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -97,9 +105,16 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
       h = std::max(1, static_cast<int>(h * k));
     }
   }
-  window_ =
-      SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+  // The page decides the size: the canvas follows the browser window (PageSize), SDL only
+  // multiplies it by the device's pixel ratio for the drawing buffer.
+  PageSize(w, h);
+  const Uint32 resizable = 0;
+#else
+  const Uint32 resizable = SDL_WINDOW_RESIZABLE;
+#endif
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_OPENGL | resizable | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("cannot open a GL window: ") + SDL_GetError();
     return false;
@@ -333,8 +348,77 @@ void SdlHost::PumpEvents() {
   Input::SetTouches(touches_);
 }
 
+#ifdef __EMSCRIPTEN__
+void SdlHost::PageSize(int& w, int& h) {
+  // Portrait: the whole screen of a phone, a 9:16 column in the middle of a wide screen.
+  const int pageW = EM_ASM_INT({ return window.innerWidth; });
+  const int pageH = EM_ASM_INT({ return window.innerHeight; });
+  h = std::max(pageH, 1);
+  w = std::max(1, std::min(pageW, h * 9 / 16));
+}
+
+namespace {
+EM_BOOL OnPageResize(int, const EmscriptenUiEvent*, void* host) {
+  static_cast<SdlHost*>(host)->FitPage();
+  return EM_FALSE;
+}
+void BrowserFrameThunk(void* host) {
+  static_cast<SdlHost*>(host)->BrowserFrame();
+}
+}  // namespace
+
+void SdlHost::FitPage() {
+  int w = 0, h = 0;
+  PageSize(w, h);
+  SDL_SetWindowSize(window_, w, h);
+  UpdateScreenSize();
+}
+
+void SdlHost::BrowserFrame() {
+  // A Save is written back to IndexedDB before the game goes on: no input, no frame until then.
+  if (BrowserStorage::Persisting()) return;
+  if (Application::quitRequested()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  Input::BeginFrame();
+  PumpEvents();
+  const double now = emscripten_get_now() / 1000.0;
+  // A hidden tab gets no frames from the browser; SDL tells of it and the game holds still.
+  if (Application::isPaused()) {
+    browserLast_ = now;
+    return;
+  }
+  const float dt = browserLast_ > 0 ? static_cast<float>(now - browserLast_) : 1.0f / 60.0f;
+  browserLast_ = now;
+  if (beforeFrame) beforeFrame(browserFrames_);
+  engine_->Frame(dt, [&] {
+    Scene* scene = engine_->scene();
+    if (scene) {
+      renderer_.Render(*scene, drawableW_, drawableH_);
+      UiRenderer::DrawAll(*scene);
+    }
+    if (showStats_) StatsOverlay::Draw(drawableW_, drawableH_);
+    renderer_.RenderOverlay(drawableW_, drawableH_);
+    const Renderer::Stats& drawn = renderer_.stats();
+    FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
+  });
+  SDL_GL_SwapWindow(window_);
+  // The page learns of the first frame (to drop the loading bar) and counts them all.
+  EM_ASM({ Module.legionFrames = $0; if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame(); },
+         ++browserFrames_);
+}
+#endif
+
 int SdlHost::Run(Engine& engine) {
   if (!window_ || !renderer_.initialized()) return 1;
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; this never returns, and main's objects stay as they are.
+  engine_ = &engine;
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnPageResize);
+  emscripten_set_main_loop_arg(BrowserFrameThunk, this, 0, true);
+  return 0;
+#endif
   using Clock = std::chrono::steady_clock;
   const bool shooting = !options_.screenshot.empty();
   const int frames = shooting && options_.frames < 1 ? 60 : options_.frames;

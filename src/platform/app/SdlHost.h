@@ -45,6 +45,10 @@ class SdlHost {
   // they check about pauses and frame times does not depend on how busy the machine is.
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 
+  // The browser's frame and page-resize calls (the web build's frame loop).
+  void BrowserFrame();
+  void FitPage();
+
   Renderer& renderer() { return renderer_; }
   bool usingGles() const { return gles_; }
   const std::string& glDescription() const { return glDescription_; }
@@ -70,4 +74,9 @@ class SdlHost {
   long long primaryFinger_ = -1;
   bool mouseHeld_ = false;
   bool showStats_ = false;
+  // The browser build's loop state.
+  static void PageSize(int& w, int& h);
+  Engine* engine_ = nullptr;  // set by Run for the browser's frame calls, which never end
+  double browserLast_ = 0;
+  int browserFrames_ = 0;
 };

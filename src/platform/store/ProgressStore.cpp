@@ -1,5 +1,7 @@
 #include "platform/store/ProgressStore.h"
 
+#include "platform/store/BrowserStorage.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -276,7 +278,16 @@ static bool CreateStore(const std::string& path, std::string* problem) {
     ok = false;
   }
   if (ok) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither the no-replace rename nor hard links, and the
+    // page is its only user: a plain rename when nothing is there yet.
+    struct stat there;
+    const bool placed = ::stat(path.c_str(), &there) != 0 && ::rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!placed) {
+      if (::access(path.c_str(), F_OK) == 0) errno = EEXIST;
+#else
     if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+#endif
       // Some file systems lack the no-replace rename; a hard link gives the same guarantee.
       if (errno == EEXIST || ::link(tempPath.c_str(), path.c_str()) != 0) {
         if (errno != EEXIST) {
@@ -319,6 +330,9 @@ static void RemoveAbandonedFiles(const std::string& path) {
 }
 
 std::string ProgressStore::DefaultPath() {
+#ifdef __EMSCRIPTEN__
+  return "/persist/progress.db";  // the page mounts IndexedDB there
+#endif
   std::string base;
   // A relative XDG_DATA_HOME is invalid and must be ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -484,6 +498,7 @@ bool ProgressStore::Save() {
   }
   if (ok) {
     pending.clear();
+    if (!path.empty()) BrowserStorage::Persist();
     return true;
   }
   lastError = (path.empty() ? std::string(":memory:") : path) +

@@ -1,0 +1,175 @@
+// Plays the browser build in Debian's headless chromium through the DevTools protocol:
+// waits for the first frame, drags the level-1 tutorial's free card into its frame with a
+// finger, checks the pictures, then reloads the page and checks the progress is still there.
+// Usage: node web/test/browser-test.mjs [build/web] [screenshot folder]
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+
+const root = path.resolve(process.argv[2] || 'build/web');
+const shots = path.resolve(process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'legion-web-')));
+fs.mkdirSync(shots, { recursive: true });
+let failed = 0, passed = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (ok) passed++; else failed++;
+}
+
+// The files as a server would send them, gzip-compressed.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+let sent = 0;
+const server = http.createServer((req, res) => {
+  const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname === '/' ? '/index.html' : new URL(req.url, 'http://x').pathname));
+  if (!file.startsWith(root) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+  const body = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+  sent += body.length;
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Encoding': 'gzip', 'Cache-Control': 'no-store' });
+  res.end(body);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use the sandbox
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'legion-chromium-'));
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, userDataDir: profile });
+const W = 360, H = 640;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const logs = [];
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+
+  async function firstFrame(label) {
+    try {
+      await page.waitForFunction(() => window.legionFirstFrameMs !== undefined, { timeout: 60000 });
+    } catch (e) {
+      await page.screenshot({ path: path.join(shots, 'no-first-frame.png') });
+      console.log('the page said:\n' + logs.join('\n'));
+      throw e;
+    }
+    const ms = await page.evaluate(() => window.legionFirstFrameMs);
+    console.log(`${label}: first frame after ${Math.round(ms)} ms`);
+    return ms;
+  }
+  // A picture of the page, as pixels.
+  async function shot(name) {
+    const file = path.join(shots, name + '.png');
+    await page.screenshot({ path: file });
+    return PNG.sync.read(fs.readFileSync(file));
+  }
+  // The share of pixels in a box (fractions of the page) for which `test` holds.
+  function share(png, [x0, y0, x1, y1], test) {
+    let n = 0, hit = 0;
+    for (let y = Math.floor(y0 * png.height); y < y1 * png.height; y++)
+      for (let x = Math.floor(x0 * png.width); x < x1 * png.width; x++) {
+        const i = (y * png.width + x) * 4;
+        n++;
+        if (test(png.data[i], png.data[i + 1], png.data[i + 2])) hit++;
+      }
+    return hit / n;
+  }
+  const yellow = (r, g, b) => r > 200 && g > 180 && b < 120;
+  const colours = (png) => { const s = new Set(); for (let i = 0; i < png.data.length; i += 4 * 97) s.add(png.data[i] >> 4 << 8 | png.data[i + 1] >> 4 << 4 | png.data[i + 2] >> 4); return s.size; };
+  // The store's rows through the sqlite3 tool, from the file as the game sees it or, with
+  // `fromDisk`, as IndexedDB holds it (what a closed tab leaves behind).
+  async function rows(fromDisk) {
+    const files = fromDisk ? await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/persist');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const names = ['/persist/progress.db', '/persist/progress.db-wal'];
+        const store = open.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+        const out = [];
+        names.forEach((n, i) => {
+          const get = store.get(n);
+          get.onsuccess = () => { out[i] = get.result && get.result.contents ? Array.from(get.result.contents) : null; if (out.filter((x) => x !== undefined).length === names.length) resolve(out); };
+          get.onerror = () => reject(get.error);
+        });
+      };
+    })) : await page.evaluate(() => ['', '-wal'].map((s) => {
+      try { return Array.from(FS.readFile('/persist/progress.db' + s)); } catch (e) { return null; }
+    }));
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'legion-store-'));
+    if (!files[0]) return '';
+    fs.writeFileSync(path.join(dir, 'p.db'), Buffer.from(files[0]));
+    if (files[1]) fs.writeFileSync(path.join(dir, 'p.db-wal'), Buffer.from(files[1]));
+    return execFileSync('sqlite3', [path.join(dir, 'p.db'), 'SELECT key, value FROM progress ORDER BY key'], { encoding: 'utf8' });
+  }
+
+  sent = 0;
+  await page.goto(url);
+  const startMs = await firstFrame('cold load');
+  const transferred = sent;
+  console.log(`transferred ${(transferred / 1e6).toFixed(2)} MB gzip-compressed`);
+  check(transferred <= 8e6, 'the page is at most 8 MB gzip-compressed');
+  check(startMs <= 3000, 'the first frame comes within 3 s');
+  await new Promise((r) => setTimeout(r, 1500));
+
+  // 1. The tutorial asks to drag the free card into the yellow frame.
+  const before = await shot('1-tutorial');
+  const frame = [0.40, 0.40, 0.74, 0.50];
+  check(colours(before) > 40, `the first picture is a scene, not a flat fill (${colours(before)} colours)`);
+  check(share(before, frame, yellow) > 0.02, `the yellow frame is shown (${(100 * share(before, frame, yellow)).toFixed(1)}% of its box)`);
+  const rect = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+  const at = (fx, fy) => ({ x: rect.x + fx * rect.w, y: rect.y + fy * rect.h });
+  const card = at(0.5, 0.77), target = at(0.57, 0.452);
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const audioBefore = await audio();
+  await page.touchscreen.touchStart(card.x, card.y);
+  for (let i = 1; i <= 12; i++) {
+    await page.touchscreen.touchMove(card.x + (target.x - card.x) * i / 12, card.y + (target.y - card.y) * i / 12);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await new Promise((r) => setTimeout(r, 200));
+  await page.touchscreen.touchEnd();
+  await new Promise((r) => setTimeout(r, 1500));
+  const placed = await shot('2-placed');
+  const audioAfter = await audio();
+  // Headless chromium may let sound start before any gesture; a phone's browser does not.
+  check(audioAfter === 'running', `sound runs after the first touch (${audioBefore} before it, ${audioAfter} after)`);
+  const cardBox = [0.45, 0.42, 0.70, 0.48];
+  const blue = (r, g, b) => b > 150 && r < 120;
+  check(share(placed, cardBox, blue) > share(before, cardBox, blue) + 0.05,
+    `the card stands in the frame (blue ${(100 * share(before, cardBox, blue)).toFixed(1)}% -> ${(100 * share(placed, cardBox, blue)).toFixed(1)}%)`);
+  const saved = await rows();
+  check(saved.includes('currentLevel|1'), `the store holds the player's rows after the placement:\n${saved.trim().split('\n').map((l) => '       ' + l).join('\n')}`);
+  check((await rows(true)) === saved, 'IndexedDB holds exactly those rows');
+
+  // A hidden tab gets no frames, and the game goes on when it is shown again.
+  const frames = () => page.evaluate(() => Module.legionFrames);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await new Promise((r) => setTimeout(r, 500));
+  const hidden = await page.evaluate(() => document.hidden);
+  const f1 = await frames();
+  await new Promise((r) => setTimeout(r, 1000));
+  const f2 = await frames();
+  await page.bringToFront();
+  await other.close();
+  await new Promise((r) => setTimeout(r, 1000));
+  const f3 = await frames();
+  check(hidden && f2 - f1 <= 1 && f3 - f2 >= 2, `hidden, the game stands still (${f2 - f1} frames in 1 s), shown again it runs (${f3 - f2} frames in 1 s)`);
+
+  // 2. A reload finds the same progress in IndexedDB.
+  await page.reload();
+  await firstFrame('reload');
+  await new Promise((r) => setTimeout(r, 1500));
+  const again = await shot('3-reloaded');
+  check((await rows()) === saved, 'after a reload the store holds exactly the saved rows');
+  // A level in progress is not kept (the board starts again), the store's rows are.
+  check(share(again, frame, yellow) > 0.02, 'after a reload the tutorial shows its frame again');
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`screenshots in ${shots}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
