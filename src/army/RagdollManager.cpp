@@ -50,7 +50,10 @@ void RagdollManager::FreezeRagdoll() {
     if (rb) rb->isKinematic = true;
   for (const Ref<Collider>& c : ragColliders)
     if (c) c->SetEnabled(false);
-  if (disappear) StartCoroutine(SinkIE());
+  if (disappear) {
+    reservedFrame_.Reset();
+    StartCoroutine(SinkIE());
+  }
 }
 
 Routine RagdollManager::SinkIE() {

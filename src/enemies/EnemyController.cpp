@@ -102,6 +102,7 @@ void EnemyController::Move() {
 
 void EnemyController::MoveToGetFormed(Vector3 theTarget, Vector3 center) {
   formedPoint = theTarget;
+  reservedFrame_.Reset();
   StartCoroutine(MoveToGetFormedIE(theTarget, center));
 }
 

@@ -257,7 +257,9 @@ void PhysicsWorld::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& d
 
 btTransform PhysicsWorld::ShapeWorld(const Collider& c) {
   if (c.childIndex_ < 0 || !c.body_)
-    return c.object_ ? c.object_->getWorldTransform() : ShapePose(c);
+    // The object is made with the collider but placed only once it stands alone in the world.
+    return c.object_ && c.object_->getCollisionShape() ? c.object_->getWorldTransform()
+                                                       : ShapePose(c);
   const btRigidBody& b = *c.body_->body_;
   if (c.body_->single_) return b.getWorldTransform();
   return b.getWorldTransform() * c.body_->compound_->getChildTransform(c.childIndex_);
@@ -433,6 +435,14 @@ void PhysicsWorld::EnsureShape(Collider& c) {
   }
   c.bulletShape_->setUserPointer(&c);
   c.appliedDims_ = {-1, -1, -1};
+  // The object it has when standalone (trigger or static), made up front with the shape.
+  if (!c.object_) {
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setUserPointer(&c);
+    c.object_->setUserIndex(kColliderTag);
+    c.object_->setFriction(kFriction);
+    c.object_->setRestitution(kRestitution);
+  }
 }
 
 void PhysicsWorld::ResizeShape(Collider& c, Vector3 dims) {
@@ -896,13 +906,6 @@ void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.dirty_ = false;
   if (c.object_ && c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   if (!c.registered_ || c.childIndex_ >= 0) return;
-  if (!c.object_) {
-    c.object_ = std::make_unique<btCollisionObject>();
-    c.object_->setUserPointer(&c);
-    c.object_->setUserIndex(kColliderTag);
-    c.object_->setFriction(kFriction);
-    c.object_->setRestitution(kRestitution);
-  }
   c.object_->setCollisionShape(c.bulletShape_.get());
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -1013,7 +1016,7 @@ void PhysicsWorld::PollCollider(Collider& c) {
     }
     return;
   }
-  if (c.dirty_ || !c.object_) return;  // placed when it is added
+  if (c.dirty_ || !c.object_ || !c.object_->getCollisionShape()) return;  // placed when added
   if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_) return;
   c.appliedVersion_ = t.version();
   c.appliedCenter_ = c.center;
