@@ -50,10 +50,7 @@ void RagdollManager::FreezeRagdoll() {
     if (rb) rb->isKinematic = true;
   for (const Ref<Collider>& c : ragColliders)
     if (c) c->SetEnabled(false);
-  if (disappear) {
-    reservedFrame_.Reset();
-    StartCoroutine(SinkIE());
-  }
+  if (disappear) StartCoroutine(SinkIE());
 }
 
 Routine RagdollManager::SinkIE() {

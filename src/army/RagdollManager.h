@@ -39,8 +39,4 @@ class RagdollManager : public Component {
 
  private:
   Routine SinkIE();
-  // An unstarted SinkIE made with the object and handed back to the routine pool just
-  // before the first real one starts: the pool has a block of its size before a pooled
-  // object first needs it, so that first start costs no allocation in the fight.
-  Routine reservedFrame_ = SinkIE();
 };

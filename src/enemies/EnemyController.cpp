@@ -102,7 +102,6 @@ void EnemyController::Move() {
 
 void EnemyController::MoveToGetFormed(Vector3 theTarget, Vector3 center) {
   formedPoint = theTarget;
-  reservedFrame_.Reset();
   StartCoroutine(MoveToGetFormedIE(theTarget, center));
 }
 

@@ -71,10 +71,6 @@ class EnemyController : public Component {
   void Move();
 
   Routine MoveToGetFormedIE(Vector3 theTarget, Vector3 center);
-  // An unstarted MoveToGetFormedIE made with the object and handed back to the routine pool just
-  // before the first real one starts: the pool has a block of its size before a pooled
-  // object first needs it, so that first start costs no allocation in the fight.
-  Routine reservedFrame_ = MoveToGetFormedIE(Vector3{}, Vector3{});
   Routine BackToFirstPosIE();
 
   std::span<const Callable> Callables() const override;

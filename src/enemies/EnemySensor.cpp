@@ -12,7 +12,6 @@ void EnemySensor::ColliderState(bool state) {
   if (!state) return;
   // One sweep at a time: a second one would grow the volume twice as fast.
   StopAllCoroutines();
-  reservedFrame_.Reset();
   StartCoroutine(GrowScale());
 }
 

@@ -119,7 +119,6 @@ void FormationManager::CallAnEnemy() {
     const int hidden = gameManager ? gameManager->hiddenEnemiesCount : 0;
     if (hidden == 0 || static_cast<int>(formEnemies.size()) >= minCircle) return;
   }
-  reservedFrame_.Reset();
   StartCoroutine(RearrangeTheCircle());
 }
 

@@ -38,10 +38,6 @@ class FormationManager : public Component {
   Routine ArrangeCircle(Vector3 center);
   void CallAnEnemy();
   Routine RearrangeTheCircle();
-  // An unstarted RearrangeTheCircle made with the object and handed back to the routine pool just
-  // before the first real one starts: the pool has a block of its size before a pooled
-  // object first needs it, so that first start costs no allocation in the fight.
-  Routine reservedFrame_ = RearrangeTheCircle();
 
   // Forward Fisher-Yates, in place; j may equal i.
   template <class T>

@@ -52,7 +52,6 @@ void HummerControllerEnemy::FixedUpdate() {
       // push and spin, or the spin would act on a body with no shape at all.
       Physics::SyncTransforms();
       if (strikePoint) strikePoint->gameObject().SetTag("Untagged");
-      reservedFrame_.Reset();
       StartCoroutine(Die());
     }
     return;

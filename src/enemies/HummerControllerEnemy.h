@@ -102,10 +102,6 @@ class HummerControllerEnemy : public Component {
   void AvoidProps();
   void Shoot();
   Routine Die();
-  // An unstarted Die made with the object and handed back to the routine pool just
-  // before the first real one starts: the pool has a block of its size before a pooled
-  // object first needs it, so that first start costs no allocation in the fight.
-  Routine reservedFrame_ = Die();
 
  private:
   void AimAndFire(Transform& target);

@@ -1179,9 +1179,14 @@ void PhysicsWorld::ClampFastBodies() {
 void PhysicsWorld::WriteBack() {
   if (writeOrderDirty_) {
     writeOrderDirty_ = false;
-    writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    // Parents before children, in registration order within a depth: one pass per depth
+    // (rigs are a few levels deep) rather than std::stable_sort, which takes a heap buffer.
+    int deepest = 0;
+    for (const Rigidbody* rb : bodies_) deepest = std::max(deepest, rb->depth_);
+    writeOrder_.clear();
+    for (int d = 0; d <= deepest; ++d)
+      for (Rigidbody* rb : bodies_)
+        if (rb->depth_ == d) writeOrder_.push_back(rb);
   }
   for (Rigidbody* rb : writeOrder_) {
     Transform& t = rb->transform();
