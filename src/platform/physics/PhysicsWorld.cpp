@@ -347,6 +347,10 @@ PhysicsWorld::PhysicsWorld()
   // We update the boxes of what we move ourselves; Bullet need only do the active ones.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(ToBullet(gravity_));
+  // The contact lists of a big battle, taken with the world so that a step that sees more
+  // touching pairs than any before it does not grow them in the middle of a fight.
+  for (auto* list : {&current_, &previous_, &next_}) list->reserve(kReservedContacts);
+  events_.reserve(kReservedContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {

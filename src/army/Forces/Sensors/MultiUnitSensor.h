@@ -17,6 +17,10 @@ class MultiUnitSensor : public Component {
   std::vector<Ref<Unit>> controllers;
   std::vector<Ref<Transform>> targets;
 
+  // Room for a crowd of enemies in the volume, taken with the unit rather than in the fight.
+  static constexpr size_t kReservedTargets = 16;
+  MultiUnitSensor() { targets.reserve(kReservedTargets); }
+
   void OnTriggerEnter(Collider& other) override {
     if (!other.gameObject().CompareTag("Enemy")) return;
     Transform* enemy = &other.gameObject().transform();
