@@ -20,11 +20,7 @@ std::span<const Callable> HealthController::Callables() const {
 void HealthController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
 
 void HealthController::Update() {
-  if (!healthCanvas || !gameCamera) return;
-  Transform& bar = healthCanvas->transform();
-  const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
-  bar.SetRotation(Quaternion::Slerp(bar.rotation(), Quaternion::LookRotation(toCamera),
-                                    Time::deltaTime() * kBarTurnRate));
+  TurnBar(Time::deltaTime());
 }
 
 void HealthController::SetHealth(int theLevel) {
@@ -61,8 +57,3 @@ void HealthController::MatNormal() {
 }
 
 void HealthController::DeadMat() { SetMaterial(deadMat); }
-
-void HealthController::SetMaterial(const std::shared_ptr<Material>& m) {
-  for (const Ref<MeshRenderer>& r : renderes)
-    if (r) r->SetMaterial(m);
-}

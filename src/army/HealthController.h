@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "effects/HealthLook.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -21,29 +22,20 @@ class RagdollManager;
 // A soldier's health: scaled by its level when it grabs its weapon, shown in a bar that turns
 // to the camera, flashed white by every hit; death hides the bar, drops the "Soldier" tag,
 // tells the match and lets the ragdoll fall.
-class HealthController : public Component {
+class HealthController : public Component, public HealthLook {
  public:
   float maxHealth = 1000;
   float currentHealth = 0;
   bool isDead = false;
   bool hasDodge = false;
-  Ref<GameObject> healthCanvas;
   Ref<Transform> attacker;
-  Ref<Image> healthLine;
-  Ref<Camera> gameCamera;
   Ref<CardManager> cardManager;
   Ref<Enabler> dodgeEnabler;
   Ref<GameManager> gameManager;
   Ref<RagdollManager> ragdollManager;
-  std::vector<Ref<MeshRenderer>> renderes;
-  std::shared_ptr<Material> normalMat;
-  std::shared_ptr<Material> whiteMat;
-  std::shared_ptr<Material> deadMat;
   Ref<AudioSource> audioSource;
   std::shared_ptr<const AudioClip> deathSound;
 
-  static constexpr float kFlashTime = 0.2f;
-  static constexpr float kBarTurnRate = 10.0f;
   // One hit in this many shows the sword-and-shield soldier's dodge mark.
   static constexpr int kDodgeOdds = 7;
 
@@ -58,5 +50,4 @@ class HealthController : public Component {
   std::span<const Callable> Callables() const override;
 
  private:
-  void SetMaterial(const std::shared_ptr<Material>& m);
 };

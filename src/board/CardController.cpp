@@ -255,8 +255,6 @@ void CardController::MergeThisCard() {
   }
 }
 
-// Launch and army -------------------------------------------------------------------------
-
 void CardController::SummonSoldiers() {
   if (boxController) boxController->EnableWeapons();
   if (gameManager) gameManager->bucketNeedCount += neededCells;

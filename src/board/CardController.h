@@ -62,7 +62,7 @@ class CardController : public Component {
   void Jiggle();
   void MergeThisCard();
 
-  // Launch and army: the battle sends the box's weapons to the waiting soldiers (the bucket
+  // The battle sends the box's weapons to the waiting soldiers (the bucket
   // then waits for neededCells more of them); the end of the wave puts the weapons back.
   void SummonSoldiers();
   void ResetTheBox();

@@ -276,37 +276,49 @@ const Template* Entry(const std::vector<Template>& list, size_t i) {
 }
 }  // namespace
 
-void CardManager::SpawnCardsTut1() {
+namespace {
+// The three hands of the tutorial, one row each: which cards are dealt, and which of them the
+// player may not press yet (the tutorial's finger points at the others).
+struct TutorialHand {
+  bool clearsFreeCards;   // the hands after the first start from an empty free list
+  bool firstFromOwnList;  // the first card comes from the first hand's own list (totalCard1)
+  size_t cards[3];        // indices into totalCards (or totalCard1 for the first, see above)
+  bool locksOuterCards;   // the first and the last card stay unpressable
+};
+constexpr TutorialHand kTutorialHands[3] = {
+    {false, true, {0, 0, 1}, true},
+    {true, false, {2, 0, 1}, true},
+    {true, false, {3, 1, 4}, false},
+};
+}  // namespace
+
+void CardManager::DealTutorialHand(int hand) {
+  const TutorialHand& h = kTutorialHands[hand];
+  if (h.clearsFreeCards) freeCards.clear();
   createdItemCount = 0;
-  const Template* deal[3] = {Entry(totalCard1, 0), Entry(totalCards, 0), Entry(totalCards, 1)};
   GameObject* spawned[3] = {};
-  for (int i = 0; i < 3; ++i) spawned[i] = deal[i] ? SpawnHandCard(*deal[i]) : nullptr;
-  if (spawned[0]) HandCardPressState(*spawned[0], false);
+  for (int i = 0; i < 3; ++i) {
+    const Template* t = Entry(i == 0 && h.firstFromOwnList ? totalCard1 : totalCards, h.cards[i]);
+    spawned[i] = t ? SpawnHandCard(*t) : nullptr;
+  }
+  if (h.locksOuterCards) {
+    if (spawned[0]) HandCardPressState(*spawned[0], false);
+    if (spawned[2]) HandCardPressState(*spawned[2], false);
+  }
   firstCardTut = spawned[1];
   secondCardTut = spawned[2];
-  if (spawned[2]) HandCardPressState(*spawned[2], false);
+}
+
+void CardManager::SpawnCardsTut1() {
+  DealTutorialHand(0);
 }
 
 void CardManager::SpawnCardsTut2() {
-  freeCards.clear();
-  createdItemCount = 0;
-  const Template* deal[3] = {Entry(totalCards, 2), Entry(totalCards, 0), Entry(totalCards, 1)};
-  GameObject* spawned[3] = {};
-  for (int i = 0; i < 3; ++i) spawned[i] = deal[i] ? SpawnHandCard(*deal[i]) : nullptr;
-  if (spawned[0]) HandCardPressState(*spawned[0], false);
-  firstCardTut = spawned[1];
-  secondCardTut = spawned[2];
-  if (spawned[2]) HandCardPressState(*spawned[2], false);
+  DealTutorialHand(1);
 }
 
 void CardManager::SpawnCardsTut3() {
-  freeCards.clear();
-  createdItemCount = 0;
-  const Template* deal[3] = {Entry(totalCards, 3), Entry(totalCards, 1), Entry(totalCards, 4)};
-  GameObject* spawned[3] = {};
-  for (int i = 0; i < 3; ++i) spawned[i] = deal[i] ? SpawnHandCard(*deal[i]) : nullptr;
-  firstCardTut = spawned[1];
-  secondCardTut = spawned[2];
+  DealTutorialHand(2);
 }
 
 bool CardManager::ThereIsNewCardInNextLevel() const {

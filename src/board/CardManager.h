@@ -110,5 +110,7 @@ class CardManager : public Component {
   // over the board area for a frame.
   void PositionOnBoard(Transform& card);
   GameObject* SpawnHandCard(const Template& t);
+  // The tutorial's hands 0, 1 and 2 (SpawnCardsTut1/2/3), from one table.
+  void DealTutorialHand(int hand);
   void RemoveHand();
 };

@@ -33,11 +33,7 @@ void HealthControllerEnemy::Start() {
 
 void HealthControllerEnemy::Update() {
   // A hidden bar need not turn: it faces the camera at once when it shows (ReduceHealth).
-  if (!healthCanvas || !gameCamera || !healthCanvas->activeSelf()) return;
-  Transform& bar = healthCanvas->transform();
-  const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
-  bar.SetRotation(Quaternion::Slerp(bar.rotation(), Quaternion::LookRotation(toCamera),
-                                    Time::deltaTime() * kBarTurnRate));
+  if (healthCanvas && healthCanvas->activeSelf()) TurnBar(Time::deltaTime());
 }
 
 void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion,
@@ -51,11 +47,7 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
     if (healthCanvas && !healthCanvas->activeSelf()) {
       // Hidden until the first hit; it shows already facing the camera.
       healthCanvas->SetActive(true);
-      if (gameCamera) {
-        Transform& bar = healthCanvas->transform();
-        const Vector3 toCamera = (gameCamera->transform().position() - bar.position()).normalized();
-        if (toCamera.sqrMagnitude() > 0) bar.SetRotation(Quaternion::LookRotation(toCamera));
-      }
+      FaceCamera();
     }
     MatWhite();
     return;
@@ -100,8 +92,3 @@ void HealthControllerEnemy::MatNormal() {
 }
 
 void HealthControllerEnemy::DeadMat() { SetMaterial(deadMat); }
-
-void HealthControllerEnemy::SetMaterial(const std::shared_ptr<Material>& m) {
-  for (const Ref<MeshRenderer>& r : renderes)
-    if (r) r->SetMaterial(m);
-}

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "effects/HealthLook.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -23,7 +24,7 @@ class RagdollManager;
 // The health of every enemy, foot soldier and vehicle alike: the one door through which the
 // player's damage reaches it. Shows a bar, a damage number and blood on every hit, flashes,
 // can be stunned, and on death falls, pays its coins and is booked with the match.
-class HealthControllerEnemy : public Component {
+class HealthControllerEnemy : public Component, public HealthLook {
  public:
   int enemyValue = 0;
   float maxHealth = 1000;
@@ -31,9 +32,6 @@ class HealthControllerEnemy : public Component {
   bool isDead = false;
   Ref<Transform> attacker;
   Vector3 damageOffset;
-  Ref<Image> healthLine;
-  Ref<Camera> gameCamera;
-  Ref<GameObject> healthCanvas;
   Ref<Enabler> bloodEnabler;
   Ref<DamageEnabler> damageEnabler;
   Ref<DamageEnabler> damageEnablerCrit;
@@ -42,18 +40,12 @@ class HealthControllerEnemy : public Component {
   Ref<RagdollManager> ragdollManager;
   bool isStunned = false;
   Ref<GameObject> stunParticle;
-  std::vector<Ref<MeshRenderer>> renderes;
-  std::shared_ptr<Material> normalMat;
-  std::shared_ptr<Material> whiteMat;
-  std::shared_ptr<Material> deadMat;
   Ref<AudioSource> audioSource;
   std::shared_ptr<const AudioClip> deathSound;
 
   // Hits this large are kill switches, not damage worth showing.
   static constexpr float kNoNumberDamage = 1000000.0f;
-  static constexpr float kFlashTime = 0.2f;
   static constexpr float kStunTime = 2.0f;
-  static constexpr float kBarTurnRate = 10.0f;
 
   void Awake() override;
   void Start() override;
@@ -69,5 +61,4 @@ class HealthControllerEnemy : public Component {
   std::span<const Callable> Callables() const override;
 
  private:
-  void SetMaterial(const std::shared_ptr<Material>& m);
 };

@@ -5,9 +5,8 @@
 #include <climits>
 
 #include "board/CardManager.h"
-#include "enemies/VehicleSquad.h"  // Enemies
+#include "enemies/VehicleSquad.h"
 #include "powerups/AirStoneManager.h"
-// Launch and army
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
@@ -15,7 +14,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "effects/AppearController.h"
-// Waves, enemies and menu
 #include "board/CardController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/FormationManager.h"
@@ -134,7 +132,7 @@ void GameManager::PlayBtn() {
 
 void GameManager::PrepareLevel() {
   const int d = shadowLevel - 1;
-  // Launch and army: the 25 waiting soldiers beside the board.
+  // The 25 waiting soldiers beside the board.
   MakeFreeSoldiers(25, true);
   if (const int* coins = At(firstCoins, d)) coinCount = *coins;
   Write(coinCountText, std::to_string(coinCount));
@@ -215,7 +213,7 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
     }
   }
   if (offset < 0) {
-    // Launch and army: every placed card sends its weapons, in board order, and the bucket
+    // Every placed card sends its weapons, in board order, and the bucket
     // starts waiting for the soldiers they arm.
     const std::vector<Ref<GameObject>> cards = currentCards;
     for (const Ref<GameObject>& card : cards)
@@ -338,8 +336,6 @@ void GameManager::ChooseLevelBtn() {
   SceneManager::LoadScene(SceneManager::ActiveSceneIndex());
 }
 
-// Launch and army ---------------------------------------------------------------------------
-
 void GameManager::MakeFreeSoldiers(int n, bool firstMake) {
   const int templates = static_cast<int>(allFreeSoldiers.size());
   for (int i = 0; i < n && templates > 0 && i < static_cast<int>(freeSoldierPlaces.size()); ++i) {
@@ -386,8 +382,6 @@ void GameManager::DirtLandEffect(Vector3 pos) {
   if (currentLevel > 3 && airStoneBtn)
     if (auto* appear = airStoneBtn->GetComponentInParent<AppearController>(true)) appear->AppearState(true);
 }
-
-// Waves, enemies and menu ------------------------------------------------------------------
 
 void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
   std::erase_if(currentSoldiers, [deadSoldier](const Ref<GameObject>& s) { return s.get() == deadSoldier; });
@@ -557,9 +551,6 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   if (totalEnemiesCount == 0) Win();
 }
-// End of waves, enemies and menu
-
-// Power-ups --------------------------------------------------------------------------------
 
 void GameManager::GunState(bool state) {
   if (airStone && airStone->activeSelf()) return;

@@ -192,13 +192,12 @@ class GameManager : public Component {
   // the menu's level squares past the int range.
   static constexpr int kHighestLevel = 1'000'000;
 
-  // Launch and army: the waiting soldiers, the bucket wait and the first landing.
+  // The waiting soldiers, the bucket wait and the first landing.
   void MakeFreeSoldiers(int n, bool firstMake);
   GameObject* FreeSoldier();
   Routine WaitForFillingBucket();
   void DirtLandEffect(Vector3 pos);
 
-  // Waves, enemies and menu
   static constexpr float kWinDelay = 0.8f;
   static constexpr float kLoseDelay = 1.5f;
   static constexpr float kNextWaveDelay = 3.0f;
@@ -212,9 +211,8 @@ class GameManager : public Component {
   void SummonNewEnemy(Vector3 centerOfCircle);
   void CallEnemies();
   void CheckEnemiesOnGround(GameObject* theEnemy, bool calling);
-  // End of waves, enemies and menu
 
-  // Power-ups: the player gun and the air stone strike, each bought with coins; neither can
+  // The player gun and the air stone strike, each bought with coins; neither can
   // be switched on while the other runs.
   void GunState(bool state);
   void AirStoneState(bool state);

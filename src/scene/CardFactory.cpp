@@ -24,8 +24,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/Layers.h"
-#include "scene/SoldierTemplates.h"  // Launch and army
-#include "scene/CardUnitsBuilder.h"  // Army: the units that shoot
+#include "scene/SoldierTemplates.h"
+#include "scene/CardUnitsBuilder.h"
 #include "scene/UiFactory.h"
 #include "scene/MeshPart.h"
 
@@ -55,7 +55,7 @@ struct CardLook {
   GameData::Footprint footprint;
   Color typeColor;
   std::vector<std::shared_ptr<Material>> levels;  // level 1 first
-  UnitsData units;  // Army: what the card's standing units are
+  UnitsData units;  // what the card's standing units are
 };
 
 CardLook LookOf(const GameData& data, int designIndex) {
@@ -143,7 +143,7 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
   // One main weapon per covered cell, each lying on its own cell.
   GameObject& box = scene.CreateObject("Box", &b);
   std::vector<Ref<GameObject>> weapons;
-  std::vector<Ref<GameObject>> extraWeapons;  // Launch and army
+  std::vector<Ref<GameObject>> extraWeapons;
   for (int r = 0; r < f.rows; ++r)
     for (int c = 0; c < f.columns; ++c) {
       GameObject& slot = scene.CreateObject("WeaponSlot", &box.transform());
@@ -158,7 +158,7 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
       WeaponController* main = placed ? &weapon.AddComponent<WeaponController>() : nullptr;
       if (main) main->flySound = SoundLibrary::Get("weapon_fly");
       weapons.push_back(&weapon);
-      // Launch and army: the type's extra weapon (a shield) joins its main weapon's soldier.
+      // The type's extra weapon (a shield) joins its main weapon's soldier.
       if (GameObject* extra =
               SoldierTemplates::BuildCardExtraWeapon(scene, slot.transform(), look.cardType, main))
         extraWeapons.push_back(extra);
@@ -166,11 +166,10 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
   if (placed) {
     BoxController& boxController = root.AddComponent<BoxController>();
     boxController.weapons = weapons;
-    // Launch and army
     boxController.hasExtraWeapons = !extraWeapons.empty();
     boxController.extraWeapons = extraWeapons;
     card.boxController = &boxController;
-    // Army: the units standing on the card and shooting from it.
+    // The units standing on the card and shooting from it.
     CardUnitsBuilder::Build(scene, {&card, &root.transform(), &b, look.cardType, w, d, 0.54f, look.levels[0]},
                             look.units);
   }
@@ -266,7 +265,7 @@ GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int c
       MeshPart(scene, t, "Blade", box, kSteel, {0, 0.2f, -0.2f}, {0.05f, 1.1f, 0.14f});
       MeshPart(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f}, {0.1f, 0.08f, 0.42f});
       MeshPart(scene, t, "Grip", Mesh::Cylinder(), kWood, {0, -0.55f, -0.2f}, {0.08f, 0.3f, 0.08f});
-      // Launch and army: the shield beside the sword is the box's extra weapon, made with the
+      // The shield beside the sword is the box's extra weapon, made with the
       // soldier templates (SoldierTemplates::BuildCardExtraWeapon), since it flies on its own.
       break;
     default:  // 9, bow and arrow

@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
 #include "scene/HumanoidBuilder.h"
@@ -23,19 +24,14 @@ constexpr Color kBarRed = Color::Hex(0xE5484D);
 }  // namespace
 
 void EnemyDummy::StunStars(ParticleSystem& ps) {
-  ps.looping = true;
-  ps.duration = 1.0f;
-  ps.rateOverTime = 10;
-  ps.shape = ParticleShape::Sphere;
-  ps.radius = 0.35f;
-  ps.startSpeed = {0.1f, 0.3f};
-  ps.startLifetime = {0.5f, 0.8f};
-  ps.startSize = {0.14f, 0.22f};
-  ps.startColorMin = Color::Hex(0xFFE066);
-  ps.startColorMax = Color::Hex(0xFFF6C0);
-  ps.additive = true;
-  ps.softness = 0.3f;
-  ps.colorOverLifetime = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
+  ParticlePresets::Glow(ps, {.rate = 10,
+                             .radius = 0.35f,
+                             .speed = {0.1f, 0.3f},
+                             .lifetime = {0.5f, 0.8f},
+                             .size = {0.14f, 0.22f},
+                             .colorMin = Color::Hex(0xFFE066),
+                             .colorMax = Color::Hex(0xFFF6C0),
+                             .softness = 0.3f});
 }
 
 Template EnemyDummy::Recipe(const Wiring& wiring) {
@@ -77,18 +73,23 @@ GameObject& EnemyDummy::Build(Scene& scene, const Wiring& w) {
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
 
-  GameObject& stars = scene.CreateObject("StunStars", &t);
-  stars.transform().SetLocalPosition({0, 1.3f, 0});
+  DressHealth(scene, t, rig, animator, health, 1.3f);
+  scene.EndConstruction();
+  return root;
+}
+
+void EnemyDummy::DressHealth(Scene& scene, Transform& root, HumanoidRig& rig, Animator& animator,
+                             HealthControllerEnemy& health, float starsHeight) {
+  GameObject& stars = scene.CreateObject("StunStars", &root);
+  stars.transform().SetLocalPosition({0, starsHeight, 0});
   StunStars(stars.AddComponent<ParticleSystem>());
   stars.SetActive(false);
   health.stunParticle = &stars;
-
   const HumanoidBuilder::Looks looks = HumanoidBuilder::BodyLooks(rig, kDeadRed);
   health.normalMat = looks.normal;
   health.whiteMat = looks.white;
   health.deadMat = looks.dead;
   for (MeshRenderer* r : looks.renderers) health.renderes.emplace_back(r);
-  health.ragdollManager = &HumanoidBuilder::AddRagdoll(rig, &animator, t, true);
-  scene.EndConstruction();
-  return root;
+  // Corpses sink away once they lie still, so long levels do not pile them up.
+  health.ragdollManager = &HumanoidBuilder::AddRagdoll(rig, &animator, root, true);
 }

@@ -5,7 +5,11 @@
 class Camera;
 class DamageEnabler;
 class Enabler;
+class Animator;
 class GameObject;
+class HealthControllerEnemy;
+class HumanoidRig;
+class Transform;
 class ParticleSystem;
 class Scene;
 
@@ -31,4 +35,9 @@ class EnemyDummy {
   static GameObject& Build(Scene& scene, const Wiring& wiring);
   // Little stars circling over a dazed head; every enemy's stun effect.
   static void StunStars(ParticleSystem& ps);
+  // What every enemy's health needs of its figure, shared by the dummy and the enemy
+  // templates: the stun stars `starsHeight` above the root (hidden until a stun), the normal,
+  // white and dead looks of the rig's parts, and the ragdoll that falls on death.
+  static void DressHealth(Scene& scene, Transform& root, HumanoidRig& rig, Animator& animator,
+                          HealthControllerEnemy& health, float starsHeight);
 };

@@ -42,7 +42,6 @@ constexpr Color kBrass = Color::Hex(0xC9A23A);
 constexpr Color kWood = Color::Hex(0x8A5530);
 constexpr Color kDarkWood = Color::Hex(0x5E3A22);
 constexpr Color kBone = Color::Hex(0xEFE6CF);
-constexpr Color kDeadRed = Color::Hex(0x4A3432);
 constexpr Color kBarRed = Color::Hex(0xE5484D);
 
 enum class Weapon { Sword, Spear, Club, SwordAndShield, Axe };
@@ -309,18 +308,7 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   // A full bar tells nothing: it shows from the first hit, so an army waiting in formation
   // costs its thousand bars nothing.
   bar.canvas->SetActive(false);
-  GameObject& stars = scene.CreateObject("StunStars", &t);
-  stars.transform().SetLocalPosition({0, top + 0.3f, 0});
-  EnemyDummy::StunStars(stars.AddComponent<ParticleSystem>());
-  stars.SetActive(false);
-  health.stunParticle = &stars;
-  const HumanoidBuilder::Looks looks = HumanoidBuilder::BodyLooks(rig, kDeadRed);
-  health.normalMat = looks.normal;
-  health.whiteMat = looks.white;
-  health.deadMat = looks.dead;
-  for (MeshRenderer* r : looks.renderers) health.renderes.emplace_back(r);
-  // Corpses sink away once they lie still, so long levels do not pile them up.
-  health.ragdollManager = &HumanoidBuilder::AddRagdoll(rig, &animator, t, true);
+  EnemyDummy::DressHealth(scene, t, rig, animator, health, top + 0.3f);
 
   enemy.attackDis = kind.attackDistance;
   enemy.moveSpeed1 = kind.chaseSpeed;

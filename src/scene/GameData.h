@@ -124,7 +124,7 @@ class GameData {
   float reduceHealthFactor = 1;
   Vector3 newEnemyPlace;
   std::vector<EnemyKind> enemyKinds;
-  // Power-ups: powerups.json.
+  // The power-ups (powerups.json).
   PowerupData powerups;
   ProgressionData progression;  // progression.json
   // The units that shoot (units.json).

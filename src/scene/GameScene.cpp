@@ -10,11 +10,11 @@
 #include "board/CellOfGrid.h"
 #include "board/GridManager.h"
 #include "effects/AppearController.h"
-#include "effects/DamageEnabler.h"  // Enemies
-#include "effects/Enabler.h"        // Enemies
+#include "effects/DamageEnabler.h"
+#include "effects/Enabler.h"
 #include "effects/HideTimer.h"
 #include "effects/OJig.h"
-#include "enemies/FormationManager.h"  // Enemies
+#include "enemies/FormationManager.h"
 #include "match/GameManager.h"
 #include "match/HandTut.h"
 #include "meta/MenuController.h"
@@ -41,20 +41,20 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "scene/ArmySceneBuilder.h"  // Launch and army
+#include "scene/ArmySceneBuilder.h"
 #include "scene/CardFactory.h"
-#include "scene/EnemyTemplates.h"      // Enemies
+#include "scene/EnemyTemplates.h"
 #include "scene/EnvironmentFactory.h"
-#include "scene/FormationBuilder.h"    // Enemies
+#include "scene/FormationBuilder.h"
 #include "scene/GameData.h"
 #include "scene/Layers.h"
-#include "scene/MatchPanels.h"  // Waves, enemies and menu
-#include "scene/MenuBuilder.h"  // Waves, enemies and menu
-#include "scene/PowerupBuilder.h"  // Power-ups
+#include "scene/MatchPanels.h"
+#include "scene/MenuBuilder.h"
+#include "scene/PowerupBuilder.h"
 #include "scene/SoundBuilder.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/UiFactory.h"
-#include "scene/VehicleTemplates.h"  // Enemies
+#include "scene/VehicleTemplates.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void BuildWorld(Scene& scene, Built& b) {
   menuCam.transform().SetPosition({0, 9, 14});
   menuCam.transform().SetEulerAngles({9, 0, 0});
   Camera& menuCamera = menuCam.AddComponent<Camera>();
-  // Launch and army: above the minimap (depth 1), which it covers while the menu shows.
+  // Above the minimap (depth 1), which it covers while the menu shows.
   menuCamera.depth = 2;
   menuCamera.fieldOfView = 55;
   menuCamera.farClipPlane = 400;
@@ -477,7 +477,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
             {50, 0}, {620, 110}, 62, Color::white());
   coinsWarning.gameObject().AddComponent<HideTimer>().showTime = 1.2f;
   coinsWarning.gameObject().SetActive(false);
-  // Waves, enemies and menu: the attempt warning, with one icon per wave of the longest level.
+  // The attempt warning, with one icon per wave of the longest level.
   int maxWaves = 1;
   for (const auto& l : data.levels) maxWaves = std::max(maxWaves, l.waveCount);
   GameObject& attemptWarning = MatchPanels::BuildAttemptWarning(scene, h, gm, maxWaves);
@@ -557,7 +557,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   chooser.gameObject().SetActive(false);
   gm.levelChooser = &chooser.gameObject();
 
-  // Waves, enemies and menu: the outcome panels cover everything else of the match.
+  // The outcome panels cover everything else of the match.
   MatchPanels::BuildEndPanels(scene, h, gm);
 
   gm.game = &hud;
@@ -567,7 +567,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
 // ------------------------------------------------------------------ the menu
 
 void BuildMenu(Scene& scene, Built& b) {
-  // Waves, enemies and menu: the wallet, the pages, the rewards and the new cards.
+  // The wallet, the pages, the rewards and the new cards.
   const MenuBuilder::Built menu = MenuBuilder::Build(scene, *b.data, *b.gameManager, b.cardManager);
   b.menuRoot = menu.root;
   b.menuController = menu.controller;
@@ -593,7 +593,7 @@ void BuildLevels(Scene& scene, Built& b) {
     gm.envs.push_back(themeEnvs[l.theme]);
     gm.skyboxes.push_back(themeSkies[l.theme]);
   }
-  // Enemies: the formations, the ring and the reserve's way in.
+  // The formations, the ring and the reserve's way in.
   FormationBuilder::Build(scene, data, gm);
   // The first design's look is on screen until a level is prepared.
   if (!gm.envs.empty() && gm.envs[0]) gm.envs[0]->SetActive(true);
@@ -646,19 +646,19 @@ void BuildGameScene(Scene& scene) {
   BuildHud(scene, b, tutFrame1, tutFrame2);
   BuildMenu(scene, b);
   BuildSaveWarning(scene);
-  // Launch and army: the catapult, the camera rig's views, the soldiers and their effects.
+  // The catapult, the camera rig's views, the soldiers and their effects.
   const BattleEffects::Pools pools =
       ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
                                       data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
-  // Army: the units that shoot, their rounds and hits, the archers' arrows, the emplacements.
+  // The units that shoot, their rounds and hits, the archers' arrows, the emplacements.
   UnitSceneBuilder::Build(scene, data, gm, pools);
-  // Enemies: the foot soldiers of every kind, sharing the battle's blood and numbers.
+  // The foot soldiers of every kind, sharing the battle's blood and numbers.
   gm.allEnemies = EnemyTemplates::Recipes(
       data.enemyKinds, {&gm, gm.formationManager, b.mainCamera, pools.blood, pools.damageNumbers});
-  // Enemies: the cars, the player's base and the breakable props of the field.
+  // The cars, the player's base and the breakable props of the field.
   VehicleTemplates::BuildBattlefield(scene, data, gm, b.mainCamera, pools.damageNumbers);
 
-  // Power-ups: the gun, the stone, the mines and the barrage, on the buttons of the match.
+  // The gun, the stone, the mines and the barrage, on the buttons of the match.
   PowerupBuilder::Build(scene, data, {&gm, b.mainCamera, &b.hudRoot->transform()});
 
   SoundBuilder::Build(scene, gm, *b.cardManager);

@@ -32,14 +32,11 @@ void Layers::SetUpCollisions() {
   Physics::IgnoreLayerCollision(kCells, kPreviewCards, false);
   Physics::IgnoreLayerCollision(kPlacedCards, kPlacedCards, false);
   Physics::IgnoreLayerCollision(kPlacedCards, kPreviewCards, false);
-  // Launch and army
   SetUpBattleCollisions();
   SetUpEnemyCollisions();
   SetUpPowerupCollisions();
   SetUpVehicleCollisions();
 }
-
-// Launch and army ------------------------------------------------------------------------
 
 void Layers::SetUpBattleCollisions() {
   const int own[] = {kSoldier, kSoldierSensor, kSoldierWeapon, kRagdoll, kCatapultBall};
@@ -58,16 +55,12 @@ void Layers::SetUpBattleCollisions() {
   Physics::IgnoreLayerCollision(kUnitSensor, kEnemy, false);
 }
 
-// Enemies ---------------------------------------------------------------------------------
-
 void Layers::SetUpEnemyCollisions() {
   for (int a : {kEnemySensor, kFormation})
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kEnemySensor, kLandedSoldier, false);
   Physics::IgnoreLayerCollision(kFormation, kEnemy, false);
 }
-
-// Power-ups --------------------------------------------------------------------------------
 
 void Layers::SetUpPowerupCollisions() {
   for (int a : {kMineMarker, kPowerupProjectile})

@@ -22,7 +22,6 @@ struct Layers {
   // The previews shown while a hand card is dragged; never picked up by a press.
   static constexpr int kPreviewCards = 24;
 
-  // Launch and army.
   // The landing surface: the ground of every environment stays on the default layer.
   static constexpr int kGround = kDefault;
   // Soldiers from their spawn to their landing: waiting, walking, seated and flying.
@@ -38,7 +37,6 @@ struct Layers {
   // The catapult's ball, the flight camera's target.
   static constexpr int kCatapultBall = 15;
 
-  // Enemies.
   // The enemy's sweeping search volume: it only looks for landed soldiers.
   static constexpr int kEnemySensor = 16;
   // The formation's gathering volume: it only looks for enemies.
@@ -50,12 +48,11 @@ struct Layers {
   static constexpr int kDebris = 27;
   static constexpr int kEnemyBlast = 28;
 
-  // Power-ups.
   // The mine markers: only the tap ray looks for them.
   static constexpr int kMineMarker = 25;
   // The air stone in flight: it stops at the ground or the first enemy.
   static constexpr int kPowerupProjectile = 26;
-  // Army: the reach of the standing units (card units and emplacements); it only sees enemies.
+  // The reach of the standing units (card units and emplacements); it only sees enemies.
   static constexpr int kUnitSensor = 29;
 
   static constexpr uint32_t Bit(int layer) { return 1u << layer; }
@@ -63,11 +60,11 @@ struct Layers {
   // The board's volumes meet only each other: cells with cards, cards with cards. The two ray
   // surfaces meet nothing at all. Idempotent; the matrix outlives scene loads.
   static void SetUpCollisions();
-  // Launch and army: what soldiers, their volumes, enemies, limbs and the ball meet.
+  // What soldiers, their volumes, enemies, limbs and the ball meet.
   static void SetUpBattleCollisions();
-  // Enemies: what the search and gathering volumes meet.
+  // What the search and gathering volumes meet.
   static void SetUpEnemyCollisions();
-  // Power-ups: the markers meet nothing, the stone the ground and the enemies.
+  // The markers meet nothing, the stone the ground and the enemies.
   static void SetUpPowerupCollisions();
   // Vehicles and props: what the look-out, props, debris and blasts meet.
   static void SetUpVehicleCollisions();

@@ -141,20 +141,16 @@ void SlamDust(ParticleSystem& ps) {
 }
 
 void Wind(ParticleSystem& ps) {
-  ps.looping = true;
-  ps.duration = 1.0f;
-  ps.rateOverTime = 35;
-  ps.shape = ParticleShape::Sphere;
-  ps.radius = 0.6f;
-  ps.startSpeed = {0.2f, 0.6f};
-  ps.startLifetime = {0.25f, 0.45f};
-  ps.startSize = {0.12f, 0.25f};
-  ps.startColorMin = Color(1, 1, 1, 0.5f);
-  ps.startColorMax = Color(0.85f, 0.93f, 1, 0.7f);
+  ParticlePresets::Glow(ps, {.rate = 35,
+                             .radius = 0.6f,
+                             .speed = {0.2f, 0.6f},
+                             .lifetime = {0.25f, 0.45f},
+                             .size = {0.12f, 0.25f},
+                             .colorMin = Color(1, 1, 1, 0.5f),
+                             .colorMax = Color(0.85f, 0.93f, 1, 0.7f),
+                             .softness = 0.8f});
+  // Left behind as the weapon swings, and thinning out as it goes.
   ps.simulationSpace = ParticleSpace::World;
-  ps.additive = true;
-  ps.softness = 0.8f;
-  ps.colorOverLifetime = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
   ps.sizeOverLifetime = {{0, 1}, {1, 0.3f}};
 }
 

@@ -7,6 +7,7 @@
 #include "army/BulletManagerSoldier.h"
 #include "army/Hitter.h"
 #include "effects/ProjectileNeeds.h"
+#include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "platform/anim/HumanoidControllers.h"
 #include "platform/core/Random.h"
@@ -234,7 +235,11 @@ class HitterTest : public CombatTest {
 TEST_F(HitterTest, AFlyingSoldierBlastsEveryEnemyItTouches) {
   std::vector<HealthControllerEnemy*> hit;
   for (int i = 0; i < 3; ++i) hit.push_back(&Enemy({0, 1, 4.0f + 3 * i}, 300));
+  // An empty ring: any call for a replacement sets it rearranging at once.
+  FormationManager& ring = Make("Formation").AddComponent<FormationManager>();
+  gm->formationManager = &ring;
   Step();
+  gm->gameIsRunning = true;
   gm->totalEnemiesCount = 100;
   for (int i = 0; i < 3; ++i) {
     soldier->transform().SetPosition({0, 1, 4.0f + 3 * i});
@@ -246,6 +251,13 @@ TEST_F(HitterTest, AFlyingSoldierBlastsEveryEnemyItTouches) {
   }
   // Each counts as a kill, none calls for a replacement (the match only books them here).
   EXPECT_EQ(gm->totalEnemiesCount, 97);
+  EXPECT_FALSE(ring.rearranging) << "a blast called a replacement";
+  // The same death from a blow that needs calling does call one, so the check above can see it.
+  HealthControllerEnemy& struck = Enemy({20, 1, 20}, 10);
+  Step();
+  struck.ReduceHealth(50, &soldier->transform(), false, true);
+  EXPECT_TRUE(struck.isDead);
+  EXPECT_TRUE(ring.rearranging);
 }
 
 TEST_F(HitterTest, LandedSoldiersTouchWithoutHarm) {

@@ -169,11 +169,28 @@ class DealLevelFiveTest : public DealTest {
 };
 
 TEST_F(DealLevelFiveTest, LaterLevelsPickOneOfTheFiveLists) {
-  Frame();
-  ASSERT_EQ(cm->totalCards.size(), 8u);
-  // Lists two to five are the same here; list one has other names.
-  const std::string first = cm->totalCards[0].name;
-  EXPECT_TRUE(first == "Hand0" || first == "Hand10") << first;
+  // Each list says which it is by its names: list k holds Hand(10k)...Hand(10k+7).
+  std::vector<Template>* lists[] = {&cm->totalCard1, &cm->totalCard2, &cm->totalCard3,
+                                    &cm->totalCard4, &cm->totalCard5};
+  for (int k = 0; k < 5; ++k) {
+    lists[k]->clear();
+    for (int i = 0; i < 8; ++i) lists[k]->push_back(HandCard(10 * k + i));
+  }
+  // Every level from five on draws its list again; over many draws each of the five is taken
+  // about as often as the others (a fifth each: 100 of 500, give or take 9).
+  int picked[5] = {};
+  constexpr int kDraws = 500;
+  for (int n = 0; n < kDraws; ++n) {
+    cm->Start();
+    ASSERT_EQ(cm->totalCards.size(), 8u);
+    const int k = std::stoi(cm->totalCards[0].name.substr(4)) / 10;
+    ASSERT_TRUE(k >= 0 && k < 5) << cm->totalCards[0].name;
+    ++picked[k];
+  }
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_GT(picked[k], 60) << "list " << k + 1 << " is taken too rarely";
+    EXPECT_LT(picked[k], 140) << "list " << k + 1 << " is taken too often";
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Sanitizers.h"
 #include "platform/store/ProgressStore.h"
 #include "scene/GameData.h"
 
@@ -31,7 +32,7 @@ const std::string kData = LEGION_SOURCE_DIR "/data";
 // The long run plays levels 1 to kLastLevel. Under the sanitizers a frame costs about five times
 // more, so there it stops after level 3 to keep the suite's time in bounds; the checks hold for
 // any range that starts at level 1.
-#if defined(__SANITIZE_ADDRESS__)
+#if LEGION_ASAN
 constexpr int kLastLevel = 3;
 #else
 constexpr int kLastLevel = 5;

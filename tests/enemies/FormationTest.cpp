@@ -88,6 +88,22 @@ TEST_F(FormationTest, ShuffleGivesEveryOrderAlike) {
     EXPECT_GT(count, 850);
     EXPECT_LT(count, 1150);
   }
+  // Uniform is not enough: a backward shuffle is uniform too, yet it spends the draws in
+  // another order, and a recorded game replays only if each draw lands where it did. Forward,
+  // the first draw picks who is called first, the second who comes next among the rest.
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    Random::Engine().Seed(seed);
+    const int first = Random::Range(0, 10);
+    const int second = Random::Range(1, 10);
+    std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::swap(expected[0], expected[first]);
+    std::swap(expected[1], expected[second]);
+    Random::Engine().Seed(seed);
+    std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    FormationManager::Shuffle(v);
+    EXPECT_EQ(v[0], expected[0]) << "seed " << seed;
+    EXPECT_EQ(v[1], expected[1]) << "seed " << seed;
+  }
 }
 
 TEST_F(FormationTest, FewerThanTenLivingAllJoinAndTakeDistinctNearestPoints) {

@@ -272,6 +272,9 @@ TEST_F(LaunchScenario, LandedSoldiersCutDownTheEnemiesThatEngageThem) {
   // The soldiers dropped their dead targets; what they fight now are living enemies of the
   // formation, which the ring sent out meanwhile.
   Frames(2);
+  size_t targets = 0;
+  for (const Duel& d : duels) targets += Soldier(d.place).attackTargets.size();
+  EXPECT_GT(targets, 0u) << "neither soldier took up a living enemy";
   for (const Duel& d : duels)
     for (const Ref<Transform>& target : Soldier(d.place).attackTargets) {
       ASSERT_TRUE(target);

@@ -151,7 +151,10 @@ TEST_F(MenuControllerTest, ALaterRunShowsTheStoredWalletAndEveryChangeIsDurable)
   EXPECT_EQ(mc->moneyCountText->text(), "420");
   EXPECT_EQ(mc->gemCountText->text(), "17");
   EXPECT_EQ(mc->skillLevel, 4);
-  EXPECT_FALSE(mc->skillBtns[0]->interactable());
+  // Three skills are bought: the fourth is the one to buy now, and only its button opens.
+  ASSERT_GT(mc->skillBtns.size(), 4u);
+  for (size_t k = 0; k < mc->skillBtns.size(); ++k)
+    EXPECT_EQ(mc->skillBtns[k]->interactable(), k == 3) << "skill button " << k;
   mc->ChangeMoney(-120);
   mc->ChangeGemCount(5);
   EXPECT_EQ(mc->moneyCountText->text(), "300");

@@ -17,7 +17,7 @@ TEST_F(StartScenario, BootSceneOpensTheGameScene) {
 
 TEST_F(StartScenario, AFreshStoreStartsTheTutorialAtOnceWithoutTheMenu) {
   StartAt(0);
-  // What the store holds after the first load (the sound switches are the sound settings').
+  // What the store holds after the first load.
   store->DiscardUnsaved();
   EXPECT_EQ(store->GetInt("currentLevel"), 1);
   for (size_t i = 0; i < data().unitTypes.size(); ++i)
@@ -27,6 +27,9 @@ TEST_F(StartScenario, AFreshStoreStartsTheTutorialAtOnceWithoutTheMenu) {
   EXPECT_EQ(store->GetInt("moneyCount", -1), 0);
   EXPECT_EQ(store->GetInt("gemCount", -1), 0);
   EXPECT_EQ(store->GetInt("skillLevel", -1), 1);
+  // Both sound switches start on, and are in the store from the first load.
+  EXPECT_EQ(store->GetInt("MusicState", -1), 1);
+  EXPECT_EQ(store->GetInt("SFXState", -1), 1);
   for (const char* key : {"checkReward", "newCard", "upgradeTut"})
     EXPECT_FALSE(store->HasKey(key)) << key;
 

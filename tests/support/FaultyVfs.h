@@ -92,46 +92,50 @@ class FaultyVfs {
     return rc;
   }
 
-  static constexpr sqlite3_io_methods kMethods = {
-      2,
-      [](sqlite3_file* f) {
-        const int rc = R(f)->pMethods->xClose(R(f));
-        f->pMethods = nullptr;
-        return rc;
-      },
-      [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
-        if (Of(f)->owner->failReads) return Fault(f, SQLITE_IOERR_READ);
-        return R(f)->pMethods->xRead(R(f), out, n, at);
-      },
-      [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
-        if (Of(f)->owner->failWrites) return Fault(f, SQLITE_FULL);
-        return R(f)->pMethods->xWrite(R(f), in, n, at);
-      },
-      [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
-      [](sqlite3_file* f, int flags) {
-        if (Of(f)->owner->failSyncs) return Fault(f, SQLITE_IOERR_FSYNC);
-        return R(f)->pMethods->xSync(R(f), flags);
-      },
-      [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
-      [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
-      [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
-      [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
-      [](sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFileControl(R(f), op, arg); },
-      [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
-      [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
-      [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        if (Of(f)->owner->failSharedMemory) return Fault(f, SQLITE_IOERR_SHMOPEN);
-        return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
-      },
-      [](sqlite3_file* f, int offset, int n, int flags) {
-        return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
-      },
-      [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
-      [](sqlite3_file* f, int remove) { return R(f)->pMethods->xShmUnmap(R(f), remove); },
-      nullptr,
-      nullptr,
-  };
+  // Defined below the class: its functions use Of() and the owner's fields, which a
+  // compiler may only look into once FaultyVfs is complete (clang insists).
+  static const sqlite3_io_methods kMethods;
 
   sqlite3_vfs vfs_;
   sqlite3_vfs* real_;
+};
+
+inline constexpr sqlite3_io_methods FaultyVfs::kMethods = {
+    2,
+    [](sqlite3_file* f) {
+      const int rc = R(f)->pMethods->xClose(R(f));
+      f->pMethods = nullptr;
+      return rc;
+    },
+    [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+      if (Of(f)->owner->failReads) return Fault(f, SQLITE_IOERR_READ);
+      return R(f)->pMethods->xRead(R(f), out, n, at);
+    },
+    [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
+      if (Of(f)->owner->failWrites) return Fault(f, SQLITE_FULL);
+      return R(f)->pMethods->xWrite(R(f), in, n, at);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
+    [](sqlite3_file* f, int flags) {
+      if (Of(f)->owner->failSyncs) return Fault(f, SQLITE_IOERR_FSYNC);
+      return R(f)->pMethods->xSync(R(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
+    [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
+    [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
+    [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFileControl(R(f), op, arg); },
+    [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+    [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      if (Of(f)->owner->failSharedMemory) return Fault(f, SQLITE_IOERR_SHMOPEN);
+      return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+      return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
+    [](sqlite3_file* f, int remove) { return R(f)->pMethods->xShmUnmap(R(f), remove); },
+    nullptr,
+    nullptr,
 };

@@ -19,7 +19,8 @@
 #include "platform/ui/StatsOverlay.h"
 #include "platform/ui/UiRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+#if LEGION_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -30,7 +31,7 @@ constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
 // sanitizer builds, what they allocate while the window and context come and
 // go is left out of leak reports, so the reports show only our own leaks.
 struct DriverAllocationsIgnored {
-#if defined(__SANITIZE_ADDRESS__)
+#if LEGION_ASAN
   DriverAllocationsIgnored() {
     __lsan_disable();
   }
@@ -337,23 +338,23 @@ int SdlHost::Run(Engine& engine) {
   using Clock = std::chrono::steady_clock;
   const bool shooting = !options_.screenshot.empty();
   const int frames = shooting && options_.frames < 1 ? 60 : options_.frames;
-  auto last = Clock::now();
+  auto last = clock();
   int frame = 0;
   int status = 0;
   std::vector<uint8_t> picture;
   bool captured = false;
   while (!Application::quitRequested()) {
-    const auto frameStart = Clock::now();
+    const auto frameStart = Clock::now();  // pacing is about the real display, not clock
     Input::BeginFrame();
     PumpEvents();
     if (Application::quitRequested()) break;
     if (Application::isPaused() && !shooting) {
       // Minimised: no frames, no drawing, just wait for the window to come back.
       SDL_WaitEventTimeout(nullptr, 100);
-      last = Clock::now();
+      last = clock();
       continue;
     }
-    const auto now = Clock::now();
+    const auto now = clock();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (shooting) dt = kScreenshotFrameTime;  // the same picture on every machine

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class SdlHost {
 
   // Called after input is gathered, before each frame (the bot, replays).
   std::function<void(int frame)> beforeFrame;
+  // The clock frame times are measured with. Tests replace it to step time themselves, so what
+  // they check about pauses and frame times does not depend on how busy the machine is.
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 
   Renderer& renderer() { return renderer_; }
   bool usingGles() const { return gles_; }

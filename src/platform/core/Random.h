@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Seedable generator (xoshiro128**). Our own so a seed gives the same game on
@@ -13,6 +14,8 @@ class RandomEngine {
   // Uniform in [a, b].
   float Range(float a, float b);
   float Value();  // [0, 1]
+  // The generator's whole state: two engines with equal states draw the same from here on.
+  std::array<uint32_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
  private:
   uint32_t s_[4];

@@ -55,6 +55,7 @@ class Scene {
   void RunFrame(const std::function<void()>& draw = {});
 
   RandomEngine& random() { return random_; }
+  const RandomEngine& random() const { return random_; }
 
   // Lookups over live objects (active in hierarchy unless asked otherwise).
   GameObject* Find(std::string_view name) const;

@@ -149,3 +149,19 @@ void ParticlePresets::Explosion(ParticleSystem& ps) {
                           {1, Color(0.2f, 0.2f, 0.2f, 0)}};
   ps.sizeOverLifetime = {{0, 0.5f}, {0.3f, 1.0f}, {1, 1.4f}};
 }
+
+void ParticlePresets::Glow(ParticleSystem& ps, const GlowLook& look) {
+  ps.looping = true;
+  ps.duration = 1.0f;
+  ps.rateOverTime = look.rate;
+  ps.shape = ParticleShape::Sphere;
+  ps.radius = look.radius;
+  ps.startSpeed = look.speed;
+  ps.startLifetime = look.lifetime;
+  ps.startSize = look.size;
+  ps.startColorMin = look.colorMin;
+  ps.startColorMax = look.colorMax;
+  ps.additive = true;
+  ps.softness = look.softness;
+  ps.colorOverLifetime = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
+}

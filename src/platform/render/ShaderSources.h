@@ -48,7 +48,8 @@ uniform vec4 uFogParams;  // mode (-1 off, 0 linear, 1 exp, 2 exp2), start, end,
 vec3 ApplyFog(vec3 c, float dist) {
   if (uFogParams.x < 0.0) return c;
   float f;
-  if (uFogParams.x < 0.5) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  if (uFogParams.x < 0.5)
+    f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
   else if (uFogParams.x < 1.5) f = exp(-uFogParams.w * dist);
   else { float d = uFogParams.w * dist; f = exp(-d * d); }
   return mix(uFogColor.rgb, c, f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/ProgressStore.h"
+#include "support/NeedsGl.h"
 #include <stb/stb_image.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -116,7 +117,7 @@ TEST_P(DemoScreenshot, ShowsSkyGroundAndTitle) {
   const RunResult r = RunLegion(std::string(GetParam()) + " --demo --screenshot '" + shot.string() +
                                 "' --frames 20 --size 360x640");
   if (r.status != 0 && !AnyGlContext())
-    GTEST_SKIP() << "no GL context can be made here: " << r.output;
+    NO_GL_HERE("no GL context can be made here: " << r.output);
   ASSERT_EQ(r.status, 0) << r.output;
   if (std::string(GetParam()) == "--gles") {
     EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values("", "--gles
 TEST_F(ScreenshotTest, AnUnwritableScreenshotPathFailsWithOneLine) {
   const RunResult r = RunLegion("--demo --screenshot /no/such/dir/x.png --frames 2 --size 64x64");
   if (r.status != 0 && r.output.find("renderer") != std::string::npos && !AnyGlContext())
-    GTEST_SKIP() << r.output;
+    NO_GL_HERE(r.output);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("/no/such/dir/x.png"), std::string::npos) << r.output;
 }

@@ -13,6 +13,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "support/NeedsGl.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class SdlHostTest : public ::testing::Test {
     o.vsync = false;
     host = std::make_unique<SdlHost>(o);
     std::string error;
-    if (!host->Open(error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!host->Open(error)) NO_GL_HERE("no GL window here: " << error);
   }
   void TearDown() override {
     host.reset();
@@ -173,24 +174,39 @@ Uint32 Restore(Uint32, void*) {
 }
 
 TEST_F(SdlHostTest, MinimisedTheGameStopsAndTheGapIsNotCountedAsGameTime) {
+  // The host's clock is stepped here: a frame takes 1/60 s, and every look at the clock while
+  // the window is minimised takes 10 s, so the pause is long whatever the machine's speed.
   using Clock = std::chrono::steady_clock;
+  Clock::time_point fake{};
+  int pausedLooks = 0;
+  host->clock = [&] {
+    if (Application::isPaused()) {
+      ++pausedLooks;
+      fake += std::chrono::seconds(10);
+    } else {
+      fake += std::chrono::microseconds(16667);
+    }
+    return fake;
+  };
   std::vector<Clock::time_point> at;
   std::vector<float> dt;
   std::vector<bool> focused;
   Run(3, [&](int i) {
-    at.push_back(Clock::now());
+    at.push_back(fake);
     dt.push_back(Time::unscaledDeltaTime());
     focused.push_back(Application::isFocused());
     if (i == 0) {
       Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
       Push(Window(SDL_WINDOWEVENT_MINIMIZED));
-      SDL_AddTimer(400, Restore, nullptr);
+      SDL_AddTimer(50, Restore, nullptr);
     }
   });
   ASSERT_EQ(at.size(), 3u);
-  EXPECT_GE(at[1] - at[0], std::chrono::milliseconds(350));
+  ASSERT_GT(pausedLooks, 0) << "the host never waited while minimised";
+  EXPECT_GE(at[1] - at[0], std::chrono::seconds(10));
   // The frame after coming back is an ordinary one, not the whole pause.
-  EXPECT_LT(dt[1], 0.2f);
+  EXPECT_NEAR(dt[1], 1.0f / 60, 1e-3f);
+  EXPECT_NEAR(dt[2], 1.0f / 60, 1e-3f);
   EXPECT_FALSE(focused[1]);
   EXPECT_FALSE(Application::isPaused());
 }

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+#if LEGION_ASAN
 #include <sanitizer/lsan_interface.h>
 #define LEAKS_IGNORED_BEGIN() __lsan_disable()
 #define LEAKS_IGNORED_END() __lsan_enable()
@@ -28,6 +29,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "support/NeedsGl.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ class RendererTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!context) GTEST_SKIP() << "no GL on this machine: " << skipReason;
+    if (!context) NO_GL_HERE("no GL on this machine: " << skipReason);
     ASSERT_TRUE(renderer->initialized()) << skipReason;
     Screen::SetSize(kW, kH);
     Time::Reset();

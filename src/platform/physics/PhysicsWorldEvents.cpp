@@ -1,0 +1,233 @@
+// Trigger and contact events. Guarantees: a pair of colliders gets one enter when it starts
+// touching, one stay each step it goes on touching and one exit when it stops or either side
+// is disabled or destroyed; events are delivered after the step, in a fixed order, to both
+// sides, and a handler that destroys or disables an object never sees a stale one.
+// How: trigger pairs are tested exactly (ShapeOverlap) while Bullet dispatches broadphase
+// pairs, with no manifold made for them; solid pairs are read from Bullet's manifolds after
+// the step, and a contact may go missing for kContactMemory steps before it ends. The pairs of
+// this step are compared with the last step's by key to build the events; each side is checked
+// by generation before delivery.
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeOverlap.h"
+
+using namespace physics_internal;
+
+// ------------------------------------------------------------------ trigger pairs
+
+void PhysicsWorld::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if ((o0->hasContactResponse() && o1->hasContactResponse()) || !dispatching) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  // A trigger: only whether the volumes meet matters, so no contact manifold is made (which
+  // also spares us Bullet's habit of keeping contacts found on a shape that has since shrunk).
+  if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+  dispatching->TestTriggerPair(*o0, *o1);
+}
+
+btTransform PhysicsWorld::ShapeWorld(const Collider& c) {
+  if (c.childIndex_ < 0 || !c.body_)
+    // The object is made with the collider but placed only once it stands alone in the world.
+    return c.object_ && c.object_->getCollisionShape() ? c.object_->getWorldTransform()
+                                                       : ShapePose(c);
+  const btRigidBody& b = *c.body_->body_;
+  if (c.body_->single_) return b.getWorldTransform();
+  return b.getWorldTransform() * c.body_->compound_->getChildTransform(c.childIndex_);
+}
+
+void PhysicsWorld::TestTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+  auto collidersOf = [](const btCollisionObject& o, Collider* const*& first, size_t& count,
+                        Collider*& one) {
+    if (o.getUserIndex() == kColliderTag) {
+      one = static_cast<Collider*>(o.getUserPointer());
+      first = &one;
+      count = 1;
+    } else if (o.getUserIndex() == kBodyTag) {
+      const auto* rb = static_cast<const Rigidbody*>(o.getUserPointer());
+      first = rb->solids_.data();
+      count = rb->solids_.size();
+    } else {
+      count = 0;
+    }
+  };
+  Collider *one0 = nullptr, *one1 = nullptr;
+  Collider* const* first0 = nullptr;
+  Collider* const* first1 = nullptr;
+  size_t n0 = 0, n1 = 0;
+  collidersOf(o0, first0, n0, one0);
+  collidersOf(o1, first1, n1, one1);
+  for (size_t i = 0; i < n0; ++i)
+    for (size_t j = 0; j < n1; ++j) {
+      Collider* a = first0[i];
+      Collider* b = first1[j];
+      if (a == b || !a->registered_ || !b->registered_) continue;
+      const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
+      const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, FromBullet(pa.getOrigin()),
+                                    FromBullet(pa.getRotation())};
+      const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, FromBullet(pb.getOrigin()),
+                                    FromBullet(pb.getRotation())};
+      if (!ShapeOverlap::Test(va, vb)) continue;
+      if (a->id_ > b->id_) std::swap(a, b);
+      Contact ct;
+      ct.a = a;
+      ct.b = b;
+      ct.key = PairKey(a->id_, b->id_);
+      ct.distance = 0;
+      ct.point = (va.position + vb.position) * 0.5f;
+      ct.normal = Vector3{};
+      ct.trigger = true;
+      ct.missing = 0;
+      current_.push_back(ct);
+    }
+}
+
+void PhysicsWorld::CollectContacts() {
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0 || !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+      continue;
+    int deepest = 0;
+    for (int k = 1; k < points; ++k)
+      if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
+        deepest = k;
+    const btManifoldPoint& p = m->getContactPoint(deepest);
+    Collider* c0 = ColliderAt(m->getBody0(), p.m_index0);
+    Collider* c1 = ColliderAt(m->getBody1(), p.m_index1);
+    if (!c0 || !c1 || c0 == c1 || !c0->registered_ || !c1->registered_) continue;
+    const float d = p.getDistance();
+    if (d > kContactOffset || (!IsDynamicSolid(*c0) && !IsDynamicSolid(*c1))) continue;
+    // Bullet's normal points from body 1 towards body 0.
+    const Vector3 n01 = FromBullet(p.m_normalWorldOnB);
+    const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+    const bool zeroFirst = c0->id_ < c1->id_;
+    Contact ct;
+    ct.a = zeroFirst ? c0 : c1;
+    ct.b = zeroFirst ? c1 : c0;
+    ct.key = PairKey(ct.a->id_, ct.b->id_);
+    ct.distance = d;
+    ct.point = point;
+    ct.normal = zeroFirst ? n01 : -n01;
+    ct.trigger = false;
+    ct.missing = 0;
+    current_.push_back(ct);
+  }
+  std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
+    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+  });
+  // Several manifolds can join the same two colliders; keep the deepest.
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                 current_.end());
+}
+
+void PhysicsWorld::BuildEvents() {
+  events_.clear();
+  next_.clear();
+  triggerPairs_ = contactPairs_ = 0;
+  auto velocityOf = [](const Collider* c) {
+    return c->body_ ? c->body_->preStepVelocity_ : Vector3{};
+  };
+  auto add = [&](EventKind kind, const Contact& ct) {
+    Event e{kind, ct.a, ct.b, ct.a->generation_, ct.b->generation_, ct.point, ct.normal, {}};
+    if (kind == EventKind::CollisionEnter) e.relativeVelocity = velocityOf(ct.b) - velocityOf(ct.a);
+    events_.push_back(e);
+  };
+  size_t i = 0, j = 0;
+  while (i < previous_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+      const Contact& gone = previous_[i];
+      if (gone.trigger) {
+        add(EventKind::Exit, gone);
+      } else if (gone.missing < kContactMemory) {
+        // A resting contact can blink out for a step; it has not ended until it stays away.
+        next_.push_back(gone);
+        ++next_.back().missing;
+      }
+      ++i;
+    } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+      add(current_[j].trigger ? EventKind::Enter : EventKind::CollisionEnter, current_[j]);
+      next_.push_back(current_[j]);
+      ++j;
+    } else {
+      if (current_[j].trigger) {
+        add(previous_[i].trigger ? EventKind::Stay : EventKind::Enter, current_[j]);
+      } else if (previous_[i].trigger) {
+        add(EventKind::CollisionEnter, current_[j]);
+      }
+      next_.push_back(current_[j]);
+      ++i;
+      ++j;
+    }
+  }
+  for (const Contact& ct : current_) (ct.trigger ? triggerPairs_ : contactPairs_)++;
+  previous_.swap(next_);
+}
+
+void PhysicsWorld::DeliverEvents() {
+  // Handlers may run queries, which never touch this list; copy each event out anyway.
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const Event e = events_[i];
+    DeliverSide(e, true);
+    DeliverSide(e, false);
+  }
+  events_.clear();
+}
+
+void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
+  Collider* self = sideA ? e.a : e.b;
+  Collider* other = sideA ? e.b : e.a;
+  auto valid = [&] { return IsValid(e.a, e.genA) && IsValid(e.b, e.genB); };
+  if (!valid()) return;
+  GameObject* targets[2] = {&self->gameObject(), nullptr};
+  if (self->body_ && &self->body_->gameObject() != targets[0])
+    targets[1] = &self->body_->gameObject();
+  Collision collision;
+  if (e.kind == EventKind::CollisionEnter) {
+    collision.collider = other;
+    collision.rigidbody = other->body_;
+    collision.gameObject = &other->gameObject();
+    collision.transform = &other->transform();
+    collision.thisCollider = self;
+    collision.point = e.point;
+    collision.normal = sideA ? e.normal : -e.normal;
+    collision.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
+  }
+  for (GameObject* target : targets) {
+    if (!target || !target->activeInHierarchy()) continue;
+    // Handlers may add components; call those that were there when delivery began.
+    const size_t first = scratchComponents_.size();
+    for (const auto& comp : target->components()) scratchComponents_.push_back(comp.get());
+    const size_t last = scratchComponents_.size();
+    for (size_t k = first; k < last; ++k) {
+      if (!valid() || !target->activeInHierarchy()) break;
+      Component* comp = scratchComponents_[k];
+      if (!comp->alive()) continue;
+      switch (e.kind) {
+        case EventKind::Enter:
+          comp->OnTriggerEnter(*other);
+          break;
+        case EventKind::Stay:
+          comp->OnTriggerStay(*other);
+          break;
+        case EventKind::Exit:
+          comp->OnTriggerExit(*other);
+          break;
+        case EventKind::CollisionEnter:
+          comp->OnCollisionEnter(collision);
+          break;
+      }
+    }
+    scratchComponents_.resize(first);
+  }
+}
