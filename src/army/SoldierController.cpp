@@ -49,6 +49,9 @@ void SoldierController::Awake() {
   rb = GetComponent<Rigidbody>();
   healthController = GetComponent<HealthController>();
   gameManager = scene().FindObjectOfType<GameManager>(true);
+  // Enemies sign up as targets as their sensors sweep over the soldier in the fight: the
+  // room for a crowd of them is taken with the soldier.
+  attackTargets.reserve(kReservedTargets);
 }
 
 Collider* SoldierController::OwnCollider() const { return GetComponent<Collider>(); }

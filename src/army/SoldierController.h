@@ -34,6 +34,7 @@ class SoldierController : public Component {
   int armyLevel = 1;
   float attackDis = 3;
   std::vector<Ref<Transform>> attackTargets;
+  static constexpr size_t kReservedTargets = 16;
   Ref<Transform> spoonParent;
   Ref<Rigidbody> rb;
   Ref<Animator> thisAnimator;

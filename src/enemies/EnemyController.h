@@ -71,6 +71,8 @@ class EnemyController : public Component {
   void Move();
 
   Routine MoveToGetFormedIE(Vector3 theTarget, Vector3 center);
+  // Room for its march into formation in the routine pool, taken when the enemy is built.
+  RoutineReserve formingFrame_{MoveToGetFormedIE(Vector3{}, Vector3{})};
   Routine BackToFirstPosIE();
 
   std::span<const Callable> Callables() const override;

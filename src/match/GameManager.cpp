@@ -22,6 +22,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyMaterial.h"
 #include "platform/store/PlayerPrefs.h"
@@ -240,6 +241,9 @@ void GameManager::BattleBtn() {
   if (!readyForBattle) return;
   if (audioSource && battleSound) audioSource->PlayOneShot(battleSound);
   StartCoroutine(MoveBottomStuff(-kBottomPanelTravel, 0.1f));
+  // Everything the wave will use is built by now; effects that have never played take their
+  // particle buffers here rather than on their first play in the fight.
+  for (ParticleSystem* ps : scene().FindObjectsOfType<ParticleSystem>(true)) ps->Reserve();
   if (currentLevel != 1) return;
   if (tutStep == 3) {
     tutStep = 4;

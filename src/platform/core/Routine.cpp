@@ -15,12 +15,14 @@ struct FreeBlock {
   FreeBlock* next;
 };
 FreeBlock* freeLists[kClasses] = {};
+std::size_t lastSize = 0;
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
 }  // namespace
 
 void* Routine::AllocateFrame(std::size_t size) {
+  lastSize = size;
   const std::size_t c = ClassOf(size);
   if (c >= kClasses) return ::operator new(size);
   if (FreeBlock* b = freeLists[c]) {
@@ -41,6 +43,24 @@ void Routine::FreeFrame(void* frame, std::size_t size) noexcept {
   b->next = freeLists[c];
   freeLists[c] = b;
 }
+
+void Routine::ReserveFrames(std::size_t size, int count) {
+  const std::size_t c = ClassOf(size);
+  if (c >= kClasses) return;
+  for (int i = 0; i < count; ++i) FreeFrame(::operator new((c + 1) * kGranule), size);
+}
+
+void Routine::ReleaseFrames(std::size_t size, int count) noexcept {
+  const std::size_t c = ClassOf(size);
+  if (c >= kClasses) return;
+  for (int i = 0; i < count && freeLists[c]; ++i) {
+    FreeBlock* b = freeLists[c];
+    freeLists[c] = b->next;
+    ::operator delete(b);
+  }
+}
+
+std::size_t Routine::lastFrameSize() { return lastSize; }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();

@@ -62,6 +62,11 @@ class Routine {
   // the battle's needs.
   static void* AllocateFrame(std::size_t size);
   static void FreeFrame(void* frame, std::size_t size) noexcept;
+  // Adds `count` blocks for frames of `size` bytes to the pool, or takes up to `count` spare
+  // ones back out; and the size of the frame made last, for a caller that wants room for more.
+  static void ReserveFrames(std::size_t size, int count);
+  static void ReleaseFrames(std::size_t size, int count) noexcept;
+  static std::size_t lastFrameSize();
 
   struct promise_type {
     static void* operator new(std::size_t size) { return AllocateFrame(size); }
@@ -104,6 +109,23 @@ class Routine {
 
  private:
   Handle h_;
+};
+
+// Room in the frame pool for one more routine like `sample`, held for as long as this lives.
+// A component whose routine many objects may run at once (enemies all marching into a new
+// formation) keeps one, so the pool grows when the object is built, not in the fight.
+class RoutineReserve {
+ public:
+  explicit RoutineReserve(Routine&& sample) : size_(Routine::lastFrameSize()) {
+    sample.Reset();
+    Routine::ReserveFrames(size_, 1);
+  }
+  ~RoutineReserve() { Routine::ReleaseFrames(size_, 1); }
+  RoutineReserve(const RoutineReserve&) = delete;
+  RoutineReserve& operator=(const RoutineReserve&) = delete;
+
+ private:
+  std::size_t size_;
 };
 
 // Identifies a started routine for StopCoroutine; 0 means none.

@@ -9,6 +9,12 @@
 
 Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(seed) {
   active_ = this;
+  // Lists that fill and empty all through a battle (objects waiting to be destroyed, finished
+  // routine tasks kept for reuse): their room is taken up front, not in a frame that sets a
+  // new peak.
+  destroys_.reserve(kReservedPending);
+  dueDestroys_.reserve(kReservedPending);
+  spareTasks_.reserve(kReservedPending);
 }
 
 Scene::~Scene() {

@@ -148,6 +148,7 @@ class Scene {
   std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
+  static constexpr size_t kReservedPending = 256;
   std::vector<PendingDestroy> destroys_, dueDestroys_;
   // Finished routines' task records, kept for the next routine: starting one allocates nothing.
   std::vector<std::unique_ptr<RoutineTask>> spareTasks_;

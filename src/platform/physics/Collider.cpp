@@ -15,7 +15,9 @@ Vector3 Abs(Vector3 v) {
 }
 }  // namespace
 
-Collider::Collider(Shape shape) : shape_(shape) {}
+// The Bullet shape and object are made with the component, when its object is built, not when
+// it first wakes: pooled objects wake in the middle of a fight.
+Collider::Collider(Shape shape) : shape_(shape) { PhysicsWorld::Of(scene()).EnsureShape(*this); }
 
 Collider::~Collider() {
   if (world_) world_->ForgetCollider(*this);

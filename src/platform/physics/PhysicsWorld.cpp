@@ -60,6 +60,10 @@ PhysicsWorld::PhysicsWorld()
   // We update the boxes of what we move ourselves; Bullet need only do the active ones.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(ToBullet(gravity_));
+  // The contact lists of a big battle, taken with the world so that a step that sees more
+  // touching pairs than any before it does not grow them in the middle of a fight.
+  for (auto* list : {&current_, &previous_, &next_}) list->reserve(kReservedContacts);
+  events_.reserve(kReservedContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -148,6 +152,14 @@ void PhysicsWorld::EnsureShape(Collider& c) {
   }
   c.bulletShape_->setUserPointer(&c);
   c.appliedDims_ = {-1, -1, -1};
+  // The object it has when standalone (trigger or static), made up front with the shape.
+  if (!c.object_) {
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setUserPointer(&c);
+    c.object_->setUserIndex(kColliderTag);
+    c.object_->setFriction(kFriction);
+    c.object_->setRestitution(kRestitution);
+  }
 }
 
 void PhysicsWorld::ResizeShape(Collider& c, Vector3 dims) {
@@ -590,13 +602,6 @@ void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.dirty_ = false;
   if (c.object_ && c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   if (!c.registered_ || c.childIndex_ >= 0) return;
-  if (!c.object_) {
-    c.object_ = std::make_unique<btCollisionObject>();
-    c.object_->setUserPointer(&c);
-    c.object_->setUserIndex(kColliderTag);
-    c.object_->setFriction(kFriction);
-    c.object_->setRestitution(kRestitution);
-  }
   c.object_->setCollisionShape(c.bulletShape_.get());
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -707,7 +712,7 @@ void PhysicsWorld::PollCollider(Collider& c) {
     }
     return;
   }
-  if (c.dirty_ || !c.object_) return;  // placed when it is added
+  if (c.dirty_ || !c.object_ || !c.object_->getCollisionShape()) return;  // placed when added
   if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_) return;
   c.appliedVersion_ = t.version();
   c.appliedCenter_ = c.center;
@@ -847,9 +852,14 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::WriteBack() {
   if (writeOrderDirty_) {
     writeOrderDirty_ = false;
-    writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    // Parents before children, in registration order within a depth: one pass per depth
+    // (rigs are a few levels deep) rather than std::stable_sort, which takes a heap buffer.
+    int deepest = 0;
+    for (const Rigidbody* rb : bodies_) deepest = std::max(deepest, rb->depth_);
+    writeOrder_.clear();
+    for (int d = 0; d <= deepest; ++d)
+      for (Rigidbody* rb : bodies_)
+        if (rb->depth_ == d) writeOrder_.push_back(rb);
   }
   for (Rigidbody* rb : writeOrder_) {
     Transform& t = rb->transform();

@@ -191,6 +191,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Transform*> scratchTransforms_;
   std::vector<Component*> scratchComponents_;
   std::vector<Joint> joints_;
+  static constexpr size_t kReservedContacts = 1024;
   std::vector<Contact> current_, previous_, next_;
   std::vector<Event> events_;
   uint64_t appliedMatrix_ = 0;

@@ -36,7 +36,9 @@ void PhysicsWorld::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& d
 
 btTransform PhysicsWorld::ShapeWorld(const Collider& c) {
   if (c.childIndex_ < 0 || !c.body_)
-    return c.object_ ? c.object_->getWorldTransform() : ShapePose(c);
+    // The object is made with the collider but placed only once it stands alone in the world.
+    return c.object_ && c.object_->getCollisionShape() ? c.object_->getWorldTransform()
+                                                       : ShapePose(c);
   const btRigidBody& b = *c.body_->body_;
   if (c.body_->single_) return b.getWorldTransform();
   return b.getWorldTransform() * c.body_->compound_->getChildTransform(c.childIndex_);

@@ -30,6 +30,11 @@ Rigidbody::Rigidbody() {
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, motion_.get(), world_->emptyShape_.get(),
                                                 btVector3(0.1f, 0.1f, 0.1f));
   body_ = std::make_unique<btRigidBody>(info);
+  // Colliders join and leave a body all through a battle (a ragdoll's limbs switch on, a
+  // destroyed child's colliders fall to the body above): room for them is taken now, while
+  // the object is built, so that no frame of the fight grows these lists.
+  solids_.reserve(kReservedColliders);
+  triggers_.reserve(kReservedColliders);
 }
 
 Rigidbody::~Rigidbody() {

@@ -128,6 +128,7 @@ class Rigidbody : public Component {
   std::unique_ptr<btMotionState> motion_;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> body_;
+  static constexpr size_t kReservedColliders = 8;
   std::vector<Collider*> solids_;    // in the order of the compound's children
   std::vector<Collider*> triggers_;  // trigger colliders riding on this body
   Vector3 centerOfMass_;

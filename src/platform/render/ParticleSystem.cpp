@@ -50,13 +50,16 @@ void ParticleSystem::OnDisable() {
   Stop(true);
 }
 
+void ParticleSystem::Reserve() {
+  if (particles_.capacity() != 0) return;
+  // Room for what one cycle can hold, taken at once rather than doubling as it fills.
+  float expected = rateOverTime * std::max(startLifetime.min, startLifetime.max) + 1;
+  for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0));
+  particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
+}
+
 void ParticleSystem::Play() {
-  if (particles_.capacity() == 0) {
-    // Room for what one cycle can hold, taken at once rather than doubling as it fills.
-    float expected = rateOverTime * std::max(startLifetime.min, startLifetime.max) + 1;
-    for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0));
-    particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
-  }
+  Reserve();
   InPlaceStableSort(bursts.begin(), bursts.end(),
                    [](const Burst& a, const Burst& b) { return a.time < b.time; });
   if (!emitting_) {

@@ -93,6 +93,10 @@ class ParticleSystem : public Component {
   Vector3 WorldPosition(const Particle& p) const;
   void SetSeed(uint64_t seed) { random_.Seed(seed); }
 
+  // Takes the particle buffer now (Play does on first use): a game calls it for its pooled
+  // effects once they are built, so that an effect's first play in a fight allocates nothing.
+  void Reserve();
+
   ParticleSystem();
   ~ParticleSystem() override;
   void OnEnable() override;

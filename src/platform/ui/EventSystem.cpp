@@ -40,11 +40,24 @@ GameObject* FindHandler(GameObject* go) {
 template <class H, class Fn>
 bool Execute(GameObject* go, Fn fn) {
   if (!go || !go->activeInHierarchy()) return false;
-  std::vector<H*> handlers;
+  // Gathered before any runs, as a handler may add or remove components. An object has a
+  // handful of handlers: they go on the stack, so a tap costs no allocation; the rare object
+  // with more spills the rest into a list.
+  constexpr size_t kInline = 8;
+  H* inlineHandlers[kInline];
+  std::vector<H*> more;
+  size_t count = 0;
   for (const auto& c : go->components())
-    if (auto* h = dynamic_cast<H*>(c.get()); h && c->alive() && c->enabled()) handlers.push_back(h);
-  for (H* h : handlers) fn(*h);
-  return !handlers.empty();
+    if (auto* h = dynamic_cast<H*>(c.get()); h && c->alive() && c->enabled()) {
+      if (count < kInline)
+        inlineHandlers[count] = h;
+      else
+        more.push_back(h);
+      ++count;
+    }
+  for (size_t i = 0; i < count && i < kInline; ++i) fn(*inlineHandlers[i]);
+  for (H* h : more) fn(*h);
+  return count > 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@ class UiEvent {
 
   // Returns an id for RemoveListener.
   int AddListener(Listener listener) {
-    listeners_.push_back({++lastId_, std::move(listener)});
+    listeners_.push_back({++lastId_, std::make_shared<const Listener>(std::move(listener))});
     return lastId_;
   }
   void RemoveListener(int id) {
@@ -24,15 +25,28 @@ class UiEvent {
   void Invoke(Args... args) {
     if (listeners_.empty()) return;
     // A listener may add or remove listeners; this call runs the ones it started with.
-    const std::vector<Entry> snapshot = listeners_;
-    for (const Entry& e : snapshot)
-      if (e.fn) e.fn(args...);
+    // The snapshot shares the callbacks rather than copying them (a copy of a std::function
+    // allocates), and sits on the stack for the usual handful, so a click costs no allocation.
+    constexpr size_t kInline = 8;
+    std::shared_ptr<const Listener> inlineSnapshot[kInline];
+    std::vector<std::shared_ptr<const Listener>> more;
+    const size_t count = listeners_.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i < kInline)
+        inlineSnapshot[i] = listeners_[i].fn;
+      else
+        more.push_back(listeners_[i].fn);
+    }
+    for (size_t i = 0; i < count && i < kInline; ++i)
+      if (*inlineSnapshot[i]) (*inlineSnapshot[i])(args...);
+    for (const auto& fn : more)
+      if (*fn) (*fn)(args...);
   }
 
  private:
   struct Entry {
     int id;
-    Listener fn;
+    std::shared_ptr<const Listener> fn;  // never null
   };
   std::vector<Entry> listeners_;
   int lastId_ = 0;

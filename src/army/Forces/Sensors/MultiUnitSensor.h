@@ -17,6 +17,12 @@ class MultiUnitSensor : public Component {
   std::vector<Ref<Unit>> controllers;
   std::vector<Ref<Transform>> targets;
 
+  // Room for a crowd of enemies in the volume, taken with the unit rather than in the fight:
+  // a long-range unit of the largest battle sees dozens at once (the dead stay listed until a
+  // unit reports them).
+  static constexpr size_t kReservedTargets = 128;
+  MultiUnitSensor() { targets.reserve(kReservedTargets); }
+
   void OnTriggerEnter(Collider& other) override {
     if (!other.gameObject().CompareTag("Enemy")) return;
     Transform* enemy = &other.gameObject().transform();
