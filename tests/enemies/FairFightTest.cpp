@@ -7,6 +7,8 @@
 #include "army/SoldierController.h"
 #include "effects/Enabler.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySensor.h"
+#include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -95,6 +97,32 @@ TEST_F(FairFightTest, EverySoldierTypeAnswersEveryEnemyKindThatStrikesIt) {
       Step();
     }
   }
+}
+
+// Kills by the gun, the stone or a mine call nobody out of the ring: an enemy left sweeping where
+// no soldier stands, or a ring nobody calls, must not hold the wave still for good.
+TEST_F(FairFightTest, AQuietWaveSendsItsSearchingEnemyAtTheNearestSoldier) {
+  FormationManager& ring = Make("Ring").AddComponent<FormationManager>();
+  ring.gameManager = gm;
+  SoldierController& near = LandedSoldier(8);
+  near.transform().SetPosition({0, 1, -40});
+  SoldierController& far = LandedSoldier(1);
+  far.transform().SetPosition({0, 1, -70});
+  GameObject& e = EnemyTemplates::Build(*scene, GameData::Current().enemyKinds[0], {gm, nullptr, nullptr, nullptr, nullptr});
+  EnemyController& enemy = *e.GetComponent<EnemyController>();
+  Step();
+  gm->currentSoldiers = {&near.gameObject(), &far.gameObject()};
+  gm->currentEnemies = {&e};
+  gm->gameIsRunning = true;
+  gm->oneLanded = true;
+  enemy.sensor->gameObject().SetActive(true);
+  StepFor(FormationManager::kQuietCallTime - 0.5f);
+  EXPECT_FALSE(enemy.attackTarget) << "its sweep cannot reach 40 away, and it is too early to send it";
+  StepFor(1);
+  EXPECT_EQ(enemy.attackTarget.get(), &near.transform());
+  ASSERT_EQ(near.attackTargets.size(), 1u);
+  EXPECT_EQ(near.attackTargets[0].get(), &e.transform());
+  EXPECT_FALSE(enemy.sensor->thisCollider->enabled());
 }
 
 }  // namespace
