@@ -26,7 +26,7 @@ void FormationManager::Update() {
   if (quietTime < kQuietCallTime) return;
   quietTime = 0;
   // Searching enemies whose sweep reaches no soldier go for the nearest one; with none out, the
-  // ring sends the next.
+  // ring sends the next, and with no ring the enemy nearest the soldiers comes.
   bool sent = false;
   for (const Ref<GameObject>& e : gameManager->currentEnemies) {
     EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
@@ -38,7 +38,31 @@ void FormationManager::Update() {
       sent = true;
     }
   }
-  if (!sent) CallAnEnemy();
+  if (sent) return;
+  const bool ringHasSome = std::any_of(formEnemies.begin(), formEnemies.end(), [](const Ref<GameObject>& m) {
+    return m && m->CompareTag("Enemy") && m->GetComponent<EnemyController>();
+  });
+  if (ringHasSome) {
+    CallAnEnemy();
+    return;
+  }
+  // No ring left to call from (its places all taken, no reserve): the enemy nearest the
+  // soldiers comes out by itself.
+  EnemyController* nearest = nullptr;
+  SoldierController* itsSoldier = nullptr;
+  float best = 0;
+  for (const Ref<GameObject>& e : gameManager->currentEnemies) {
+    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (!enemy) continue;
+    SoldierController* soldier = NearestLandedSoldier(e->transform().position());
+    const float d = Vector3::Distance(soldier->transform().position(), e->transform().position());
+    if (!nearest || d < best) {
+      nearest = enemy;
+      itsSoldier = soldier;
+      best = d;
+    }
+  }
+  if (nearest) nearest->SetAttackTarget(&itsSoldier->transform());
 }
 
 bool FormationManager::FightGoingOn() const {
