@@ -167,5 +167,8 @@ class AutoplayBot {
   // ---- power-ups
   int powerupPause_ = 0;
   int mineWave_ = 0;
+  // Stones bought in wave `stoneWave_`: a few per wave, so coins are left for the gun and cards.
+  int stoneWave_ = 0;
+  int stonesInWave_ = 0;
   Ref<MinePowerup> minePowerup_;
 };

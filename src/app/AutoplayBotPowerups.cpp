@@ -29,6 +29,8 @@ constexpr int kGunDwell = 8;
 constexpr int kBarrageCrowd = 4;
 constexpr int kStoneKnot = 3;
 constexpr int kGunTargets = 2;
+// Stones bought in one wave at most: past that the coins go to the gun, the mines and cards.
+constexpr int kStonesPerWave = 3;
 // Coins kept for the next wave's cards: before the last wave the gun and the mines only spend
 // what is left over, cards being the better buy; the last wave spends everything. The stone, on
 // a knot of enemies, is worth its coins at any wave.
@@ -157,10 +159,16 @@ bool AutoplayBot::PressPowerupButton(GameManager& gm) {
   const AirStoneManager* strike =
       gm.airStone ? gm.airStone->GetComponent<AirStoneManager>() : nullptr;
   const bool stoneFalling = strike && strike->theStone && strike->theStone->activeSelf();
-  if (!stoneFalling && gm.coinCount >= gm.airStonePrice &&
+  if (stoneWave_ != gm.waveNumber) {
+    stoneWave_ = gm.waveNumber;
+    stonesInWave_ = 0;
+  }
+  if (!stoneFalling && stonesInWave_ < kStonesPerWave && gm.coinCount >= gm.airStonePrice &&
       ThickestKnot(gm, cfg.stone.impactRadius, knot) >= kStoneKnot &&
-      ButtonPoint(gm.airStoneBtn.get(), at))
+      ButtonPoint(gm.airStoneBtn.get(), at)) {
+    ++stonesInWave_;
     return press("air stone");
+  }
   if (panel && spare >= cfg.mines.price && mineWave_ != gm.waveNumber &&
       ButtonPoint(ChildNamed(*panel, "MineButton"), at)) {
     mineWave_ = gm.waveNumber;

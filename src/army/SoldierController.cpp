@@ -6,6 +6,7 @@
 #include "army/HealthController.h"
 #include "army/SoldierSensor.h"
 #include "effects/Enabler.h"
+#include "enemies/EnemyController.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -94,8 +95,15 @@ void SoldierController::Fight() {
     return;
   }
   const Vector3 position = transform().position();
-  if (thisAnimator)
-    thisAnimator->SetBool("isAttacking", Vector3::Distance(position, first->position()) < attackDis);
+  const float distance = Vector3::Distance(position, first->position());
+  const bool inReach = distance < attackDis;
+  // An enemy that strikes from beyond the soldier's blow is answered: the soldier steps in.
+  const bool stepIn = distance >= closeInDis && StrikesMe(*first, distance);
+  if (thisAnimator) {
+    thisAnimator->SetBool("isAttacking", inReach);
+    thisAnimator->SetBool("isRunning", stepIn && !inReach);
+  }
+  if (stepIn) Move();
   Vector3 d = first->position() - position;
   d.y = 0;
   if (!IsZero(d))
@@ -142,13 +150,19 @@ void SoldierController::AppearTheWeapon(int weaponType) {
   StartCoroutine(AppearTheWeaponIE());
 }
 
+void SoldierController::TakeUpType() {
+  if (armyType == spearArmyType) attackDis *= 2;
+  if (armyType == swordShieldArmyType && healthController) healthController->hasDodge = true;
+  if (armyType == arrowArmyType) attackDis *= 4;
+  // A spear thrust and an arrow land from the soldier's whole reach; a hand weapon's only close by.
+  closeInDis = armyType == spearArmyType || armyType == arrowArmyType ? attackDis : kMeleeStrikeReach;
+}
+
 Routine SoldierController::AppearTheWeaponIE() {
   if (GameObject* held = At(weapons, armyType - 1)) held->SetActive(true);
   if (appearWeaponEnabler)
     if (Transform* mount = At(weaponParents, 0)) appearWeaponEnabler->EnableObject(mount->position(), 0);
-  if (armyType == spearArmyType) attackDis *= 2;
-  if (armyType == swordShieldArmyType && healthController) healthController->hasDodge = true;
-  if (armyType == arrowArmyType) attackDis *= 4;
+  TakeUpType();
   co_await Seconds{0.3f};
   if (thisAnimator) thisAnimator->SetTrigger("idle");
   co_await Seconds{0.2f};
@@ -316,6 +330,11 @@ void SoldierController::Shoot() {
   if (!first || !bulletManagerSoldier) return;
   PlayBlowSound();
   bulletManagerSoldier->ShootWithTheDamage(first, arrowOutput.get(), TypeDamage() * static_cast<float>(armyLevel));
+}
+
+bool SoldierController::StrikesMe(Transform& enemy, float distance) const {
+  const EnemyController* e = enemy.gameObject().GetComponent<EnemyController>();
+  return e && e->attackTarget.get() == &transform() && distance < e->attackDis;
 }
 
 void SoldierController::Move() {

@@ -33,6 +33,9 @@ class SoldierController : public Component {
   int armyType = 0;
   int armyLevel = 1;
   float attackDis = 3;
+  // How close the soldier's blow lands. An enemy striking from farther away (a spear, a brute's
+  // long arm) would otherwise hit a soldier that cannot answer: the soldier steps in to this.
+  float closeInDis = kMeleeStrikeReach;
   std::vector<Ref<Transform>> attackTargets;
   static constexpr size_t kReservedTargets = 16;
   Ref<Transform> spoonParent;
@@ -71,6 +74,9 @@ class SoldierController : public Component {
   std::vector<std::shared_ptr<const AudioClip>> blowSounds;
   std::shared_ptr<const AudioClip> landSound;
 
+  // Where a hand weapon's blow lands, from the soldier's centre to the enemy's: inside the swing
+  // volume in front of the soldier, and inside every enemy kind's strike range.
+  static constexpr float kMeleeStrikeReach = 2.0f;
   // The layer landed soldiers fight on.
   static constexpr int kLandedLayer = 9;
   // Rates of the in-flight turns and of settling into the seat.
@@ -89,6 +95,8 @@ class SoldierController : public Component {
   void GrabTheWeapon();
   void SetMaxHealth();
   void AppearTheWeapon(int weaponType);
+  // The reach and the defence that come with the weapon type in `armyType`.
+  void TakeUpType();
   void AppearExtraWeapon(int extraWeaponIndex, int whichParent);
 
   // ---- the way into the bucket, the flight and the landing
@@ -115,6 +123,8 @@ class SoldierController : public Component {
 
  private:
   Routine AppearTheWeaponIE();
+  // Whether `enemy`, `distance` away, is striking this soldier now.
+  bool StrikesMe(Transform& enemy, float distance) const;
   Routine KinematicCycle();
   // One step of the walk into the bucket: forward, then a turn toward the goal.
   void WalkStep(Vector3 goal);

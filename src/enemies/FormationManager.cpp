@@ -4,13 +4,89 @@
 #include <cmath>
 #include <numbers>
 
+#include "army/SoldierController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySensor.h"
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
 void FormationManager::Awake() {
   if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
+}
+
+void FormationManager::Update() {
+  if (!gameManager || !gameManager->gameIsRunning || !gameManager->oneLanded || rearranging ||
+      FightGoingOn()) {
+    quietTime = 0;
+    return;
+  }
+  quietTime += Time::deltaTime();
+  if (quietTime < kQuietCallTime) return;
+  quietTime = 0;
+  // Searching enemies whose sweep reaches no soldier go for the nearest one; with none out, the
+  // ring sends the next, and with no ring the enemy nearest the soldiers comes.
+  bool sent = false;
+  for (const Ref<GameObject>& e : gameManager->currentEnemies) {
+    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (!enemy || !enemy->sensor || !enemy->sensor->gameObject().activeSelf()) continue;
+    if (SoldierController* soldier = NearestLandedSoldier(e->transform().position())) {
+      enemy->SetAttackTarget(&soldier->transform());
+      if (enemy->sensor->thisCollider) enemy->sensor->thisCollider->SetEnabled(false);
+      enemy->sensor->StopAllCoroutines();
+      sent = true;
+    }
+  }
+  if (sent) return;
+  const bool ringHasSome = std::any_of(formEnemies.begin(), formEnemies.end(), [](const Ref<GameObject>& m) {
+    return m && m->CompareTag("Enemy") && m->GetComponent<EnemyController>();
+  });
+  if (ringHasSome) {
+    CallAnEnemy();
+    return;
+  }
+  // No ring left to call from (its places all taken, no reserve): the enemy nearest the
+  // soldiers comes out by itself.
+  EnemyController* nearest = nullptr;
+  SoldierController* itsSoldier = nullptr;
+  float best = 0;
+  for (const Ref<GameObject>& e : gameManager->currentEnemies) {
+    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (!enemy) continue;
+    SoldierController* soldier = NearestLandedSoldier(e->transform().position());
+    const float d = Vector3::Distance(soldier->transform().position(), e->transform().position());
+    if (!nearest || d < best) {
+      nearest = enemy;
+      itsSoldier = soldier;
+      best = d;
+    }
+  }
+  if (nearest) nearest->SetAttackTarget(&itsSoldier->transform());
+}
+
+bool FormationManager::FightGoingOn() const {
+  if (!NearestLandedSoldier(Vector3::zero())) return true;  // nobody to send an enemy against yet
+  for (const Ref<GameObject>& e : gameManager->currentEnemies) {
+    const EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (enemy && enemy->attackTarget) return true;
+  }
+  return false;
+}
+
+SoldierController* FormationManager::NearestLandedSoldier(Vector3 from) const {
+  SoldierController* best = nullptr;
+  float bestDistance = 0;
+  for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
+    SoldierController* soldier = s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
+    if (!soldier || !soldier->landed) continue;
+    const float d = Vector3::Distance(s->transform().position(), from);
+    if (!best || d < bestDistance) {
+      best = soldier;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 std::vector<Vector3> FormationManager::RingPoints(Vector3 center, float radius, int n) {

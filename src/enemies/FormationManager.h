@@ -9,6 +9,7 @@
 
 class Collider;
 class GameManager;
+class SoldierController;
 
 // The enemy ring: at the first landing of a wave it gathers enemies around the landing spot,
 // hands each a place on a circle, and releases them into the fight a few at a time, topping
@@ -31,8 +32,14 @@ class FormationManager : public Component {
 
   static constexpr float kGatherTime = 0.1f;
   static constexpr float kFormingTime = 3.0f;
+  // Seconds a wave may stand with soldiers on the field and nobody fighting or searching before
+  // the ring sends out another enemy. Kills by the gun, the stone or a mine call nobody, and
+  // without this a wave could stand still for good.
+  static constexpr float kQuietCallTime = 4.0f;
+  float quietTime = 0;
 
   void Awake() override;
+  void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
   Routine ArrangeCircle(Vector3 center);
@@ -58,6 +65,9 @@ class FormationManager : public Component {
   bool IsMember(const GameObject* enemy) const;
 
  private:
+  // Whether an enemy is fighting a soldier, or no soldier has landed to fight.
+  bool FightGoingOn() const;
+  SoldierController* NearestLandedSoldier(Vector3 from) const;
   // Releases formEnemies[0] into the fight (which takes it off the ring).
   void CallFirst();
   void CallSome();

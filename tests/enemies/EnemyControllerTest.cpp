@@ -114,6 +114,8 @@ TEST_F(EnemyControllerTest, SomethingOfOursAheadBendsTheRunToTheRight) {
 
 TEST_F(EnemyControllerTest, AChaseClosesToTheRangeAndStrikingKeepsTwoTenthsMore) {
   SoldierController& s = Soldier({0, 1, 34});
+  // A soldier holding its ground (it never steps in), so the enemy's range alone is measured.
+  s.closeInDis = 1e9f;
   enemy->SetAttackTarget(&s.transform());
   EXPECT_TRUE(enemy->fightedOnce);
   ASSERT_EQ(s.attackTargets.size(), 1u);

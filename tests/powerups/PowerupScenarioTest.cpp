@@ -120,8 +120,12 @@ TEST_F(PowerupScenario, TheGunSpendsItsPriceFiresWhileHeldHurtsWithTheUpgradedDa
   EXPECT_EQ(gun.bulletIndex, before + 1) << "the first shot leaves at once";
   EXPECT_GT(shake.trauma(), 0.1f);
   EXPECT_EQ(gun.crosshairRect->transform().position().x, onEnemy.x);
-  script.Wait(57);  // one second held in all
-  RunScript();
+  // One second held in all, the finger kept on the enemy while the camera follows the fight.
+  for (int i = 0; i < 57; ++i) {
+    script.MoveTo(ScreenOf(enemy.transform().position() + Vector3(0, 0.3f, 0)));
+    while (!script.Done()) Frame();
+  }
+  Frames(2);
   script.Release().Wait(30);
   RunScript();
   const int shots = gun.bulletIndex - before;
