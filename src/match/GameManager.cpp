@@ -6,7 +6,9 @@
 
 #include "board/CardManager.h"
 #include "enemies/VehicleSquad.h"
+#include "powerups/AirArrow.h"
 #include "powerups/AirStoneManager.h"
+#include "powerups/PlayerRocket.h"
 #include "army/SoldierController.h"
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
@@ -244,6 +246,9 @@ void GameManager::BattleBtn() {
   // Everything the wave will use is built by now; effects that have never played take their
   // particle buffers here rather than on their first play in the fight.
   for (ParticleSystem* ps : scene().FindObjectsOfType<ParticleSystem>(true)) ps->Reserve();
+  // So do the pools of the gun and the barrage, which would otherwise fill on their first use.
+  for (AirArrow* gun : scene().FindObjectsOfType<AirArrow>(true)) gun->FillPool();
+  for (PlayerRocket* battery : scene().FindObjectsOfType<PlayerRocket>(true)) battery->FillPool();
   if (currentLevel != 1) return;
   if (tutStep == 3) {
     tutStep = 4;

@@ -41,6 +41,12 @@ void AirArrow::Start() {
   StartCoroutine(CreateObjects());
 }
 
+void AirArrow::FillPool() {
+  bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
+  while (static_cast<int>(bullets.size()) < totalBullets && theObject)
+    bullets.push_back(Ref<GameObject>(scene().Instantiate(theObject)));
+}
+
 Routine AirArrow::CreateObjects() {
   // The damage is fixed for the level: the upgrades were applied when it was prepared.
   if (gameManager && forceType >= 1 &&

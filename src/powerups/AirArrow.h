@@ -47,6 +47,9 @@ class AirArrow : public Component {
   void Shoot();
   // Where the pointer aims: the first thing on shootMask under it, or far along its ray.
   static Vector3 AimPoint(const Camera& camera, Vector2 pointer, uint32_t mask);
+  // Builds the whole pool at once, so a wave that buys this never builds it mid-fight; the
+  // routine then finds nothing left to build.
+  void FillPool();
 
  private:
   Routine CreateObjects();

@@ -36,6 +36,12 @@ void PlayerRocket::Start() {
   StartCoroutine(CreateObjects());
 }
 
+void PlayerRocket::FillPool() {
+  bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
+  while (static_cast<int>(bullets.size()) < totalBullets && theObject)
+    bullets.push_back(Ref<GameObject>(scene().Instantiate(theObject)));
+}
+
 Routine PlayerRocket::CreateObjects() {
   bullets.reserve(static_cast<size_t>(totalBullets > 0 ? totalBullets : 0));
   while (static_cast<int>(bullets.size()) < totalBullets && theObject) {

@@ -38,4 +38,7 @@ class PlayerRocket : public Component {
   void ShootingState(bool state);
   void Shoot();
   Routine CreateObjects();
+  // Builds the whole pool at once, so a wave that buys this never builds it mid-fight; the
+  // routine then finds nothing left to build.
+  void FillPool();
 };

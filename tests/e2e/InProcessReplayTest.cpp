@@ -77,9 +77,10 @@ class InProcessReplay : public ::testing::Test {
       record.Append(Input::Capture());
       engine->Frame(kFrame);
       hashes.push_back(Hash());
+      // Seen at any frame: a quick win may already have left the battle by the last one.
+      GameManager* gm = engine->scene() ? engine->scene()->FindObjectOfType<GameManager>() : nullptr;
+      launched = launched || (gm && gm->oneLanded);
     }
-    GameManager* gm = engine->scene()->FindObjectOfType<GameManager>();
-    launched = gm && gm->oneLanded;
     return hashes;
   }
   // The record fed back into a fresh engine.
