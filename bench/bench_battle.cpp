@@ -38,11 +38,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "scene/BattleEffects.h"
 #include "scene/CardFactory.h"
-#include "scene/GameData.h"
-#include "scene/UnitSceneBuilder.h"
 #include "scene/EnemyDummy.h"
+#include "scene/GameData.h"
 #include "scene/Layers.h"
 #include "scene/SoldierTemplates.h"
+#include "scene/UnitSceneBuilder.h"
 
 namespace {
 
@@ -141,7 +141,8 @@ std::unique_ptr<Battle> MakeBattle(int soldierCount, int enemiesPerSoldier, bool
   if (cardUnits) {
     const std::vector<int> designs = ShooterDesigns(data);
     for (int n = 0; n < data.board.columns * data.board.rows; ++n) {
-      const Template card = CardFactory::PlacedCard(data, designs[n % designs.size()], {&gm, nullptr});
+      const Template card =
+          CardFactory::PlacedCard(data, designs[n % designs.size()], {&gm, nullptr});
       GameObject& c = scene.Instantiate(card, data.board.CellCenter(n) + Vector3(0, 0, kBoardAhead),
                                         Quaternion::identity());
       gm.currentCards.emplace_back(c);
@@ -201,8 +202,10 @@ void BM_BattleFrame(benchmark::State& state) {
     total += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const double physics = battle->clock.seconds;
-  state.counters["physics_ms"] = benchmark::Counter(physics * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["logic_ms"] = benchmark::Counter((total - physics) * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["physics_ms"] =
+      benchmark::Counter(physics * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["logic_ms"] =
+      benchmark::Counter((total - physics) * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["soldiers"] = soldiers;
   state.counters["enemies"] = enemies;
   state.counters["card_units"] = cardUnits ? 25 : 0;

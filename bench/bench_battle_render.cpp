@@ -173,10 +173,14 @@ void Run(benchmark::State& state, int w, int h) {
 
 // Frame time includes the frame's logic and physics (a fraction of a millisecond, see
 // bench_level); the render phase dominates.
-void BM_BattleRender(benchmark::State& state) { Run(state, kWidth, kHeight); }
+void BM_BattleRender(benchmark::State& state) {
+  Run(state, kWidth, kHeight);
+}
 BENCHMARK(BM_BattleRender)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
-void BM_BattleRenderCpuOnly(benchmark::State& state) { Run(state, 1, 1); }
+void BM_BattleRenderCpuOnly(benchmark::State& state) {
+  Run(state, 1, 1);
+}
 BENCHMARK(BM_BattleRenderCpuOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

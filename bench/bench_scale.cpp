@@ -45,14 +45,16 @@ nlohmann::json ReadJson(const fs::path& p) {
 }
 
 const nlohmann::json& Plan() {
-  static const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/scale.json");
+  static const nlohmann::json plan =
+      ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/scale.json");
   return plan;
 }
 
 // A copy of the game's data directory in which the plan's level design holds `enemies` enemies.
 std::string DataFor(int enemies) {
   const nlohmann::json& plan = Plan();
-  const fs::path dir = fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
+  const fs::path dir =
+      fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(GameData::DefaultDirectory()))
     if (e.path().extension() == ".json")

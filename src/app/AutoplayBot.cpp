@@ -15,8 +15,6 @@
 #include "meta/MenuController.h"
 #include "meta/UpgradePanel.h"
 #include "meta/UpgradeSlot.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -30,7 +28,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "scene/GameData.h"
 
@@ -883,7 +883,9 @@ namespace {
 constexpr int kMaxShopSteps = 400;
 constexpr int kMaxSkillRecentres = 40;
 
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool Shown(const Ref<GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
 
 bool RectInside(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&

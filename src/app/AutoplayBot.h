@@ -27,8 +27,8 @@ class MinePowerup;
 // - Menu: first spends what it has, as a player who wants a stronger army would: money on the
 //   cheapest upgrade of an unlocked card type (slot, UPGRADE, again while it stays the
 //   cheapest, the cross), until none is affordable; then gems on the next skill while they
-//   last. Then it presses PLAY; a panel lying over it (the new-card panel) is first closed with its own
-//   button, and another page is left for the home page.
+//   last. Then it presses PLAY; a panel lying over it (the new-card panel) is first closed with its
+//   own button, and another page is left for the home page.
 // - Match start: presses fast-forward (when asked to), and when the stored level is below the
 //   first level asked for, opens the hidden level chooser with five taps on the level badge,
 //   slides it to that level and presses GO.

@@ -114,7 +114,7 @@ bool InputRecording::CheckWritable(const std::string& path, std::string& error) 
     error = "cannot write the input record " + path + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
   if (!regular) {
@@ -205,7 +205,8 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
     std::string word, a, b, rest;
     fields >> word >> a;
     fields >> b;
-    if (word != key || tooLong) return fail(std::string("expected '") + key + "', found '" + shown() + "'");
+    if (word != key || tooLong)
+      return fail(std::string("expected '") + key + "', found '" + shown() + "'");
     long long x = 0, y = 0;
     const std::string k = key;
     if (k == "legion-input") {

@@ -13,7 +13,9 @@ namespace {
 // origin; ten kilometres out, an object has flown or fallen out of the world.
 constexpr float kWorldLimit = 10000.0f;
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+  return std::isfinite(v);
+}
 
 }  // namespace
 

@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
         Application::Quit();
         return;
       }
-      if (std::string problem; checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
+      if (std::string problem;
+          checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
         std::fprintf(stderr, "legion: frame %d: %s\n", frame, problem.c_str());
         worldBroken = true;
         Application::Quit();

@@ -12,7 +12,9 @@ void AreaDamager::OnEnable() {
   Invoke("DisableIt", kWindow);
 }
 
-void AreaDamager::DisableIt() { isDamaging = false; }
+void AreaDamager::DisableIt() {
+  isDamaging = false;
+}
 
 void AreaDamager::OnTriggerEnter(Collider& other) {
   if (!isDamaging || !other.gameObject().CompareTag("Enemy")) return;

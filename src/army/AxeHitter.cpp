@@ -6,7 +6,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
-void AxeHitter::OnEnable() { hitCount = 0; }
+void AxeHitter::OnEnable() {
+  hitCount = 0;
+}
 
 void AxeHitter::OnTriggerEnter(Collider& other) {
   if (hitCount > kMaxHitsPerSwing - 1) return;

@@ -4,7 +4,9 @@
 
 namespace {
 
-WeaponController* WeaponOf(const Ref<GameObject>& o) { return o ? o->GetComponent<WeaponController>() : nullptr; }
+WeaponController* WeaponOf(const Ref<GameObject>& o) {
+  return o ? o->GetComponent<WeaponController>() : nullptr;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "army/BulletControllerMG.h"
 
+#include "army/RoundRay.h"
 #include "effects/Enabler.h"
 #include "effects/ProjectileNeeds.h"
 #include "enemies/HealthControllerEnemy.h"
@@ -7,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "army/RoundRay.h"
 #include "platform/physics/Physics.h"
 
 // The carrier its pool arms sits on the round itself.
@@ -16,15 +16,18 @@ void BulletControllerMG::Awake() {
 }
 
 void BulletControllerMG::FixedUpdate() {
-  transform().SetPosition(transform().position() + transform().forward() * (bulletspeed * Time::deltaTime()));
-  if (!RoundRay(transform().position(), transform().forward(), rayDis * Time::timeScale(), layerMask,
-                bodyLayers, hit))
+  transform().SetPosition(transform().position() +
+                          transform().forward() * (bulletspeed * Time::deltaTime()));
+  if (!RoundRay(transform().position(), transform().forward(), rayDis * Time::timeScale(),
+                layerMask, bodyLayers, hit))
     return;
   if (hit.collider && hit.collider->gameObject().CompareTag("Enemy"))
     if (auto* enemy = hit.collider->gameObject().GetComponentInParent<HealthControllerEnemy>(true))
-      enemy->ReduceHealth(projectileNeeds ? projectileNeeds->damage : 0.0f, &transform(), false, false);
+      enemy->ReduceHealth(projectileNeeds ? projectileNeeds->damage : 0.0f, &transform(), false,
+                          false);
   if (hit.collider)
-    if (auto* prop = hit.collider->gameObject().GetComponentInParent<PropController>()) prop->ExplodeWithHit(&transform());
+    if (auto* prop = hit.collider->gameObject().GetComponentInParent<PropController>())
+      prop->ExplodeWithHit(&transform());
   if (hitEnabler) hitEnabler->EnableObject(hit.point, 0);
   gameObject().SetActive(false);
 }

@@ -1,5 +1,6 @@
 #include "army/BulletControllerPlayer.h"
 
+#include "army/RoundRay.h"
 #include "effects/Enabler.h"
 #include "effects/ProjectileNeeds.h"
 #include "enemies/HealthControllerEnemy.h"
@@ -8,7 +9,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "army/RoundRay.h"
 #include "platform/physics/Physics.h"
 
 void BulletControllerPlayer::OnEnable() {
@@ -21,7 +21,8 @@ void BulletControllerPlayer::Awake() {
 }
 
 void BulletControllerPlayer::FixedUpdate() {
-  transform().SetPosition(transform().position() + transform().forward() * (bulletspeed * Time::deltaTime()));
+  transform().SetPosition(transform().position() +
+                          transform().forward() * (bulletspeed * Time::deltaTime()));
   if (!RoundRay(transform().position(), transform().forward(), rayDis, layerMask, bodyLayers, hit))
     return;
   const float damage = projectileNeeds ? projectileNeeds->damage : 0.0f;
@@ -29,7 +30,8 @@ void BulletControllerPlayer::FixedUpdate() {
     if (auto* enemy = hit.collider->gameObject().GetComponentInParent<HealthControllerEnemy>(true))
       enemy->ReduceHealth(damage, &transform(), false, true);
   if (hit.collider)
-    if (auto* prop = hit.collider->gameObject().GetComponentInParent<PropController>()) prop->ExplodeWithHit(&transform());
+    if (auto* prop = hit.collider->gameObject().GetComponentInParent<PropController>())
+      prop->ExplodeWithHit(&transform());
   if (hitEnabler) hitEnabler->EnableObject(hit.point, hasAreaDamager ? damage : 0.0f);
   gameObject().SetActive(false);
 }

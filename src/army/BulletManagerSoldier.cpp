@@ -23,14 +23,16 @@ Routine BulletManagerSoldier::CreateBullets() {
   }
 }
 
-void BulletManagerSoldier::ShootWithTheDamage(Transform* peopleTarget, Transform* output, float theDamage) {
+void BulletManagerSoldier::ShootWithTheDamage(Transform* peopleTarget, Transform* output,
+                                              float theDamage) {
   // A pool still filling (or empty) has nothing to fire yet.
   if (totalBullets <= 0 || static_cast<int>(bullets.size()) < totalBullets) return;
   if (bulletIndex < 0 || bulletIndex >= totalBullets) bulletIndex = 0;
   if (GameObject* b = bullets[bulletIndex].get(); b && peopleTarget && output) {
     b->transform().SetPosition(output->position());
     bulletDir = peopleTarget->position() + Vector3::up() * offset - b->transform().position();
-    if (bulletDir.sqrMagnitude() >= 1e-10f) b->transform().SetRotation(Quaternion::LookRotation(bulletDir));
+    if (bulletDir.sqrMagnitude() >= 1e-10f)
+      b->transform().SetRotation(Quaternion::LookRotation(bulletDir));
     b->SetActive(true);
     if (auto* carrier = b->GetComponent<ProjectileNeeds>()) carrier->damage = theDamage;
   }
@@ -38,4 +40,6 @@ void BulletManagerSoldier::ShootWithTheDamage(Transform* peopleTarget, Transform
   if (bulletIndex > totalBullets - 1) bulletIndex = 0;
 }
 
-void BulletManagerSoldier::SetOffset(float theOffset) { offset = theOffset; }
+void BulletManagerSoldier::SetOffset(float theOffset) {
+  offset = theOffset;
+}

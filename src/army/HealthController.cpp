@@ -17,7 +17,9 @@ std::span<const Callable> HealthController::Callables() const {
   return table;
 }
 
-void HealthController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void HealthController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void HealthController::Update() {
   TurnBar(Time::deltaTime());
@@ -56,4 +58,6 @@ void HealthController::MatNormal() {
   SetMaterial(normalMat);
 }
 
-void HealthController::DeadMat() { SetMaterial(deadMat); }
+void HealthController::DeadMat() {
+  SetMaterial(deadMat);
+}

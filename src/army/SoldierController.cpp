@@ -32,17 +32,22 @@ HealthControllerEnemy* EnemyHealthOf(Transform& t) {
   return t.gameObject().GetComponentInParent<HealthControllerEnemy>(true);
 }
 
-bool IsZero(Vector3 v) { return v.sqrMagnitude() < 1e-10f; }
+bool IsZero(Vector3 v) {
+  return v.sqrMagnitude() < 1e-10f;
+}
 
 }  // namespace
 
 std::span<const Callable> SoldierController::Callables() const {
   // The animation sets call these at their impact frames.
-  static const Callable table[] = {
-      LEGION_CALLABLE(SoldierController, Hit),          LEGION_CALLABLE(SoldierController, Hit_Hammer),
-      LEGION_CALLABLE(SoldierController, SlashEffect),  LEGION_CALLABLE(SoldierController, SlashEffect2),
-      LEGION_CALLABLE(SoldierController, EnableAxeHitter), LEGION_CALLABLE(SoldierController, DisableAxehitter),
-      LEGION_CALLABLE(SoldierController, Shoot),        LEGION_CALLABLE(SoldierController, Move)};
+  static const Callable table[] = {LEGION_CALLABLE(SoldierController, Hit),
+                                   LEGION_CALLABLE(SoldierController, Hit_Hammer),
+                                   LEGION_CALLABLE(SoldierController, SlashEffect),
+                                   LEGION_CALLABLE(SoldierController, SlashEffect2),
+                                   LEGION_CALLABLE(SoldierController, EnableAxeHitter),
+                                   LEGION_CALLABLE(SoldierController, DisableAxehitter),
+                                   LEGION_CALLABLE(SoldierController, Shoot),
+                                   LEGION_CALLABLE(SoldierController, Move)};
   return table;
 }
 
@@ -55,14 +60,17 @@ void SoldierController::Awake() {
   attackTargets.reserve(kReservedTargets);
 }
 
-Collider* SoldierController::OwnCollider() const { return GetComponent<Collider>(); }
+Collider* SoldierController::OwnCollider() const {
+  return GetComponent<Collider>();
+}
 
 Transform* SoldierController::FirstTarget() const {
   return attackTargets.empty() ? nullptr : attackTargets.front().get();
 }
 
 float SoldierController::TypeDamage() const {
-  if (!gameManager || armyType < 1 || armyType > static_cast<int>(gameManager->cardDamages.size())) return 0;
+  if (!gameManager || armyType < 1 || armyType > static_cast<int>(gameManager->cardDamages.size()))
+    return 0;
   return gameManager->cardDamages[armyType - 1];
 }
 
@@ -107,8 +115,8 @@ void SoldierController::Fight() {
   Vector3 d = first->position() - position;
   d.y = 0;
   if (!IsZero(d))
-    transform().SetRotation(
-        Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(d), Time::deltaTime() * turnSpeed));
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(d),
+                                              Time::deltaTime() * turnSpeed));
 }
 
 void SoldierController::FlightPose() {
@@ -126,7 +134,8 @@ void SoldierController::FlightPose() {
     transform().SetRotation(Quaternion::Slerp(transform().rotation(), upright, k));
     return;
   }
-  transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::Euler(90, yaw, 0), k));
+  transform().SetRotation(
+      Quaternion::Slerp(transform().rotation(), Quaternion::Euler(90, yaw, 0), k));
   CheckClosingToGround();
 }
 
@@ -155,13 +164,15 @@ void SoldierController::TakeUpType() {
   if (armyType == swordShieldArmyType && healthController) healthController->hasDodge = true;
   if (armyType == arrowArmyType) attackDis *= 4;
   // A spear thrust and an arrow land from the soldier's whole reach; a hand weapon's only close by.
-  closeInDis = armyType == spearArmyType || armyType == arrowArmyType ? attackDis : kMeleeStrikeReach;
+  closeInDis =
+      armyType == spearArmyType || armyType == arrowArmyType ? attackDis : kMeleeStrikeReach;
 }
 
 Routine SoldierController::AppearTheWeaponIE() {
   if (GameObject* held = At(weapons, armyType - 1)) held->SetActive(true);
   if (appearWeaponEnabler)
-    if (Transform* mount = At(weaponParents, 0)) appearWeaponEnabler->EnableObject(mount->position(), 0);
+    if (Transform* mount = At(weaponParents, 0))
+      appearWeaponEnabler->EnableObject(mount->position(), 0);
   TakeUpType();
   co_await Seconds{0.3f};
   if (thisAnimator) thisAnimator->SetTrigger("idle");
@@ -176,7 +187,8 @@ Routine SoldierController::AppearTheWeaponIE() {
 void SoldierController::AppearExtraWeapon(int extraWeaponIndex, int whichParent) {
   if (GameObject* extra = At(extraWeapons, extraWeaponIndex)) extra->SetActive(true);
   if (appearWeaponEnabler)
-    if (Transform* mount = At(weaponParents, whichParent)) appearWeaponEnabler->EnableObject(mount->position(), 0);
+    if (Transform* mount = At(weaponParents, whichParent))
+      appearWeaponEnabler->EnableObject(mount->position(), 0);
 }
 
 // ---------------------------------------------------------------- into the bucket
@@ -186,23 +198,26 @@ void SoldierController::WalkStep(Vector3 goal) {
   transform().Translate(transform().forward() * (speed * speedFactor * dt));
   const Vector3 toGoal = goal - transform().position();
   if (!IsZero(toGoal))
-    transform().SetRotation(
-        Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(toGoal), dt * turnSpeed * 2));
+    transform().SetRotation(Quaternion::Slerp(
+        transform().rotation(), Quaternion::LookRotation(toGoal), dt * turnSpeed * 2));
 }
 
 Routine SoldierController::MoveToBucket() {
   if (thisAnimator) thisAnimator->SetBool("isRunning", true);
   // A short step toward the middle first, so the row does not walk through the board.
   const Vector3 start = transform().position();
-  const Vector3 aside(start.x > 0 ? start.x - kFirstStepAside : start.x + kFirstStepAside, start.y, 1);
+  const Vector3 aside(start.x > 0 ? start.x - kFirstStepAside : start.x + kFirstStepAside, start.y,
+                      1);
   while (Vector3::Distance(transform().position(), aside) > disToTarget) {
     WalkStep(aside);
     co_await NextFrame{};
   }
   Vector3 seat = transform().position();
   if (gameManager)
-    if (GameObject* place = At(gameManager->bucketPlaces, bucketPlaceIndex)) seat = place->transform().position();
-  while (bucketTop && Vector3::Distance(transform().position(), bucketTop->position()) > disToTarget) {
+    if (GameObject* place = At(gameManager->bucketPlaces, bucketPlaceIndex))
+      seat = place->transform().position();
+  while (bucketTop &&
+         Vector3::Distance(transform().position(), bucketTop->position()) > disToTarget) {
     WalkStep(bucketTop->position());
     co_await NextFrame{};
   }
@@ -219,8 +234,8 @@ Routine SoldierController::MoveToBucket() {
   // Settles upright, facing the battlefield.
   float timer = 0;
   while (timer < kSeatTime) {
-    transform().SetRotation(
-        Quaternion::Slerp(transform().rotation(), Quaternion::identity(), Time::deltaTime() * turnSpeed));
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::identity(),
+                                              Time::deltaTime() * turnSpeed));
     timer += Time::deltaTime();
     co_await NextFrame{};
   }
@@ -329,7 +344,8 @@ void SoldierController::Shoot() {
   Transform* first = FirstTarget();
   if (!first || !bulletManagerSoldier) return;
   PlayBlowSound();
-  bulletManagerSoldier->ShootWithTheDamage(first, arrowOutput.get(), TypeDamage() * static_cast<float>(armyLevel));
+  bulletManagerSoldier->ShootWithTheDamage(first, arrowOutput.get(),
+                                           TypeDamage() * static_cast<float>(armyLevel));
 }
 
 bool SoldierController::StrikesMe(Transform& enemy, float distance) const {
@@ -344,7 +360,8 @@ void SoldierController::Move() {
   if (!first) return;
   const Vector3 d = first->position() - transform().position();
   if (!IsZero(d))
-    transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(d), dt * turnSpeed));
+    transform().SetRotation(
+        Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(d), dt * turnSpeed));
 }
 
 void SoldierController::PlayBlowSound() {

@@ -4,9 +4,13 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
-void SoldierSensor::Awake() { thisCollider = GetComponent<Collider>(); }
+void SoldierSensor::Awake() {
+  thisCollider = GetComponent<Collider>();
+}
 
-void SoldierSensor::OnEnable() { StartCoroutine(GrowIE()); }
+void SoldierSensor::OnEnable() {
+  StartCoroutine(GrowIE());
+}
 
 Routine SoldierSensor::GrowIE() {
   transform().SetLocalScale(Vector3::zero());

@@ -8,7 +8,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-void WeaponController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void WeaponController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void WeaponController::Start() {
   if (itsExtra) return;
@@ -27,7 +29,8 @@ void WeaponController::Move(bool extra) {
   } else {
     soldierTarget = nullptr;
     if (gameManager)
-      if (GameObject* soldier = gameManager->FreeSoldier()) soldierTarget = soldier->GetComponent<SoldierController>();
+      if (GameObject* soldier = gameManager->FreeSoldier())
+        soldierTarget = soldier->GetComponent<SoldierController>();
     if (soldierTarget) {
       soldierTarget->armyLevel = weaponLevel;
       soldierTarget->GrabTheWeapon();
@@ -51,8 +54,8 @@ Routine WeaponController::MoveIE() {
       const float dt = Time::deltaTime();
       transform().SetPosition(
           Vector3::Lerp(transform().position(), mount.position(), Mathf::Clamp01(dt * moveSpeed)));
-      transform().SetRotation(
-          Quaternion::Slerp(transform().rotation(), mount.rotation() * kMountOffset, dt * rotSpeed));
+      transform().SetRotation(Quaternion::Slerp(transform().rotation(),
+                                                mount.rotation() * kMountOffset, dt * rotSpeed));
       co_await NextFrame{};
       continue;
     }
@@ -66,4 +69,6 @@ Routine WeaponController::MoveIE() {
   }
 }
 
-void WeaponController::GetBack() { transform().SetPositionAndRotation(firstPos, firstRot); }
+void WeaponController::GetBack() {
+  transform().SetPositionAndRotation(firstPos, firstRot);
+}

@@ -2,7 +2,9 @@
 
 #include "platform/core/GameObject.h"
 
-void DisableIt::DisableThis() { gameObject().SetActive(false); }
+void DisableIt::DisableThis() {
+  gameObject().SetActive(false);
+}
 
 std::span<const Callable> DisableIt::Callables() const {
   static const Callable table[] = {LEGION_CALLABLE(DisableIt, DisableThis)};

@@ -39,7 +39,8 @@ void Enabler::EnableObject(Vector3 appearPlace, float damage) {
     copy->SetActive(true);
     copy->transform().SetPosition(appearPlace + offset);
     if (damage > 0)
-      if (auto* carrier = copy->GetComponentInChildren<ProjectileNeeds>(true)) carrier->damage = damage;
+      if (auto* carrier = copy->GetComponentInChildren<ProjectileNeeds>(true))
+        carrier->damage = damage;
   }
   index = index + 1;
   if (index > totalObject - 1) index = 0;

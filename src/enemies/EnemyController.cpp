@@ -21,7 +21,8 @@ constexpr float kZeroDirection = 1e-10f;
 }
 
 std::span<const Callable> EnemyController::Callables() const {
-  static const Callable table[] = {LEGION_CALLABLE(EnemyController, Hit), LEGION_CALLABLE(EnemyController, SlashEffect),
+  static const Callable table[] = {LEGION_CALLABLE(EnemyController, Hit),
+                                   LEGION_CALLABLE(EnemyController, SlashEffect),
                                    LEGION_CALLABLE(EnemyController, BackToFirstPos)};
   return table;
 }
@@ -47,7 +48,8 @@ void EnemyController::SetTrigger(const char* name) {
 }
 
 void EnemyController::TurnTowards(Quaternion goal, float factor) {
-  transform().SetRotation(Quaternion::Slerp(transform().rotation(), goal, std::clamp(factor, 0.0f, 1.0f)));
+  transform().SetRotation(
+      Quaternion::Slerp(transform().rotation(), goal, std::clamp(factor, 0.0f, 1.0f)));
 }
 
 void EnemyController::TurnTowardsDirection(Vector3 direction, float factor) {
@@ -146,16 +148,18 @@ void EnemyController::SensorState(bool state) {
   if (FormationManager* formation = formationManager.get()) {
     formation->freeFormedPoints.push_back(formedPoint);
     auto& ring = formation->formEnemies;
-    ring.erase(std::remove_if(ring.begin(), ring.end(),
-                              [this](const Ref<GameObject>& m) { return m.get() == &gameObject(); }),
-               ring.end());
+    ring.erase(
+        std::remove_if(ring.begin(), ring.end(),
+                       [this](const Ref<GameObject>& m) { return m.get() == &gameObject(); }),
+        ring.end());
   }
   formedOnce = true;
 }
 
 void EnemyController::SetAttackTarget(Transform* theTarget) {
   if (!theTarget) return;
-  if (auto* soldier = theTarget->GetComponent<SoldierController>()) soldier->SetAttackTarget(&transform());
+  if (auto* soldier = theTarget->GetComponent<SoldierController>())
+    soldier->SetAttackTarget(&transform());
   attackTarget = theTarget;
   fightedOnce = true;
 }
@@ -174,10 +178,12 @@ Routine EnemyController::BackToFirstPosIE() {
   // The enemy's parent is its slot, so its local position is how far it still has to go.
   while (transform().localPosition().magnitude() > kSlotArriveDistance) {
     const float dt = Time::deltaTime();
-    transform().SetPosition(transform().position() + transform().forward() * (moveSpeed1 * kWalkBackFactor * dt));
+    transform().SetPosition(transform().position() +
+                            transform().forward() * (moveSpeed1 * kWalkBackFactor * dt));
     const Vector3 home = -transform().localPosition();
     if (home.sqrMagnitude() >= kZeroDirection)
-      transform().SetLocalRotation(Quaternion::Slerp(transform().localRotation(), Quaternion::LookRotation(home),
+      transform().SetLocalRotation(Quaternion::Slerp(transform().localRotation(),
+                                                     Quaternion::LookRotation(home),
                                                      std::clamp(dt * turnSpeed * 5, 0.0f, 1.0f)));
     // A soldier caught on the way: the chase takes over from here.
     if (attackTarget) co_return;
@@ -201,7 +207,8 @@ void EnemyController::Hit() {
   Transform* target = attackTarget.get();
   if (!target) return;
   if (audioSource && hitSound) audioSource->PlayOneShot(hitSound);
-  if (auto* health = target->GetComponent<HealthController>()) health->ReduceHealth(kStrikeDamage, &transform(), false);
+  if (auto* health = target->GetComponent<HealthController>())
+    health->ReduceHealth(kStrikeDamage, &transform(), false);
 }
 
 void EnemyController::SlashEffect() {

@@ -5,7 +5,9 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
-void EnemySensor::OnEnable() { ColliderState(true); }
+void EnemySensor::OnEnable() {
+  ColliderState(true);
+}
 
 void EnemySensor::ColliderState(bool state) {
   if (thisCollider) thisCollider->SetEnabled(state);

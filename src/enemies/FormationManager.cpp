@@ -29,7 +29,8 @@ void FormationManager::Update() {
   // ring sends the next, and with no ring the enemy nearest the soldiers comes.
   bool sent = false;
   for (const Ref<GameObject>& e : gameManager->currentEnemies) {
-    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    EnemyController* enemy =
+        e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
     if (!enemy || !enemy->sensor || !enemy->sensor->gameObject().activeSelf()) continue;
     if (SoldierController* soldier = NearestLandedSoldier(e->transform().position())) {
       enemy->SetAttackTarget(&soldier->transform());
@@ -39,9 +40,10 @@ void FormationManager::Update() {
     }
   }
   if (sent) return;
-  const bool ringHasSome = std::any_of(formEnemies.begin(), formEnemies.end(), [](const Ref<GameObject>& m) {
-    return m && m->CompareTag("Enemy") && m->GetComponent<EnemyController>();
-  });
+  const bool ringHasSome =
+      std::any_of(formEnemies.begin(), formEnemies.end(), [](const Ref<GameObject>& m) {
+        return m && m->CompareTag("Enemy") && m->GetComponent<EnemyController>();
+      });
   if (ringHasSome) {
     CallAnEnemy();
     return;
@@ -52,7 +54,8 @@ void FormationManager::Update() {
   SoldierController* itsSoldier = nullptr;
   float best = 0;
   for (const Ref<GameObject>& e : gameManager->currentEnemies) {
-    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    EnemyController* enemy =
+        e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
     if (!enemy) continue;
     SoldierController* soldier = NearestLandedSoldier(e->transform().position());
     const float d = Vector3::Distance(soldier->transform().position(), e->transform().position());
@@ -68,7 +71,8 @@ void FormationManager::Update() {
 bool FormationManager::FightGoingOn() const {
   if (!NearestLandedSoldier(Vector3::zero())) return true;  // nobody to send an enemy against yet
   for (const Ref<GameObject>& e : gameManager->currentEnemies) {
-    const EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    const EnemyController* enemy =
+        e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
     if (enemy && enemy->attackTarget) return true;
   }
   return false;
@@ -78,7 +82,8 @@ SoldierController* FormationManager::NearestLandedSoldier(Vector3 from) const {
   SoldierController* best = nullptr;
   float bestDistance = 0;
   for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
-    SoldierController* soldier = s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
+    SoldierController* soldier =
+        s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
     if (!soldier || !soldier->landed) continue;
     const float d = Vector3::Distance(s->transform().position(), from);
     if (!best || d < bestDistance) {
@@ -93,7 +98,8 @@ std::vector<Vector3> FormationManager::RingPoints(Vector3 center, float radius, 
   std::vector<Vector3> points;
   points.reserve(n > 0 ? n : 0);
   for (int i = 0; i < n; ++i) {
-    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+    const float a =
+        2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
     points.emplace_back(std::cos(a) * radius + center.x, center.y, std::sin(a) * radius + center.z);
   }
   return points;
@@ -136,7 +142,8 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
   if (static_cast<int>(formEnemies.size()) < minCircle && gameManager) {
     if (static_cast<int>(gameManager->currentEnemies.size()) >= minCircle) {
       int added = 0;
-      for (size_t i = 0; added < minCircle && gameManager && i < gameManager->currentEnemies.size(); ++i) {
+      for (size_t i = 0; added < minCircle && gameManager && i < gameManager->currentEnemies.size();
+           ++i) {
         GameObject* enemy = gameManager->currentEnemies[i].get();
         if (!enemy || IsMember(enemy) || !enemy->GetComponent<EnemyController>()) continue;
         formEnemies.emplace_back(enemy);
@@ -157,7 +164,8 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
     if (!member) continue;
     const int pick = NearestPoint(points, member->transform().position());
     if (pick < 0) break;
-    if (auto* enemy = member->GetComponent<EnemyController>()) enemy->MoveToGetFormed(points[pick], center);
+    if (auto* enemy = member->GetComponent<EnemyController>())
+      enemy->MoveToGetFormed(points[pick], center);
     points.erase(points.begin() + pick);
   }
 

@@ -13,14 +13,17 @@
 #include "platform/ui/Image.h"
 
 std::span<const Callable> HealthControllerEnemy::Callables() const {
-  static const Callable table[] = {
-      LEGION_CALLABLE(HealthControllerEnemy, BackToIdle), LEGION_CALLABLE(HealthControllerEnemy, MatNormal),
-      LEGION_CALLABLE(HealthControllerEnemy, MatWhite), LEGION_CALLABLE(HealthControllerEnemy, DeadMat),
-      LEGION_CALLABLE(HealthControllerEnemy, Stun)};
+  static const Callable table[] = {LEGION_CALLABLE(HealthControllerEnemy, BackToIdle),
+                                   LEGION_CALLABLE(HealthControllerEnemy, MatNormal),
+                                   LEGION_CALLABLE(HealthControllerEnemy, MatWhite),
+                                   LEGION_CALLABLE(HealthControllerEnemy, DeadMat),
+                                   LEGION_CALLABLE(HealthControllerEnemy, Stun)};
   return table;
 }
 
-void HealthControllerEnemy::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void HealthControllerEnemy::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void HealthControllerEnemy::Start() {
   // From level 4 on every level adds 80; a level that follows a loss weakens every enemy.
@@ -41,7 +44,8 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   if (isDead) return;
   currentHealth -= damage;
   if (healthLine && maxHealth != 0) healthLine->SetFillAmount(currentHealth / maxHealth);
-  if (damage < kNoNumberDamage && damageEnabler) damageEnabler->EnableObject(transform(), damage, damageOffset);
+  if (damage < kNoNumberDamage && damageEnabler)
+    damageEnabler->EnableObject(transform(), damage, damageOffset);
   if (bloodEnabler) bloodEnabler->EnableObject(transform().position(), 0);
   if (currentHealth > 0) {
     if (healthCanvas && !healthCanvas->activeSelf()) {
@@ -91,4 +95,6 @@ void HealthControllerEnemy::MatNormal() {
   SetMaterial(normalMat);
 }
 
-void HealthControllerEnemy::DeadMat() { SetMaterial(deadMat); }
+void HealthControllerEnemy::DeadMat() {
+  SetMaterial(deadMat);
+}

@@ -3,7 +3,9 @@
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
 
-void CamCam::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void CamCam::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void CamCam::Start() {
   if (!gameManager || !cameraHolder || !cameraStatesParent) return;
@@ -15,4 +17,6 @@ void CamCam::Start() {
   targetLocalZ = transform().localPosition().z;
 }
 
-void CamCam::MovingState(bool state) { isMoving = state; }
+void CamCam::MovingState(bool state) {
+  isMoving = state;
+}

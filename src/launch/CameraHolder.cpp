@@ -17,7 +17,8 @@ void CameraHolder::FixedUpdate() {
     if (theBall->velocity().y >= 0) {
       // Rising: below and behind, turning to keep the ball in view.
       currentOffset = offsetUpward;
-      rig.SetRotation(Quaternion::Slerp(rig.rotation(), Quaternion::LookRotation(toTarget), dt * rotSpeed2));
+      rig.SetRotation(
+          Quaternion::Slerp(rig.rotation(), Quaternion::LookRotation(toTarget), dt * rotSpeed2));
     } else {
       // Falling: above and behind, locked on.
       currentOffset = offsetDownward;
@@ -36,7 +37,8 @@ void CameraHolder::FixedUpdate() {
     return;
   }
   if (!followSoldiers) {
-    rig.SetPosition(Vector3::Lerp(rig.position(), gatePos - Vector3(0, kSinkDepth, 0), Mathf::Clamp01(dt * moveSpeed2)));
+    rig.SetPosition(Vector3::Lerp(rig.position(), gatePos - Vector3(0, kSinkDepth, 0),
+                                  Mathf::Clamp01(dt * moveSpeed2)));
     followDelta += dt;
     if (followDelta > kSinkTime) followSoldiers = true;
     return;
@@ -61,8 +63,10 @@ void CameraHolder::FollowSoldiers() {
   const float dt = Time::deltaTime();
   const Vector3 average = sum / static_cast<float>(count);
   Transform& rig = transform();
-  rig.SetPosition(Vector3::Lerp(rig.position(), average + landOffset, Mathf::Clamp01(dt * moveSpeed1 * 0.5f)));
-  rig.SetRotation(Quaternion::Slerp(rig.rotation(), Quaternion::Euler(kBattlePitch, 0, 0), dt * rotSpeed1));
+  rig.SetPosition(
+      Vector3::Lerp(rig.position(), average + landOffset, Mathf::Clamp01(dt * moveSpeed1 * 0.5f)));
+  rig.SetRotation(
+      Quaternion::Slerp(rig.rotation(), Quaternion::Euler(kBattlePitch, 0, 0), dt * rotSpeed1));
 }
 
 Routine CameraHolder::GoToBucketView() {

@@ -3,7 +3,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 
-void CameraTarget::Awake() { firstPos = transform().localPosition(); }
+void CameraTarget::Awake() {
+  firstPos = transform().localPosition();
+}
 
 void CameraTarget::BackToBucket() {
   if (auto* rb = GetComponent<Rigidbody>()) rb->isKinematic = true;

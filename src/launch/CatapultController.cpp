@@ -11,7 +11,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 
-void CatapultController::Start() { threw = true; }
+void CatapultController::Start() {
+  threw = true;
+}
 
 void CatapultController::Update() {
   if (!threw) Aiming();
@@ -32,8 +34,8 @@ void CatapultController::Aiming() {
   }
   if (Input::GetMouseButtonUp(0)) LaunchBtn();
   if (bucketT)
-    bucketT->SetLocalRotation(Quaternion::Slerp(bucketT->localRotation(), Quaternion::Euler(0, mouseX, -mouseY),
-                                                dt * rotationSpeed));
+    bucketT->SetLocalRotation(Quaternion::Slerp(
+        bucketT->localRotation(), Quaternion::Euler(0, mouseX, -mouseY), dt * rotationSpeed));
   AimingCircle();
 }
 
@@ -44,7 +46,8 @@ void CatapultController::AimingCircle() {
   // The square aim range maps into the round circle.
   if (p.magnitude() > 1) p = p.normalized();
   if (aimingPoint)
-    aimingPoint->SetAnchoredPosition(Vector2::Lerp(aimingPoint->anchoredPosition(), p * circleRadius,
+    aimingPoint->SetAnchoredPosition(Vector2::Lerp(aimingPoint->anchoredPosition(),
+                                                   p * circleRadius,
                                                    Mathf::Clamp01(Time::deltaTime() * kDotRate)));
 }
 
@@ -79,7 +82,8 @@ Routine CatapultController::BucketProcess() {
   const Quaternion target = Quaternion::Euler(0, q.y, kSwingAngle);
   while (bucketT) {
     if (Quaternion::Angle(bucketT->localRotation(), target) <= kSwingDoneAngle) co_return;
-    bucketT->SetLocalRotation(Quaternion::Slerp(bucketT->localRotation(), target, Time::deltaTime() * kSwingRate));
+    bucketT->SetLocalRotation(
+        Quaternion::Slerp(bucketT->localRotation(), target, Time::deltaTime() * kSwingRate));
     if (!released && Quaternion::Angle(bucketT->localRotation(), target) < kReleaseAngle) {
       released = true;
       ThrowProcess();

@@ -16,7 +16,8 @@ void JoystickManager::ShowBase(bool state) {
 
 void JoystickManager::Update() {
   // A finger on a button belongs to the button.
-  if (EventSystem* events = EventSystem::current(); events && events->currentSelectedGameObject()) return;
+  if (EventSystem* events = EventSystem::current(); events && events->currentSelectedGameObject())
+    return;
   const Vector2 pointer = Input::mousePosition();
   if (Input::GetMouseButtonDown(0)) {
     const Vector3 at(pointer.x, pointer.y, transform().position().z);

@@ -4,25 +4,22 @@
 #include <charconv>
 #include <climits>
 
-#include "board/CardManager.h"
-#include "enemies/VehicleSquad.h"
-#include "powerups/AirArrow.h"
-#include "powerups/AirStoneManager.h"
-#include "powerups/PlayerRocket.h"
 #include "army/SoldierController.h"
-#include "launch/CameraHolder.h"
-#include "launch/CatapultController.h"
-#include "platform/anim/Animator.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "effects/AppearController.h"
 #include "board/CardController.h"
+#include "board/CardManager.h"
+#include "effects/AppearController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/FormationManager.h"
+#include "enemies/VehicleSquad.h"
+#include "launch/CameraHolder.h"
+#include "launch/CatapultController.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -32,7 +29,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "powerups/AirArrow.h"
 #include "powerups/AirStoneManager.h"
+#include "powerups/PlayerRocket.h"
 
 namespace {
 
@@ -121,7 +120,8 @@ void GameManager::ChangeCoin(int changeAmount) {
   coinCount += changeAmount;
   Write(coinCountText, std::to_string(coinCount));
   if (audioSource && changeAmount != 0)
-    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound) audioSource->PlayOneShot(clip);
+    if (const auto& clip = changeAmount > 0 ? coinSound : spendSound)
+      audioSource->PlayOneShot(clip);
 }
 
 void GameManager::PlayBtn() {
@@ -210,7 +210,8 @@ Routine GameManager::MoveBottomStuff(float offset, float delay) {
       t += Time::deltaTime();
       const float k = Mathf::Clamp01(t / kBottomPanelSlideTime);
       // The last step lands on the target itself, not on a rounded sum near it.
-      if (bottomPanel) bottomPanel->SetAnchoredPosition(k >= 1 ? target : start + (target - start) * k);
+      if (bottomPanel)
+        bottomPanel->SetAnchoredPosition(k >= 1 ? target : start + (target - start) * k);
       co_await NextFrame{};
     }
   }
@@ -271,7 +272,9 @@ void GameManager::BattleState(bool state) {
   if (state) readyForBattle = true;
 }
 
-void GameManager::UIblockerInGameState(bool state) { Show(uiBlockerInGame, state); }
+void GameManager::UIblockerInGameState(bool state) {
+  Show(uiBlockerInGame, state);
+}
 
 void GameManager::EnableWarning(int warningIndex) {
   if (const Ref<GameObject>* w = At(warnings, warningIndex)) Show(*w, true);
@@ -300,7 +303,9 @@ void GameManager::EquipPowerupCardTut() {
   Show(uiBlocker, false);
 }
 
-void GameManager::FastForwardBtn() { SetTimeScale(Time::timeScale() == 1.0f ? 2.0f : 1.0f); }
+void GameManager::FastForwardBtn() {
+  SetTimeScale(Time::timeScale() == 1.0f ? 2.0f : 1.0f);
+}
 
 void GameManager::SettingBtn() {
   if (!gameIsPaused) {
@@ -317,7 +322,9 @@ void GameManager::SettingBtn() {
   }
 }
 
-void GameManager::HomeBtn() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex()); }
+void GameManager::HomeBtn() {
+  SceneManager::LoadScene(SceneManager::ActiveSceneIndex());
+}
 
 void GameManager::HiddenBtn() {
   hiddenTap += 1;
@@ -349,7 +356,8 @@ void GameManager::MakeFreeSoldiers(int n, bool firstMake) {
     if (!recipe || !place) continue;
     GameObject& soldier =
         scene().Instantiate(recipe, place->transform().position(), place->transform().rotation());
-    if (auto* controller = soldier.GetComponent<SoldierController>()) controller->bucketPlaceIndex = i;
+    if (auto* controller = soldier.GetComponent<SoldierController>())
+      controller->bucketPlaceIndex = i;
     // The soldiers a refill replaces are on the battlefield; they are left alone.
     if (firstMake || i >= static_cast<int>(freeSoldiers.size()))
       freeSoldiers.emplace_back(soldier);
@@ -361,7 +369,8 @@ void GameManager::MakeFreeSoldiers(int n, bool firstMake) {
 
 GameObject* GameManager::FreeSoldier() {
   // More main weapons than waiting places arm nobody: the card designs must not allow it.
-  if (freeSoldierNumber < 0 || freeSoldierNumber >= static_cast<int>(freeSoldiers.size())) return nullptr;
+  if (freeSoldierNumber < 0 || freeSoldierNumber >= static_cast<int>(freeSoldiers.size()))
+    return nullptr;
   return freeSoldiers[freeSoldierNumber++].get();
 }
 
@@ -371,7 +380,8 @@ Routine GameManager::WaitForFillingBucket() {
   while (bucketNeedCount > 0) co_await NextFrame{};
   if (cameraHolder) cameraHolder->StartCoroutine(cameraHolder->GoToBucketView());
   if (catapultController)
-    if (auto* animator = catapultController->GetComponent<Animator>()) animator->SetBool("Active", true);
+    if (auto* animator = catapultController->GetComponent<Animator>())
+      animator->SetBool("Active", true);
 }
 
 void GameManager::DirtLandEffect(Vector3 pos) {
@@ -383,13 +393,16 @@ void GameManager::DirtLandEffect(Vector3 pos) {
   oneLanded = true;
   if (formationManager) formationManager->StartCoroutine(formationManager->ArrangeCircle(pos));
   if (currentLevel >= 2 && airArrowBtn)
-    if (auto* appear = airArrowBtn->GetComponentInParent<AppearController>(true)) appear->AppearState(true);
+    if (auto* appear = airArrowBtn->GetComponentInParent<AppearController>(true))
+      appear->AppearState(true);
   if (currentLevel > 3 && airStoneBtn)
-    if (auto* appear = airStoneBtn->GetComponentInParent<AppearController>(true)) appear->AppearState(true);
+    if (auto* appear = airStoneBtn->GetComponentInParent<AppearController>(true))
+      appear->AppearState(true);
 }
 
 void GameManager::CheckRemainSoldiers(GameObject* deadSoldier) {
-  std::erase_if(currentSoldiers, [deadSoldier](const Ref<GameObject>& s) { return s.get() == deadSoldier; });
+  std::erase_if(currentSoldiers,
+                [deadSoldier](const Ref<GameObject>& s) { return s.get() == deadSoldier; });
   // Any death that leaves nobody on the field ends the wave, listed or not.
   if (!currentSoldiers.empty()) return;
   if (cameraHolder && cameraHolder->gameObject().activeInHierarchy())
@@ -496,10 +509,12 @@ Routine GameManager::FormTheEnemy() {
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
   for (const Ref<Transform>& slot : slots) {
     if (!slot || templates == 0) break;
-    const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+    const Template& recipe =
+        allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
     whichEnemy = whichEnemy == 1 ? 0 : 1;
     if (recipe) {
-      GameObject& enemy = scene().Instantiate(recipe, slot->position(), Quaternion::Euler(0, 180, 0));
+      GameObject& enemy =
+          scene().Instantiate(recipe, slot->position(), Quaternion::Euler(0, 180, 0));
       enemy.transform().SetParent(slot.get(), true);
       enemy.SetName("Enemy" + std::to_string(enemyNumber));
       currentEnemies.emplace_back(enemy);
@@ -521,8 +536,10 @@ void GameManager::SummonNewEnemy(Vector3 centerOfCircle) {
   if (!freeSlot) return;
   const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
   if (!recipe) return;
-  const Vector3 position = newEnemyPlace ? newEnemyPlace->transform().position() : freeSlot->position();
-  const Quaternion rotation = newEnemyPlace ? newEnemyPlace->transform().rotation() : freeSlot->rotation();
+  const Vector3 position =
+      newEnemyPlace ? newEnemyPlace->transform().position() : freeSlot->position();
+  const Quaternion rotation =
+      newEnemyPlace ? newEnemyPlace->transform().rotation() : freeSlot->rotation();
   GameObject& enemy = scene().Instantiate(recipe, position, rotation);
   whichEnemy = whichEnemy == 1 ? 0 : 1;
   currentEnemies.emplace_back(enemy);
@@ -550,7 +567,8 @@ void GameManager::CallEnemies() {
 void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
   // Deaths after the level is decided change nothing.
   if (!gameIsRunning) return;
-  std::erase_if(currentEnemies, [theEnemy](const Ref<GameObject>& e) { return e.get() == theEnemy; });
+  std::erase_if(currentEnemies,
+                [theEnemy](const Ref<GameObject>& e) { return e.get() == theEnemy; });
   if (calling && formationManager) formationManager->CallAnEnemy();
   totalEnemiesCount -= 1;
   Write(enemyCountText, std::to_string(totalEnemiesCount));

@@ -38,5 +38,9 @@ void AudioManager::SFXState(bool state) {
   PlayerPrefs::Save();
 }
 
-bool AudioManager::musicOn() const { return !musicOffIcon || !musicOffIcon->activeSelf(); }
-bool AudioManager::sfxOn() const { return !SFXOffIcon || !SFXOffIcon->activeSelf(); }
+bool AudioManager::musicOn() const {
+  return !musicOffIcon || !musicOffIcon->activeSelf();
+}
+bool AudioManager::sfxOn() const {
+  return !SFXOffIcon || !SFXOffIcon->activeSelf();
+}

@@ -20,14 +20,17 @@ void InfoPanel::Awake() {
   panelIndex = cardTypeIndex >= 0 ? cardTypeIndex : transform().GetSiblingIndex();
 }
 
-void InfoPanel::Start() { UpdateStats(); }
+void InfoPanel::Start() {
+  UpdateStats();
+}
 
 void InfoPanel::UpdateStats() {
   if (!gameManager) return;
   const GameManager& gm = *gameManager;
   const int i = panelIndex;
   if (i < 0 || i >= static_cast<int>(gm.upgradeLevels.size()) ||
-      i >= static_cast<int>(gm.cardDamages.size()) || i >= static_cast<int>(gm.cardUpAmounts.size()))
+      i >= static_cast<int>(gm.cardDamages.size()) ||
+      i >= static_cast<int>(gm.cardUpAmounts.size()))
     return;
   const int lvl = gm.upgradeLevels[i];
   const int gain = static_cast<int>(gm.cardUpAmounts[i]);

@@ -113,7 +113,8 @@ void MenuController::CheckNewCardPanel() {
   if (newCardsParent && design >= 0 && design < static_cast<int>(numberOfUnlockedCards.size())) {
     const int child = numberOfUnlockedCards[design] - kFirstNewCardType;
     Transform& parent = newCardsParent->transform();
-    if (child >= 0 && child < parent.childCount()) parent.GetChild(child)->gameObject().SetActive(true);
+    if (child >= 0 && child < parent.childCount())
+      parent.GetChild(child)->gameObject().SetActive(true);
   }
   PlayerPrefs::SetInt("newCard", 0);
   PlayerPrefs::Save();
@@ -156,16 +157,19 @@ void MenuController::EnablePanel(int n) {
   Show(At(panels, c), false);
   if (Image* button = At(btnImages, c)) button->color = deactiveColor;
   if (Image* light = At(btnLights, c)) light->color = deactiveColor2;
-  if (RectTransform* rect = At(bottomBtns, c)) rect->SetSizeDelta({rect->sizeDelta().x, kButtonHeight});
+  if (RectTransform* rect = At(bottomBtns, c))
+    rect->SetSizeDelta({rect->sizeDelta().x, kButtonHeight});
 
   currentPanelIndex = n;
   Show(At(panels, n), true);
   if (Image* button = At(btnImages, n)) button->color = activeColor;
   if (Image* light = At(btnLights, n)) light->color = activeColor2;
-  if (RectTransform* rect = At(bottomBtns, n)) rect->SetSizeDelta({rect->sizeDelta().x, kActiveButtonHeight});
+  if (RectTransform* rect = At(bottomBtns, n))
+    rect->SetSizeDelta({rect->sizeDelta().x, kActiveButtonHeight});
 
   if (n == 2 && skillLevel >= 2)
-    if (Button* last = At(skillBtns, skillLevel - 2)) CenterOnButton(&RectTransform::Of(last->gameObject()));
+    if (Button* last = At(skillBtns, skillLevel - 2))
+      CenterOnButton(&RectTransform::Of(last->gameObject()));
 
   if (upgradeTut) {
     if (n == 1) {
@@ -186,7 +190,8 @@ float MenuController::CenteredScroll(float contentHeight, float viewportHeight, 
 void MenuController::CenterOnButton(RectTransform* button) {
   if (!button || !skillTreeContent || !scrollRect) return;
   const float c = skillTreeContent->rect().height;
-  RectTransform* view = scrollRect->viewport ? scrollRect->viewport.get() : &RectTransform::Of(scrollRect->gameObject());
+  RectTransform* view = scrollRect->viewport ? scrollRect->viewport.get()
+                                             : &RectTransform::Of(scrollRect->gameObject());
   const float v = view->rect().height;
   if (c <= v) {
     Debug::LogWarning("Content fits within the viewport, no scrolling necessary.");
@@ -196,7 +201,9 @@ void MenuController::CenterOnButton(RectTransform* button) {
   scrollRect->SetVerticalNormalizedPosition(CenteredScroll(c, v, y, button->rect().height));
 }
 
-void MenuController::UpgradeTutPartsState(int partIndex, bool state) { Show(At(upgradeTutParts, partIndex), state); }
+void MenuController::UpgradeTutPartsState(int partIndex, bool state) {
+  Show(At(upgradeTutParts, partIndex), state);
+}
 
 void MenuController::EnableInfoCardPanel(int n) {
   if (!infoPanelsParent) return;

@@ -15,7 +15,9 @@ std::string SkillPanel::TitleOf(int k) const {
   return titles[k % t] + " +" + std::to_string(PercentOf(k, t)) + "%";
 }
 
-void SkillPanel::Start() { SetTexts(); }
+void SkillPanel::Start() {
+  SetTexts();
+}
 
 void SkillPanel::Update() {
   if (!menuController || !summaryText || menuController->skillLevel == shownLevel_) return;
@@ -27,7 +29,8 @@ std::string SkillPanel::Summary(int skillLevel) const {
   std::string out;
   for (size_t n = 0; n < titles.size() && n < effects.size(); ++n) {
     if (!out.empty()) out += "   ";
-    out += titles[n] + " +" + std::to_string(static_cast<int>(Bonus(effects[n], skillLevel) * 100 + 0.5f)) + "%";
+    out += titles[n] + " +" +
+           std::to_string(static_cast<int>(Bonus(effects[n], skillLevel) * 100 + 0.5f)) + "%";
   }
   return out;
 }

@@ -40,7 +40,9 @@ void UpgradePanel::Start() {
   SetUpgradeTexts();
 }
 
-void UpgradePanel::OnEnable() { Invoke("CheckUpArrow", kArrowCheckDelay); }
+void UpgradePanel::OnEnable() {
+  Invoke("CheckUpArrow", kArrowCheckDelay);
+}
 
 void UpgradePanel::UnlockGroups() {
   const int types = static_cast<int>(upgradeCards.size());

@@ -22,7 +22,7 @@ class UpgradePanel : public Component {
   std::vector<Ref<InfoPanel>> infoPanels;  // per card type, in type order
   Ref<MenuController> menuController;
   Ref<GameManager> gameManager;
-  std::vector<Ref<GameObject>> lockSlots;    // per card type, in type order
+  std::vector<Ref<GameObject>> lockSlots;      // per card type, in type order
   std::vector<Ref<UpgradeSlot>> upgradeCards;  // per card type, in type order
   Ref<CardManager> cardManager;
   int currentUnlockedCardCount = 0;

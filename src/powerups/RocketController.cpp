@@ -1,14 +1,16 @@
 #include "powerups/RocketController.h"
 
+#include "army/RoundRay.h"
 #include "effects/Enabler.h"
 #include "effects/ProjectileNeeds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
-#include "army/RoundRay.h"
 #include "platform/physics/Physics.h"
 
-void RocketController::Awake() { RecordMount(); }
+void RocketController::Awake() {
+  RecordMount();
+}
 
 void RocketController::RecordMount() {
   if (hasPose_) return;
@@ -18,7 +20,9 @@ void RocketController::RecordMount() {
   hasPose_ = true;
 }
 
-void RocketController::Start() { projectileNeeds = GetComponent<ProjectileNeeds>(); }
+void RocketController::Start() {
+  projectileNeeds = GetComponent<ProjectileNeeds>();
+}
 
 void RocketController::OnEnable() {
   // Every launch starts from the rocket's own place on the mount, facing the mount's launch
@@ -43,11 +47,14 @@ void RocketController::OnEnable() {
   Invoke("GoingDown", goingUpTime);
 }
 
-void RocketController::GoingDown() { goingUp = false; }
+void RocketController::GoingDown() {
+  goingUp = false;
+}
 
 void RocketController::Update() {
   if (goingUp) return;
-  curretTurnSpeed = Mathf::Lerp(curretTurnSpeed, turnSpeed, Mathf::Clamp01(Time::deltaTime() * acceleration));
+  curretTurnSpeed =
+      Mathf::Lerp(curretTurnSpeed, turnSpeed, Mathf::Clamp01(Time::deltaTime() * acceleration));
 }
 
 void RocketController::FixedUpdate() {
@@ -64,7 +71,8 @@ void RocketController::FixedUpdate() {
 }
 
 void RocketController::Move() {
-  transform().SetPosition(transform().position() + transform().forward() * (speed * Time::deltaTime()));
+  transform().SetPosition(transform().position() +
+                          transform().forward() * (speed * Time::deltaTime()));
   Transform* t = target.get();
   if (!t) return;
   const Vector3 dir = t->position() - transform().position();

@@ -17,9 +17,9 @@ class ArmySceneBuilder {
   struct Wiring {
     GameManager* gameManager = nullptr;
     CardManager* cardManager = nullptr;
-    Camera* mainCamera = nullptr;   // on the camera rig
-    Transform* hud = nullptr;       // the match interface
-    Vector3 boardViewPosition;      // where the rig looks at the board between waves
+    Camera* mainCamera = nullptr;  // on the camera rig
+    Transform* hud = nullptr;      // the match interface
+    Vector3 boardViewPosition;     // where the rig looks at the board between waves
     Vector3 boardViewEuler;
   };
 

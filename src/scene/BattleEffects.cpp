@@ -93,9 +93,9 @@ void WeaponFlash(ParticleSystem& ps) {
 
 }  // namespace
 
-ParticleSystem& BattleEffects::SelfHidingParticles(Scene& scene, Transform* parent, const std::string& name,
-                                                   const std::function<void(ParticleSystem&)>& preset,
-                                                   float life) {
+ParticleSystem& BattleEffects::SelfHidingParticles(
+    Scene& scene, Transform* parent, const std::string& name,
+    const std::function<void(ParticleSystem&)>& preset, float life) {
   GameObject& g = scene.CreateObject(name, parent);
   ParticleSystem& ps = g.AddComponent<ParticleSystem>();
   preset(ps);
@@ -116,15 +116,15 @@ GameObject& BattleEffects::FloatingLabel(Scene& scene, Transform* parent, const 
   Canvas& canvas = g.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
   RectTransform::Of(g).SetSizeDelta({260, 110});
-  label = &UiFactory::Label(scene, g.transform(), "Label", text, UiFactory::kCenter, {0, 0}, {260, 110},
-                            fontSize, color);
+  label = &UiFactory::Label(scene, g.transform(), "Label", text, UiFactory::kCenter, {0, 0},
+                            {260, 110}, fontSize, color);
   label->bestFit = false;
   if (damageNumber)
     g.AddComponent<DamageCanvas>();
   else
     g.AddComponent<DisableIt>();
-  g.AddComponent<Animator>(
-      LifeController(kNumberLife, damageNumber ? "DisableIt" : "DisableThis", kNumberRise / kLabelScale));
+  g.AddComponent<Animator>(LifeController(kNumberLife, damageNumber ? "DisableIt" : "DisableThis",
+                                          kNumberRise / kLabelScale));
   return g;
 }
 
@@ -139,9 +139,10 @@ BattleEffects::Pools BattleEffects::Build(Scene& scene) {
     ps.transform().SetLocalEulerAngles({-90, 0, 0});
     return ps.gameObject();
   });
-  pools.weaponAppear = &Pool(scene, t, "WeaponAppear", kWeaponAppearCopies, [&](Transform& p) -> GameObject& {
-    return SelfHidingParticles(scene, &p, "Flash", WeaponFlash, 0.7f).gameObject();
-  });
+  pools.weaponAppear =
+      &Pool(scene, t, "WeaponAppear", kWeaponAppearCopies, [&](Transform& p) -> GameObject& {
+        return SelfHidingParticles(scene, &p, "Flash", WeaponFlash, 0.7f).gameObject();
+      });
   pools.blood = &Pool(scene, t, "Blood", kBloodCopies, [&](Transform& p) -> GameObject& {
     ParticleSystem& ps = SelfHidingParticles(scene, &p, "Blood", ParticlePresets::Blood, 0.8f);
     ps.transform().SetLocalEulerAngles({-60, 0, 0});
@@ -158,7 +159,8 @@ BattleEffects::Pools BattleEffects::Build(Scene& scene) {
   DamageEnabler& damage = numbers.AddComponent<DamageEnabler>();
   for (int i = 0; i < kDamageNumberCopies; ++i) {
     Text* label = nullptr;
-    GameObject& n = FloatingLabel(scene, &numbers.transform(), "Number", "0", Color::Hex(0xFFE14D), 64, true, label);
+    GameObject& n = FloatingLabel(scene, &numbers.transform(), "Number", "0", Color::Hex(0xFFE14D),
+                                  64, true, label);
     n.SetActive(false);
     damage.objects.emplace_back(n);
     damage.damageTexts.emplace_back(label);

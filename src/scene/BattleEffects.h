@@ -42,7 +42,8 @@ class BattleEffects {
   static Pools Build(Scene& scene);
 
   // A particle effect that plays when activated and deactivates itself `life` seconds later.
-  static ParticleSystem& SelfHidingParticles(Scene& scene, Transform* parent, const std::string& name,
+  static ParticleSystem& SelfHidingParticles(Scene& scene, Transform* parent,
+                                             const std::string& name,
                                              const std::function<void(ParticleSystem&)>& preset,
                                              float life);
   // A world-space label that floats up and hides itself; damage numbers hide through their

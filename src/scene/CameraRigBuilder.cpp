@@ -65,15 +65,17 @@ Camera& CameraRigBuilder::BuildMinimap(Scene& scene, Transform& target, Transfor
   const float s = Canvas::ScreenScaleFactor();
   if (w > 0 && h > 0) {
     const float size = kMinimapSize * s;
-    cam.rect = Rect((w - (kMinimapMargin + kMinimapSize) * s) / w, (h - (kMinimapTop + kMinimapSize) * s) / h,
-                    size / w, size / h);
+    cam.rect = Rect((w - (kMinimapMargin + kMinimapSize) * s) / w,
+                    (h - (kMinimapTop + kMinimapSize) * s) / h, size / w, size / h);
   }
   g.AddComponent<CameraMinimap>().target = &target;
 
   if (frameParent) {
-    const Vector2 centre{-(kMinimapMargin + kMinimapSize * 0.5f), -(kMinimapTop + kMinimapSize * 0.5f)};
-    GameObject& frame = UiFactory::Element(scene, *frameParent, "MinimapFrame", UiFactory::kTopRight, centre,
-                                           {kMinimapSize, kMinimapSize});
+    const Vector2 centre{-(kMinimapMargin + kMinimapSize * 0.5f),
+                         -(kMinimapTop + kMinimapSize * 0.5f)};
+    GameObject& frame =
+        UiFactory::Element(scene, *frameParent, "MinimapFrame", UiFactory::kTopRight, centre,
+                           {kMinimapSize, kMinimapSize});
     // First among the interface's children, so the win, lose and warning panels cover it
     // as they cover the minimap's picture.
     frame.transform().SetSiblingIndex(0);
@@ -85,7 +87,8 @@ Camera& CameraRigBuilder::BuildMinimap(Scene& scene, Transform& target, Transfor
                  {{half, 0}, {e, kMinimapSize + e}},
                  {{-half, 0}, {e, kMinimapSize + e}}};
     for (const auto& edge : edges)
-      UiFactory::Panel(scene, frame.transform(), "Edge", UiFactory::kCenter, edge.at, edge.size, UiFactory::kInk, "white")
+      UiFactory::Panel(scene, frame.transform(), "Edge", UiFactory::kCenter, edge.at, edge.size,
+                       UiFactory::kInk, "white")
           .raycastTarget = false;
   }
   scene.EndConstruction();

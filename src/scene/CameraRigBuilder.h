@@ -16,9 +16,9 @@ class Transform;
 class CameraRigBuilder {
  public:
   struct Parts {
-    Camera* mainCamera = nullptr;       // its parent is the rig
-    Transform* startPoses = nullptr;    // child n - 1: the rig's start pose for design n
-    Vector3 boardPosition;              // the board view
+    Camera* mainCamera = nullptr;     // its parent is the rig
+    Transform* startPoses = nullptr;  // child n - 1: the rig's start pose for design n
+    Vector3 boardPosition;            // the board view
     Vector3 boardEuler;
     CatapultController* catapult = nullptr;
     Transform* bucket = nullptr;
@@ -33,7 +33,8 @@ class CameraRigBuilder {
   static constexpr float kGateZ = 24.0f;
   // Over the soldiers, looking down at the battle view's 40 degrees.
   static constexpr Vector3 kLandOffset{0, 13.0f, -15.5f};
-  // The minimap, in interface units under the top-right buttons, and its half height in world units.
+  // The minimap, in interface units under the top-right buttons, and its half height in world
+  // units.
   static constexpr float kMinimapSize = 300;
   static constexpr float kMinimapTop = 175;
   static constexpr float kMinimapMargin = 20;

@@ -23,11 +23,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "scene/Layers.h"
-#include "scene/SoldierTemplates.h"
 #include "scene/CardUnitsBuilder.h"
-#include "scene/UiFactory.h"
+#include "scene/Layers.h"
 #include "scene/MeshPart.h"
+#include "scene/SoldierTemplates.h"
+#include "scene/UiFactory.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ struct CardLook {
   GameData::Footprint footprint;
   Color typeColor;
   std::vector<std::shared_ptr<Material>> levels;  // level 1 first
-  UnitsData units;  // what the card's standing units are
+  UnitsData units;                                // what the card's standing units are
 };
 
 CardLook LookOf(const GameData& data, int designIndex) {
@@ -109,21 +109,21 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
   const ControllerPtr& controller = placed ? placedPop : previewPop;
   Animator& animator = bodyObj.AddComponent<Animator>(controller);
 
-  GameObject& base = MeshPart(scene, b, "Base", Mesh::RoundedBox(0.12f), Color::white(), {0, 0.2f, 0},
-                          {w - 0.3f, 0.4f, d - 0.3f});
+  GameObject& base = MeshPart(scene, b, "Base", Mesh::RoundedBox(0.12f), Color::white(),
+                              {0, 0.2f, 0}, {w - 0.3f, 0.4f, d - 0.3f});
   MeshRenderer* baseRenderer = base.GetComponent<MeshRenderer>();
   baseRenderer->SetMaterial(look.levels[0]);
   GameObject& rim = MeshPart(scene, b, "Rim", Mesh::RoundedBox(0.1f), Color::white(), {0, 0.43f, 0},
-                         {w - 0.42f, 0.1f, d - 0.42f});
+                             {w - 0.42f, 0.1f, d - 0.42f});
   MeshRenderer* rimRenderer = rim.GetComponent<MeshRenderer>();
   rimRenderer->SetMaterial(look.levels[0]);
   MeshPart(scene, b, "Top", Mesh::RoundedBox(0.1f), look.typeColor, {0, 0.5f, 0},
-       {w - 0.75f, 0.08f, d - 0.75f});
+           {w - 0.75f, 0.08f, d - 0.75f});
   // Corner studs in the type's darker shade make the box read as one piece.
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f})
       MeshPart(scene, b, "Stud", Mesh::Cylinder(), Darker(look.typeColor, 0.35f),
-           {sx * (w * 0.5f - 0.42f), 0.52f, sz * (d * 0.5f - 0.42f)}, {0.22f, 0.06f, 0.22f});
+               {sx * (w * 0.5f - 0.42f), 0.52f, sz * (d * 0.5f - 0.42f)}, {0.22f, 0.06f, 0.22f});
 
   CardController& card = root.AddComponent<CardController>();
   card.cardType = look.cardType;
@@ -170,8 +170,9 @@ GameObject& BuildCard(Scene& scene, const CardLook& look, bool placed, CardFacto
     boxController.extraWeapons = extraWeapons;
     card.boxController = &boxController;
     // The units standing on the card and shooting from it.
-    CardUnitsBuilder::Build(scene, {&card, &root.transform(), &b, look.cardType, w, d, 0.54f, look.levels[0]},
-                            look.units);
+    CardUnitsBuilder::Build(
+        scene, {&card, &root.transform(), &b, look.cardType, w, d, 0.54f, look.levels[0]},
+        look.units);
   }
   return root;
 }
@@ -217,22 +218,24 @@ GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int c
     case 1:  // rifle
       MeshPart(scene, t, "Stock", box, kWood, {0, -0.62f, 0}, {0.26f, 0.5f, 0.16f});
       MeshPart(scene, t, "Body", box, kDarkSteel, {0, -0.05f, 0}, {0.18f, 0.8f, 0.18f});
-      MeshPart(scene, t, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.62f, 0}, {0.08f, 0.7f, 0.08f});
+      MeshPart(scene, t, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.62f, 0},
+               {0.08f, 0.7f, 0.08f});
       MeshPart(scene, t, "Magazine", box, Darker(kWood, 0.3f), {0.14f, -0.02f, 0},
-           {0.14f, 0.24f, 0.1f});
+               {0.14f, 0.24f, 0.1f});
       break;
     case 2:  // rocket tube
       MeshPart(scene, t, "Tube", Mesh::Cylinder(), kOlive, {0, 0, 0}, {0.3f, 1.45f, 0.3f});
       MeshPart(scene, t, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0.92f, 0},
-           {0.3f, 0.4f, 0.3f});
+               {0.3f, 0.4f, 0.3f});
       MeshPart(scene, t, "Grip", box, kDarkSteel, {0.2f, -0.15f, 0}, {0.12f, 0.3f, 0.1f});
       break;
     case 3:  // launcher with three rockets
       MeshPart(scene, t, "Rack", box, Color::Hex(0x6C6F93), {0, 0, 0}, {0.72f, 1.3f, 0.3f});
       for (float x : {-0.22f, 0.0f, 0.22f}) {
-        MeshPart(scene, t, "Rocket", Mesh::Cylinder(), kSteel, {x, 0.2f, 0.18f}, {0.16f, 1.1f, 0.16f});
+        MeshPart(scene, t, "Rocket", Mesh::Cylinder(), kSteel, {x, 0.2f, 0.18f},
+                 {0.16f, 1.1f, 0.16f});
         MeshPart(scene, t, "Tip", Mesh::Cone(), Color::Hex(0xE04A3A), {x, 0.85f, 0.18f},
-             {0.16f, 0.22f, 0.16f});
+                 {0.16f, 0.22f, 0.16f});
       }
       break;
     case 4:  // hammer
@@ -242,19 +245,19 @@ GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int c
       break;
     case 5:  // antitank gun
       MeshPart(scene, t, "Barrel", Mesh::Cylinder(), Color::Hex(0x4B5E34), {0, 0.25f, 0},
-           {0.17f, 1.5f, 0.17f});
+               {0.17f, 1.5f, 0.17f});
       MeshPart(scene, t, "Breech", box, Color::Hex(0x3C4A2A), {0, -0.55f, 0}, {0.4f, 0.4f, 0.34f});
       MeshPart(scene, t, "Shield", box, kOlive, {0, -0.2f, 0}, {0.7f, 0.08f, 0.5f});
       for (float x : {-0.32f, 0.32f})
         MeshPart(scene, t, "Wheel", Mesh::Cylinder(), Color::Hex(0x2B2B2B), {x, -0.55f, 0},
-             {0.42f, 0.1f, 0.42f}, {0, 0, 90});
+                 {0.42f, 0.1f, 0.42f}, {0, 0, 90});
       break;
     case 6:  // flame thrower
       MeshPart(scene, t, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, -0.35f, 0},
-           {0.4f, 0.42f, 0.4f});
+               {0.4f, 0.42f, 0.4f});
       MeshPart(scene, t, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0.45f, 0}, {0.1f, 0.9f, 0.1f});
       MeshPart(scene, t, "Flame", Mesh::Cone(), Color::Hex(0xFFB020), {0, 1.0f, 0},
-           {0.22f, 0.3f, 0.22f});
+               {0.22f, 0.3f, 0.22f});
       break;
     case 7:  // spear
       MeshPart(scene, t, "Shaft", Mesh::Cylinder(), kWood, {0, -0.1f, 0}, {0.09f, 1.7f, 0.09f});
@@ -263,18 +266,22 @@ GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int c
       break;
     case 8:  // sword and shield
       MeshPart(scene, t, "Blade", box, kSteel, {0, 0.2f, -0.2f}, {0.05f, 1.1f, 0.14f});
-      MeshPart(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f}, {0.1f, 0.08f, 0.42f});
+      MeshPart(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f},
+               {0.1f, 0.08f, 0.42f});
       MeshPart(scene, t, "Grip", Mesh::Cylinder(), kWood, {0, -0.55f, -0.2f}, {0.08f, 0.3f, 0.08f});
       // The shield beside the sword is the box's extra weapon, made with the
       // soldier templates (SoldierTemplates::BuildCardExtraWeapon), since it flies on its own.
       break;
     default:  // 9, bow and arrow
-      MeshPart(scene, t, "UpperLimb", box, kWood, {-0.12f, 0.42f, 0}, {0.1f, 0.75f, 0.1f}, {0, 0, -14});
-      MeshPart(scene, t, "LowerLimb", box, kWood, {-0.12f, -0.42f, 0}, {0.1f, 0.75f, 0.1f}, {0, 0, 14});
+      MeshPart(scene, t, "UpperLimb", box, kWood, {-0.12f, 0.42f, 0}, {0.1f, 0.75f, 0.1f},
+               {0, 0, -14});
+      MeshPart(scene, t, "LowerLimb", box, kWood, {-0.12f, -0.42f, 0}, {0.1f, 0.75f, 0.1f},
+               {0, 0, 14});
       MeshPart(scene, t, "String", box, Color::Hex(0xF4F1E8), {0.08f, 0, 0}, {0.03f, 1.5f, 0.03f});
       MeshPart(scene, t, "Arrow", box, Darker(kWood, 0.2f), {0.0f, 0, 0}, {0.9f, 0.04f, 0.04f},
-           {0, 0, 0});
-      MeshPart(scene, t, "Head", Mesh::Cone(), kSteel, {0.5f, 0, 0}, {0.1f, 0.16f, 0.1f}, {0, 0, -90});
+               {0, 0, 0});
+      MeshPart(scene, t, "Head", Mesh::Cone(), kSteel, {0.5f, 0, 0}, {0.1f, 0.16f, 0.1f},
+               {0, 0, -90});
       break;
   }
   return w;

@@ -54,7 +54,8 @@ ControllerPtr RiflemanSet() {
   return set;
 }
 ControllerPtr RocketmanSet() {
-  static ControllerPtr set = HumanoidControllers::Soldier("CardRocketman", nullptr, HumanoidClips::GunShoot({{"Shoot"}}));
+  static ControllerPtr set =
+      HumanoidControllers::Soldier("CardRocketman", nullptr, HumanoidClips::GunShoot({{"Shoot"}}));
   return set;
 }
 ControllerPtr FlameSet() {
@@ -119,8 +120,9 @@ GameObject& Stand(Site& s, const char* name, int index, int count) {
   const float room = s.card.width - 0.8f;
   const float step = count > 1 ? std::min(1.1f, room / static_cast<float>(count)) : 0.0f;
   const float x = (static_cast<float>(index) - (count - 1) * 0.5f) * step;
-  GameObject& pedestal = MeshPart(s.scene, *s.card.body, "Pedestal", Mesh::Cylinder(), Color::white(),
-                                  {x, s.card.top + 0.05f, -0.15f}, {0.7f, 0.1f, 0.7f});
+  GameObject& pedestal =
+      MeshPart(s.scene, *s.card.body, "Pedestal", Mesh::Cylinder(), Color::white(),
+               {x, s.card.top + 0.05f, -0.15f}, {0.7f, 0.1f, 0.7f});
   MeshRenderer* look = pedestal.GetComponent<MeshRenderer>();
   if (s.card.levelLook) look->SetMaterial(s.card.levelLook);
   // A merge paints the pedestals in the card's new level look, like the card's own rim.
@@ -162,9 +164,12 @@ void Riflemen(Site& s) {
     Animator& animator = unit.AddComponent<Animator>(RiflemanSet());
     Figure(t, Color::Hex(0x2F5A2A));
     Transform& gun = GunPivot(s, t);
-    MeshPart(s.scene, gun, "Stock", Mesh::RoundedBox(0.04f), kWood, {0, 0, -0.35f}, {0.14f, 0.2f, 0.5f});
-    MeshPart(s.scene, gun, "Body", Mesh::RoundedBox(0.04f), kDarkSteel, {0, 0.02f, 0.1f}, {0.12f, 0.14f, 0.6f});
-    MeshPart(s.scene, gun, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.04f, 0.65f}, {0.06f, 0.5f, 0.06f}, {90, 0, 0});
+    MeshPart(s.scene, gun, "Stock", Mesh::RoundedBox(0.04f), kWood, {0, 0, -0.35f},
+             {0.14f, 0.2f, 0.5f});
+    MeshPart(s.scene, gun, "Body", Mesh::RoundedBox(0.04f), kDarkSteel, {0, 0.02f, 0.1f},
+             {0.12f, 0.14f, 0.6f});
+    MeshPart(s.scene, gun, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.04f, 0.65f},
+             {0.06f, 0.5f, 0.06f}, {90, 0, 0});
     RiflemanController& r = unit.AddComponent<RiflemanController>();
     r.shootTime = s.kind.reloadTime;
     r.gun = &gun;
@@ -188,9 +193,10 @@ void Rocketmen(Site& s) {
     Figure(t, Color::Hex(0x6B4A1E));
     Transform& gun = GunPivot(s, t);
     gun.SetLocalPosition({0.3f, 0.75f, 0.1f});  // on the shoulder
-    MeshPart(s.scene, gun, "Tube", Mesh::Cylinder(), kOlive, {0, 0, 0}, {0.3f, 0.8f, 0.3f}, {90, 0, 0});
-    MeshPart(s.scene, gun, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.95f}, {0.3f, 0.35f, 0.3f},
+    MeshPart(s.scene, gun, "Tube", Mesh::Cylinder(), kOlive, {0, 0, 0}, {0.3f, 0.8f, 0.3f},
              {90, 0, 0});
+    MeshPart(s.scene, gun, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.95f},
+             {0.3f, 0.35f, 0.3f}, {90, 0, 0});
     RocketmanController& r = unit.AddComponent<RocketmanController>();
     r.shootTime = s.kind.reloadTime;
     r.gun = &gun;
@@ -228,17 +234,18 @@ void Antitank(Site& s) {
   Transform& t = unit.transform();
   Animator& animator = unit.AddComponent<Animator>(AntitankSet());
   auto box = Mesh::RoundedBox(0.04f);
-  MeshPart(s.scene, t, "Carriage", box, Color::Hex(0x3C4A2A), {0, -0.55f, -0.2f}, {0.9f, 0.35f, 1.1f});
+  MeshPart(s.scene, t, "Carriage", box, Color::Hex(0x3C4A2A), {0, -0.55f, -0.2f},
+           {0.9f, 0.35f, 1.1f});
   for (float x : {-0.6f, 0.6f})
-    MeshPart(s.scene, t, "Wheel", Mesh::Cylinder(), Color::Hex(0x2B2B2B), {x, -0.6f, 0}, {0.8f, 0.15f, 0.8f},
-             {0, 0, 90});
+    MeshPart(s.scene, t, "Wheel", Mesh::Cylinder(), Color::Hex(0x2B2B2B), {x, -0.6f, 0},
+             {0.8f, 0.15f, 0.8f}, {0, 0, 90});
   MeshPart(s.scene, t, "Shield", box, kOlive, {0, 0, 0.3f}, {1.4f, 0.9f, 0.1f});
   GameObject& barrel = s.scene.CreateObject("Barrel", &t);
   barrel.transform().SetLocalPosition({0, 0, 0});
-  MeshPart(s.scene, barrel.transform(), "Tube", Mesh::Cylinder(), Color::Hex(0x4B5E34), {0, 0, 0.9f},
-           {0.22f, 0.9f, 0.22f}, {90, 0, 0});
-  MeshPart(s.scene, barrel.transform(), "Brake", Mesh::Cylinder(), kDarkSteel, {0, 0, 1.8f}, {0.32f, 0.12f, 0.32f},
-           {90, 0, 0});
+  MeshPart(s.scene, barrel.transform(), "Tube", Mesh::Cylinder(), Color::Hex(0x4B5E34),
+           {0, 0, 0.9f}, {0.22f, 0.9f, 0.22f}, {90, 0, 0});
+  MeshPart(s.scene, barrel.transform(), "Brake", Mesh::Cylinder(), kDarkSteel, {0, 0, 1.8f},
+           {0.32f, 0.12f, 0.32f}, {90, 0, 0});
   Transform& muzzle = Muzzle(s, t, 2.0f);
   AntitankController& a = unit.AddComponent<AntitankController>();
   a.shootTime = s.kind.reloadTime;
@@ -259,8 +266,8 @@ void Launcher(Site& s) {
   GameObject& holderObj = s.scene.CreateObject("Holder", &t);
   holderObj.transform().SetLocalPosition({0, 0.1f, 0});
   Transform& holder = holderObj.transform();
-  MeshPart(s.scene, holder, "Rack", Mesh::RoundedBox(0.05f), Color::Hex(0x6C6F93), {0, 0, 0}, {1.3f, 0.45f, 1.3f},
-           {-20, 0, 0});
+  MeshPart(s.scene, holder, "Rack", Mesh::RoundedBox(0.05f), Color::Hex(0x6C6F93), {0, 0, 0},
+           {1.3f, 0.45f, 1.3f}, {-20, 0, 0});
   RocketLauncher& l = unit.AddComponent<RocketLauncher>();
   l.shootTime = s.kind.reloadTime;
   l.holder = &holder;
@@ -272,14 +279,16 @@ void Launcher(Site& s) {
     GameObject& tube = s.scene.CreateObject("Tube", &holder);
     tube.transform().SetLocalPosition({x, 0.35f, 0});
     tube.transform().SetLocalEulerAngles({-35, 0, 0});
-    GameObject& model = MeshPart(s.scene, tube.transform(), "RocketModel", Mesh::Cone(), Color::Hex(0xE04A3A),
-                                 {0, 0, 0.45f}, {0.2f, 0.3f, 0.2f}, {90, 0, 0});
+    GameObject& model =
+        MeshPart(s.scene, tube.transform(), "RocketModel", Mesh::Cone(), Color::Hex(0xE04A3A),
+                 {0, 0, 0.45f}, {0.2f, 0.3f, 0.2f}, {90, 0, 0});
     l.rocketModels.emplace_back(model);
     GameObject& rocket = UnitEffects::HomingRocket(s.scene, tube.transform(), s.units, s.pools);
     rocket.transform().SetLocalPosition({0, 0, 0.3f});
     l.realRockets.emplace_back(rocket);
   }
-  ParticleSystem& puff = s.scene.CreateObject("LaunchSmoke", &holder).AddComponent<ParticleSystem>();
+  ParticleSystem& puff =
+      s.scene.CreateObject("LaunchSmoke", &holder).AddComponent<ParticleSystem>();
   ParticlePresets::Smoke(puff);
   puff.looping = false;
   puff.playOnAwake = false;
@@ -299,9 +308,11 @@ void FlameUnit(Site& s) {
   Animator& animator = unit.AddComponent<Animator>(FlameSet());
   HumanoidRig& rig = Figure(t, Color::Hex(0x8A1F1A));
   if (Transform* back = rig.Part(HumanoidRig::kBackMount))
-    MeshPart(s.scene, *back, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, 0, -0.2f}, {0.45f, 0.5f, 0.45f});
+    MeshPart(s.scene, *back, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, 0, -0.2f},
+             {0.45f, 0.5f, 0.45f});
   Transform& gun = GunPivot(s, t);
-  MeshPart(s.scene, gun, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0, 0.3f}, {0.12f, 0.45f, 0.12f}, {90, 0, 0});
+  MeshPart(s.scene, gun, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0, 0.3f},
+           {0.12f, 0.45f, 0.12f}, {90, 0, 0});
   Transform& tip = Muzzle(s, gun, 0.8f);
   // The jet: fast flame that carries all the way to the reach, fanning out as it goes.
   ParticleSystem& flame = s.scene.CreateObject("Flame", &tip).AddComponent<ParticleSystem>();
@@ -354,11 +365,22 @@ void CardUnitsBuilder::Build(Scene& scene, const Card& card, const UnitsData& un
   if (!kind || !card.root || !card.body) return;
   Site s{scene, card, units, *kind, UnitEffects::Find(scene)};
   switch (card.cardType) {
-    case 1: Riflemen(s); break;
-    case 2: Rocketmen(s); break;
-    case 3: Launcher(s); break;
-    case 5: Antitank(s); break;
-    case 6: FlameUnit(s); break;
-    default: break;
+    case 1:
+      Riflemen(s);
+      break;
+    case 2:
+      Rocketmen(s);
+      break;
+    case 3:
+      Launcher(s);
+      break;
+    case 5:
+      Antitank(s);
+      break;
+    case 6:
+      FlameUnit(s);
+      break;
+    default:
+      break;
   }
 }

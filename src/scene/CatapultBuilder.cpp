@@ -19,8 +19,8 @@
 #include "platform/ui/Text.h"
 #include "scene/CardFactory.h"
 #include "scene/Layers.h"
-#include "scene/UiFactory.h"
 #include "scene/MeshPart.h"
+#include "scene/UiFactory.h"
 
 namespace {
 
@@ -34,24 +34,30 @@ void BuildBase(Scene& scene, Transform& t) {
   MeshPart(scene, t, "Deck", box, kTimber, {0, 0.7f, 0.4f}, {3.4f, 0.45f, 5.6f});
   for (float x : {-1.85f, 1.85f})
     for (float z : {-1.6f, 2.4f}) {
-      MeshPart(scene, t, "Wheel", Mesh::Cylinder(), kDarkTimber, {x, 0.6f, z}, {1.2f, 0.3f, 1.2f}, {0, 0, 90});
-      MeshPart(scene, t, "Hub", Mesh::Cylinder(), kIron, {x * 1.06f, 0.6f, z}, {0.35f, 0.1f, 0.35f}, {0, 0, 90});
+      MeshPart(scene, t, "Wheel", Mesh::Cylinder(), kDarkTimber, {x, 0.6f, z}, {1.2f, 0.3f, 1.2f},
+               {0, 0, 90});
+      MeshPart(scene, t, "Hub", Mesh::Cylinder(), kIron, {x * 1.06f, 0.6f, z}, {0.35f, 0.1f, 0.35f},
+               {0, 0, 90});
     }
   for (float x : {-1.1f, 1.1f}) {
     MeshPart(scene, t, "Upright", box, kTimber, {x, 1.9f, 0}, {0.35f, 2.2f, 0.55f});
-    MeshPart(scene, t, "Brace", box, kDarkTimber, {x, 1.6f, 0.9f}, {0.25f, 1.9f, 0.25f}, {-35, 0, 0});
+    MeshPart(scene, t, "Brace", box, kDarkTimber, {x, 1.6f, 0.9f}, {0.25f, 1.9f, 0.25f},
+             {-35, 0, 0});
   }
-  MeshPart(scene, t, "Axle", Mesh::Cylinder(), kIron, {0, CatapultBuilder::kPivot.y, 0}, {0.3f, 2.8f, 0.3f}, {0, 0, 90});
-  MeshPart(scene, t, "Winch", Mesh::Cylinder(), kRope, {0, 1.2f, 2.4f}, {0.45f, 1.8f, 0.45f}, {0, 0, 90});
+  MeshPart(scene, t, "Axle", Mesh::Cylinder(), kIron, {0, CatapultBuilder::kPivot.y, 0},
+           {0.3f, 2.8f, 0.3f}, {0, 0, 90});
+  MeshPart(scene, t, "Winch", Mesh::Cylinder(), kRope, {0, 1.2f, 2.4f}, {0.45f, 1.8f, 0.45f},
+           {0, 0, 90});
 }
 
 // The lever the "Active" animation throws forward once the bucket is full.
 void BuildLever(Scene& scene, Transform& t) {
   GameObject& lever = scene.CreateObject("Lever", &t);
   lever.transform().SetLocalPosition({1.9f, 1.0f, 1.6f});
-  MeshPart(scene, lever.transform(), "LeverStick", Mesh::RoundedBox(0.04f), kIron, {0, 0.55f, 0}, {0.12f, 1.1f, 0.12f});
-  MeshPart(scene, lever.transform(), "LeverKnob", Mesh::Sphere(), Color::Hex(0xE5484D), {0, 1.12f, 0},
-        {0.26f, 0.26f, 0.26f});
+  MeshPart(scene, lever.transform(), "LeverStick", Mesh::RoundedBox(0.04f), kIron, {0, 0.55f, 0},
+           {0.12f, 1.1f, 0.12f});
+  MeshPart(scene, lever.transform(), "LeverKnob", Mesh::Sphere(), Color::Hex(0xE5484D),
+           {0, 1.12f, 0}, {0.26f, 0.26f, 0.26f});
 }
 
 // The arm: a beam from the axle to a square cup that holds five rows of five. In the arm's own
@@ -63,38 +69,44 @@ void BuildArm(Scene& scene, Transform& bucket) {
   MeshPart(scene, bucket, "CupFloor", box, kTimber, {l, -0.15f, 0}, {5.0f, 0.3f, 5.0f});
   MeshPart(scene, bucket, "CupFront", box, kDarkTimber, {l - 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
   MeshPart(scene, bucket, "CupBack", box, kDarkTimber, {l + 2.5f, 0.25f, 0}, {0.16f, 0.6f, 5.0f});
-  for (float z : {-2.5f, 2.5f}) MeshPart(scene, bucket, "CupSide", box, kDarkTimber, {l, 0.25f, z}, {5.0f, 0.6f, 0.16f});
-  for (float z : {-1.2f, 1.2f}) MeshPart(scene, bucket, "Band", box, kIron, {l, -0.16f, z}, {5.05f, 0.32f, 0.12f});
+  for (float z : {-2.5f, 2.5f})
+    MeshPart(scene, bucket, "CupSide", box, kDarkTimber, {l, 0.25f, z}, {5.0f, 0.6f, 0.16f});
+  for (float z : {-1.2f, 1.2f})
+    MeshPart(scene, bucket, "Band", box, kIron, {l, -0.16f, z}, {5.05f, 0.32f, 0.12f});
 }
 
 void BuildAimingInterface(Scene& scene, CatapultController& c, Transform& parent) {
   using UI = UiFactory;
   const float r = c.circleRadius;
-  Image& circle = UI::Panel(scene, parent, "AimingCircle", UI::kBottom, {0, 330}, {2 * r + 60, 2 * r + 60},
-                            Color(1, 1, 1, 0.85f), "ring");
+  Image& circle = UI::Panel(scene, parent, "AimingCircle", UI::kBottom, {0, 330},
+                            {2 * r + 60, 2 * r + 60}, Color(1, 1, 1, 0.85f), "ring");
   circle.raycastTarget = false;
   Transform& ct = circle.gameObject().transform();
   for (Vector2 size : {Vector2(2 * r, 4), Vector2(4, 2 * r)})
-    UI::Panel(scene, ct, "Cross", UI::kCenter, {0, 0}, size, Color(1, 1, 1, 0.35f), "white").raycastTarget = false;
-  Image& last = UI::Panel(scene, ct, "LastAim", UI::kCenter, {0, 0}, {40, 40}, Color(1, 1, 1, 0.55f), "circle");
+    UI::Panel(scene, ct, "Cross", UI::kCenter, {0, 0}, size, Color(1, 1, 1, 0.35f), "white")
+        .raycastTarget = false;
+  Image& last = UI::Panel(scene, ct, "LastAim", UI::kCenter, {0, 0}, {40, 40},
+                          Color(1, 1, 1, 0.55f), "circle");
   last.raycastTarget = false;
   last.gameObject().SetActive(false);
-  Image& dot = UI::Panel(scene, ct, "AimingPoint", UI::kCenter, {0, 0}, {58, 58}, UI::kGold, "circle");
+  Image& dot =
+      UI::Panel(scene, ct, "AimingPoint", UI::kCenter, {0, 0}, {58, 58}, UI::kGold, "circle");
   dot.raycastTarget = false;
   c.aimingCircle = &circle.gameObject();
   c.aimingPoint = &RectTransform::Of(dot.gameObject());
   c.aimingPointTrans = &RectTransform::Of(last.gameObject());
   circle.gameObject().SetActive(false);
 
-  Text& hint = UI::Label(scene, parent, "AimingText", "Drag to aim, let go to launch!", UI::kBottom, {0, 580},
-                         {900, 110}, 60, Color::white());
+  Text& hint = UI::Label(scene, parent, "AimingText", "Drag to aim, let go to launch!", UI::kBottom,
+                         {0, 580}, {900, 110}, 60, Color::white());
   hint.gameObject().SetActive(false);
   c.aimingText = &hint.gameObject();
 }
 
 }  // namespace
 
-CatapultBuilder::Built CatapultBuilder::Build(Scene& scene, GameManager& gm, Transform& aimingParent) {
+CatapultBuilder::Built CatapultBuilder::Build(Scene& scene, GameManager& gm,
+                                              Transform& aimingParent) {
   scene.BeginConstruction();
   Built built;
   GameObject& root = scene.CreateObject("Catapult");
@@ -117,7 +129,8 @@ CatapultBuilder::Built CatapultBuilder::Build(Scene& scene, GameManager& gm, Tra
     // Front row (next to the axle) first, left to right as the player sees it.
     const int row = k / kSeatRows, column = k % kSeatRows;
     GameObject& seat = scene.CreateObject("Seat " + std::to_string(k), &b);
-    seat.transform().SetLocalPosition({kArmLength + (row - 2) * kSeatSpacing, 1.0f, (column - 2) * kSeatSpacing});
+    seat.transform().SetLocalPosition(
+        {kArmLength + (row - 2) * kSeatSpacing, 1.0f, (column - 2) * kSeatSpacing});
     built.seats.push_back(&seat);
     gm.bucketPlaces.emplace_back(seat);
   }

@@ -194,7 +194,7 @@ std::string ReadWholeFile(const std::string& file) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0)
     throw DataError(file + ": cannot read the file: " + std::strerror(errno));
   if (S_ISDIR(st.st_mode)) throw DataError(file + ": is a folder, not a data file");
@@ -202,7 +202,8 @@ std::string ReadWholeFile(const std::string& file) {
     throw DataError(file + ": not a regular file (a device, FIFO or socket is not read)");
   const std::string tooBig = file + ": the file is larger than " +
                              std::to_string(DataReader::kMaxFileBytes >> 20) + " MiB";
-  if (static_cast<unsigned long long>(st.st_size) > DataReader::kMaxFileBytes) throw DataError(tooBig);
+  if (static_cast<unsigned long long>(st.st_size) > DataReader::kMaxFileBytes)
+    throw DataError(tooBig);
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   // The file may grow while it is read: read on past its size, but never past the limit.

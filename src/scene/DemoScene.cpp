@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/anim/AnimDemo.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -20,7 +21,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Sprite.h"
-#include "platform/anim/AnimDemo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -60,20 +60,20 @@ GameObject& BuildToySoldier(Scene& scene, Vector3 position, float yaw, Color tea
   const Color trousers = Color::Lerp(team, kDark, 0.55f);
   const Color helmet = Color::Lerp(team, kDark, 0.25f);
   MeshPart(scene, t, "LegL", Mesh::RoundedBox(0.08f), trousers, {-0.17f, -0.58f, 0},
-       {0.3f, 0.84f, 0.32f});
+           {0.3f, 0.84f, 0.32f});
   MeshPart(scene, t, "LegR", Mesh::RoundedBox(0.08f), trousers, {0.17f, -0.58f, 0},
-       {0.3f, 0.84f, 0.32f});
+           {0.3f, 0.84f, 0.32f});
   MeshPart(scene, t, "Torso", Mesh::RoundedBox(0.15f), team, {0, 0.22f, 0}, {0.78f, 0.82f, 0.46f});
   MeshPart(scene, t, "Belt", Mesh::Box(), kDark, {0, -0.14f, 0}, {0.8f, 0.12f, 0.48f});
   MeshPart(scene, t, "Head", Mesh::Sphere(), kSkin, {0, 0.9f, 0}, {0.52f, 0.52f, 0.52f});
   MeshPart(scene, t, "Helmet", Mesh::Sphere(), helmet, {0, 1.02f, 0}, {0.6f, 0.38f, 0.6f});
   MeshPart(scene, t, "ArmL", Mesh::Capsule(), team, {-0.5f, 0.2f, 0}, {0.22f, 0.34f, 0.22f},
-       {0, 0, -8});
+           {0, 0, -8});
   MeshPart(scene, t, "ArmR", Mesh::Capsule(), team, {0.5f, 0.2f, 0.08f}, {0.22f, 0.34f, 0.22f},
-       {-35, 0, 8});
+           {-35, 0, 8});
   MeshPart(scene, t, "Rifle", Mesh::Box(), kDark, {0.52f, 0.1f, 0.45f}, {0.09f, 0.12f, 1.0f});
   MeshPart(scene, t, "Pack", Mesh::RoundedBox(0.1f), Color::Hex(0x8A6A45), {0, 0.3f, -0.3f},
-       {0.5f, 0.5f, 0.22f});
+           {0.5f, 0.5f, 0.22f});
   root.AddComponent<DemoBob>().phase = phase;
   return root;
 }
@@ -83,11 +83,11 @@ void BuildTree(Scene& scene, Vector3 at, float size) {
   tree.transform().SetLocalPosition(at);
   tree.transform().SetLocalScale({size, size, size});
   MeshPart(scene, tree.transform(), "Trunk", Mesh::Cylinder(), Color::Hex(0x8B5A2B), {0, 0.75f, 0},
-       {0.4f, 1.5f, 0.4f});
+           {0.4f, 1.5f, 0.4f});
   MeshPart(scene, tree.transform(), "Crown", Mesh::Cone(), Color::Hex(0x3E9A48), {0, 2.3f, 0},
-       {2.0f, 2.2f, 2.0f});
+           {2.0f, 2.2f, 2.0f});
   MeshPart(scene, tree.transform(), "Top", Mesh::Cone(), Color::Hex(0x4DB356), {0, 3.3f, 0},
-       {1.4f, 1.6f, 1.4f});
+           {1.4f, 1.6f, 1.4f});
 }
 
 void BuildRock(Scene& scene, Vector3 at, Vector3 scale, float yaw) {
@@ -127,7 +127,6 @@ class DemoOverlay : public Component {
                  Color::Hex(0xFFC83A), Sprite::Get("coin"));
     Draw2D::Text("250", {coinPanel.x + 92 * unit, coinPanel.y + 22 * unit}, 52 * unit,
                  Color::Hex(0xFFD54A));
-
   }
 };
 
@@ -136,7 +135,8 @@ class DemoBar : public Component {
  public:
   Ref<Image> fill;
   void Update() override {
-    if (fill) fill->SetFillAmount(0.55f + 0.45f * std::cos(static_cast<float>(Time::time()) * 0.8f));
+    if (fill)
+      fill->SetFillAmount(0.55f + 0.45f * std::cos(static_cast<float>(Time::time()) * 0.8f));
   }
 };
 
@@ -238,8 +238,8 @@ void BuildDemoScene(Scene& scene) {
   GameObject* barHolder = nullptr;
   for (int i = 0; i < 5; ++i) {
     const float x = (i - 2) * 1.7f;
-    GameObject& red = BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f},
-                                      180, kEnemyRed, i * 0.9f + 0.3f);
+    GameObject& red = BuildToySoldier(scene, {x * 1.1f, 1, 9.0f - std::fabs(i - 2.0f) * 0.5f}, 180,
+                                      kEnemyRed, i * 0.9f + 0.3f);
     if (i == 2) barHolder = &red;
   }
   (void)kPlayerBlue;

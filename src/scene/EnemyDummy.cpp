@@ -35,7 +35,8 @@ void EnemyDummy::StunStars(ParticleSystem& ps) {
 }
 
 Template EnemyDummy::Recipe(const Wiring& wiring) {
-  return Template("EnemyDummy", [wiring](Scene& scene) -> GameObject& { return Build(scene, wiring); });
+  return Template("EnemyDummy",
+                  [wiring](Scene& scene) -> GameObject& { return Build(scene, wiring); });
 }
 
 GameObject& EnemyDummy::Build(Scene& scene, const Wiring& w) {

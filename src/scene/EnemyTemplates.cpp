@@ -186,11 +186,16 @@ void BuildWeapon(Scene& scene, const HumanoidRig& rig, Weapon weapon) {
 // Small marks of rank and trade on top of the figure.
 const char* BlowSound(Weapon weapon) {
   switch (weapon) {
-    case Weapon::Sword: return "sword_clash";
-    case Weapon::Spear: return "spear_thrust";
-    case Weapon::Club: return "club_bonk";
-    case Weapon::SwordAndShield: return "sword_hit";
-    case Weapon::Axe: return "axe_chop";
+    case Weapon::Sword:
+      return "sword_clash";
+    case Weapon::Spear:
+      return "spear_thrust";
+    case Weapon::Club:
+      return "club_bonk";
+    case Weapon::SwordAndShield:
+      return "sword_hit";
+    case Weapon::Axe:
+      return "axe_chop";
   }
   return "sword_hit";
 }

@@ -96,56 +96,61 @@ GameObject& EnvironmentFactory::BuildProp(Scene& scene, Transform& parent, const
     MeshPart(scene, t, "Trunk", Mesh::Cylinder(), trunk, {0, 0.8f, 0}, {0.45f, 1.6f, 0.45f});
     MeshPart(scene, t, "Crown", Mesh::Sphere(), leaf, {0, 2.4f, 0}, {2.4f, 2.1f, 2.4f});
     MeshPart(scene, t, "Crown2", Mesh::Sphere(), Shade(leaf, 0.15f), {0.5f, 3.1f, 0.2f},
-         {1.5f, 1.4f, 1.5f});
+             {1.5f, 1.4f, 1.5f});
   } else if (kind == "pine") {
     const Color needle = theme.name == "snowfield" ? Color::Hex(0x2F6E4F) : Color::Hex(0x2E7D4F);
     MeshPart(scene, t, "Trunk", Mesh::Cylinder(), trunk, {0, 0.6f, 0}, {0.4f, 1.2f, 0.4f});
     MeshPart(scene, t, "Low", Mesh::Cone(), needle, {0, 1.9f, 0}, {2.4f, 1.9f, 2.4f});
     MeshPart(scene, t, "Mid", Mesh::Cone(), Shade(needle, 0.1f), {0, 3.0f, 0}, {1.8f, 1.6f, 1.8f});
     MeshPart(scene, t, "Top", Mesh::Cone(),
-         theme.name == "snowfield" ? Color::Hex(0xF4F8FC) : Shade(needle, 0.2f), {0, 3.9f, 0},
-         {1.1f, 1.2f, 1.1f});
+             theme.name == "snowfield" ? Color::Hex(0xF4F8FC) : Shade(needle, 0.2f), {0, 3.9f, 0},
+             {1.1f, 1.2f, 1.1f});
   } else if (kind == "rock") {
     const Color stone = theme.name == "red canyon" ? Color::Hex(0xA9583A) : Color::Hex(0xA2A5AB);
     MeshPart(scene, t, "Stone", Mesh::RoundedBox(0.3f), stone, {0, 0.5f, 0}, {1.8f, 1.2f, 1.4f},
-         {8, 20, 12});
+             {8, 20, 12});
     MeshPart(scene, t, "Chip", Mesh::RoundedBox(0.25f), Shade(stone, -0.12f), {0.9f, 0.3f, 0.4f},
-         {0.8f, 0.6f, 0.7f}, {0, 40, 0});
+             {0.8f, 0.6f, 0.7f}, {0, 40, 0});
   } else if (kind == "fence") {
     for (int i = 0; i < 4; ++i)
       MeshPart(scene, t, "Post", Mesh::Box(), Color::Hex(0xB07A45), {i * 1.2f - 1.8f, 0.55f, 0},
-           {0.18f, 1.1f, 0.18f});
-    MeshPart(scene, t, "Rail", Mesh::Box(), Color::Hex(0xC8915A), {0, 0.75f, 0}, {4.0f, 0.14f, 0.1f});
-    MeshPart(scene, t, "Rail2", Mesh::Box(), Color::Hex(0xC8915A), {0, 0.4f, 0}, {4.0f, 0.14f, 0.1f});
+               {0.18f, 1.1f, 0.18f});
+    MeshPart(scene, t, "Rail", Mesh::Box(), Color::Hex(0xC8915A), {0, 0.75f, 0},
+             {4.0f, 0.14f, 0.1f});
+    MeshPart(scene, t, "Rail2", Mesh::Box(), Color::Hex(0xC8915A), {0, 0.4f, 0},
+             {4.0f, 0.14f, 0.1f});
   } else if (kind == "crate") {
-    MeshPart(scene, t, "Box", Mesh::RoundedBox(0.05f), Color::Hex(0xC08A4E), {0, 0.5f, 0}, {1, 1, 1});
-    MeshPart(scene, t, "Band", Mesh::Box(), Color::Hex(0x8A5C2E), {0, 0.5f, 0}, {1.04f, 0.16f, 1.04f});
+    MeshPart(scene, t, "Box", Mesh::RoundedBox(0.05f), Color::Hex(0xC08A4E), {0, 0.5f, 0},
+             {1, 1, 1});
+    MeshPart(scene, t, "Band", Mesh::Box(), Color::Hex(0x8A5C2E), {0, 0.5f, 0},
+             {1.04f, 0.16f, 1.04f});
   } else if (kind == "tent") {
     const Color cloth = Color::Hex(0xE9DDBF);
     MeshPart(scene, t, "Cloth", Mesh::Cone(), cloth, {0, 1.1f, 0}, {3.2f, 2.2f, 3.2f});
     MeshPart(scene, t, "Pole", Mesh::Cylinder(), trunk, {0, 2.3f, 0}, {0.1f, 0.6f, 0.1f});
     MeshPart(scene, t, "Flag", Mesh::Box(), Color::Hex(0x3B82F6), {0.25f, 2.5f, 0},
-         {0.5f, 0.3f, 0.03f});
+             {0.5f, 0.3f, 0.03f});
   } else if (kind == "cactus") {
     const Color green = Color::Hex(0x4E9A4A);
     MeshPart(scene, t, "Stem", Mesh::Capsule(), green, {0, 1.3f, 0}, {0.6f, 1.3f, 0.6f});
     MeshPart(scene, t, "ArmL", Mesh::Capsule(), green, {-0.55f, 1.5f, 0}, {0.35f, 0.45f, 0.35f},
-         {0, 0, 60});
+             {0, 0, 60});
     MeshPart(scene, t, "ArmR", Mesh::Capsule(), green, {0.55f, 1.9f, 0}, {0.35f, 0.4f, 0.35f},
-         {0, 0, -60});
+             {0, 0, -60});
   } else if (kind == "bush") {
-    MeshPart(scene, t, "Ball", Mesh::Sphere(), Color::Hex(0x4FA84A), {0, 0.45f, 0}, {1.4f, 1.0f, 1.4f});
+    MeshPart(scene, t, "Ball", Mesh::Sphere(), Color::Hex(0x4FA84A), {0, 0.45f, 0},
+             {1.4f, 1.0f, 1.4f});
     MeshPart(scene, t, "Ball2", Mesh::Sphere(), Color::Hex(0x5DBB55), {0.6f, 0.4f, 0.3f},
-         {0.9f, 0.8f, 0.9f});
+             {0.9f, 0.8f, 0.9f});
   } else if (kind == "stump") {
     MeshPart(scene, t, "Stump", Mesh::Cylinder(), trunk, {0, 0.3f, 0}, {0.9f, 0.6f, 0.9f});
     MeshPart(scene, t, "Rings", Mesh::Cylinder(), Color::Hex(0xD9B07A), {0, 0.61f, 0},
-         {0.75f, 0.02f, 0.75f});
+             {0.75f, 0.02f, 0.75f});
   } else if (kind == "snowman") {
     MeshPart(scene, t, "Low", Mesh::Sphere(), Color::white(), {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f});
     MeshPart(scene, t, "High", Mesh::Sphere(), Color::white(), {0, 1.5f, 0}, {0.8f, 0.8f, 0.8f});
     MeshPart(scene, t, "Nose", Mesh::Cone(), Color::Hex(0xF28C28), {0, 1.5f, -0.45f},
-         {0.12f, 0.35f, 0.12f}, {-90, 0, 0});
+             {0.12f, 0.35f, 0.12f}, {-90, 0, 0});
   }
   return p;
 }
@@ -170,7 +175,7 @@ GameObject& EnvironmentFactory::BuildEnvironment(Scene& scene, const GameData::T
     const float x = random.Range(-110.0f, 110.0f), z = random.Range(-60.0f, 200.0f);
     const float s = random.Range(5.0f, 16.0f);
     GameObject& patch = MeshPart(scene, t, "Patch", Mesh::Cylinder(), theme.groundAccent,
-                             {x, 0.004f, z}, {s, 0.01f, s * random.Range(0.6f, 1.0f)});
+                                 {x, 0.004f, z}, {s, 0.01f, s * random.Range(0.6f, 1.0f)});
     patch.GetComponent<MeshRenderer>()->castShadows = false;
   }
   GameObject& props = scene.CreateObject("Props", &t);

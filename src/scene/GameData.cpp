@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "platform/core/Debug.h"
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -383,8 +382,9 @@ GameData GameData::LoadFrom(const std::string& directory) {
     ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
   }
-  d.powerups = PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.levels.size()),
-                                 static_cast<int>(d.unitTypes.size()));
+  d.powerups =
+      PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.levels.size()),
+                        static_cast<int>(d.unitTypes.size()));
   d.progression = ProgressionData::Read(Join(directory, "progression.json"),
                                         static_cast<int>(d.unitTypes.size()));
   {
@@ -433,7 +433,8 @@ std::string GameData::DefaultDirectory() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const fs::path& dir : {exe.parent_path() / "data", exe.parent_path() / "../share/legion/data"}) {
+    for (const fs::path& dir :
+         {exe.parent_path() / "data", exe.parent_path() / "../share/legion/data"}) {
       if (fs::is_regular_file(dir / "levels.json", ec)) return dir.lexically_normal().string();
     }
   }
@@ -457,7 +458,8 @@ bool GameData::Use(const std::string& directory, std::string* error) {
   } catch (const std::exception& e) {
     // The readers turn every problem they know of into a DataError; anything else still
     // becomes one line instead of ending the process.
-    if (error) *error = directory + ": cannot load the data: " + DataReader::Printable(e.what(), 200);
+    if (error)
+      *error = directory + ": cannot load the data: " + DataReader::Printable(e.what(), 200);
     return false;
   }
 }

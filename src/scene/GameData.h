@@ -77,7 +77,7 @@ class GameData {
   // One kind of enemy foot soldier. Its look and its weapon are its recipe's; these are the
   // values a designer tunes.
   struct EnemyKind {
-    std::string kind;  // one of kEnemyKinds
+    std::string kind;     // one of kEnemyKinds
     float health = 1000;  // at level 1
     int coins = 5;        // paid for a kill
     float chaseSpeed = 5;

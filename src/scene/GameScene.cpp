@@ -1,4 +1,3 @@
-#include "scene/UnitSceneBuilder.h"
 #include "scene/GameScene.h"
 
 #include <algorithm>
@@ -51,9 +50,10 @@
 #include "scene/MatchPanels.h"
 #include "scene/MenuBuilder.h"
 #include "scene/PowerupBuilder.h"
-#include "scene/SoundBuilder.h"
 #include "scene/SaveWarningBuilder.h"
+#include "scene/SoundBuilder.h"
 #include "scene/UiFactory.h"
+#include "scene/UnitSceneBuilder.h"
 #include "scene/VehicleTemplates.h"
 
 namespace {
@@ -497,13 +497,15 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
     return Vector2(s.x, kPanelHeight * 0.5f + kHandY + s.y - 40);
   };
   const Vector2 battlePoint{130, 105 + 170};
-  GameObject& h0 = Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
+  GameObject& h0 =
+      Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
   PointingHand(scene, h0.transform(), slotPoint(1), cellsPoint(13, 14));
   GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now drag the second card into its frame");
   PointingHand(scene, h1.transform(), slotPoint(2), cellsPoint(12, 17));
   GameObject& h2 = Hint(scene, tut.transform(), "Hint2", "Tap BATTLE to send your army!");
   PointingArrow(scene, h2.transform(), battlePoint);
-  GameObject& h3 = Hint(scene, tut.transform(), "Hint3", "Drop the same card on it: two equal cards merge into a stronger one!");
+  GameObject& h3 = Hint(scene, tut.transform(), "Hint3",
+                        "Drop the same card on it: two equal cards merge into a stronger one!");
   PointingHand(scene, h3.transform(), slotPoint(1), cellsPoint(13, 14));
   GameObject& h4 = Hint(scene, tut.transform(), "Hint4", "Merge the second card with its twin too");
   PointingHand(scene, h4.transform(), slotPoint(2), cellsPoint(12, 17));
@@ -647,9 +649,9 @@ void BuildGameScene(Scene& scene) {
   BuildMenu(scene, b);
   BuildSaveWarning(scene);
   // The catapult, the camera rig's views, the soldiers and their effects.
-  const BattleEffects::Pools pools =
-      ArmySceneBuilder::Build(scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
-                                      data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
+  const BattleEffects::Pools pools = ArmySceneBuilder::Build(
+      scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),
+              data.levels[0].camera.position, data.levels[0].camera.eulerAngles});
   // The units that shoot, their rounds and hits, the archers' arrows, the emplacements.
   UnitSceneBuilder::Build(scene, data, gm, pools);
   // The foot soldiers of every kind, sharing the battle's blood and numbers.

@@ -5,13 +5,18 @@
 namespace {
 // Two systems sharing one layer would see each other's volumes: every layer the game names
 // must be its own (kGround is the default layer by design, so it is left out).
-constexpr int kNamedLayers[] = {
-    Layers::kDefault,      Layers::kUi,           Layers::kLandedSoldier, Layers::kBoardSurface,
-    Layers::kBoardArea,    Layers::kCells,        Layers::kPlacedCards,   Layers::kPreviewCards,
-    Layers::kSoldier,      Layers::kSoldierSensor, Layers::kSoldierWeapon, Layers::kEnemy,
-    Layers::kRagdoll,      Layers::kCatapultBall, Layers::kEnemySensor,   Layers::kFormation,
-    Layers::kVehicleSensor, Layers::kProp,        Layers::kDebris,        Layers::kEnemyBlast,
-    Layers::kMineMarker,   Layers::kPowerupProjectile, Layers::kUnitSensor};
+constexpr int kNamedLayers[] = {Layers::kDefault,       Layers::kUi,
+                                Layers::kLandedSoldier, Layers::kBoardSurface,
+                                Layers::kBoardArea,     Layers::kCells,
+                                Layers::kPlacedCards,   Layers::kPreviewCards,
+                                Layers::kSoldier,       Layers::kSoldierSensor,
+                                Layers::kSoldierWeapon, Layers::kEnemy,
+                                Layers::kRagdoll,       Layers::kCatapultBall,
+                                Layers::kEnemySensor,   Layers::kFormation,
+                                Layers::kVehicleSensor, Layers::kProp,
+                                Layers::kDebris,        Layers::kEnemyBlast,
+                                Layers::kMineMarker,    Layers::kPowerupProjectile,
+                                Layers::kUnitSensor};
 constexpr bool AllDistinct() {
   for (int a : kNamedLayers) {
     if (a < 0 || a > 31) return false;
@@ -51,7 +56,8 @@ void Layers::SetUpBattleCollisions() {
   // Limbs and the ball come to rest on the ground and touch nothing else.
   Physics::IgnoreLayerCollision(kRagdoll, kGround, false);
   Physics::IgnoreLayerCollision(kCatapultBall, kGround, false);
-  for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(kUnitSensor, b, true);
+  for (int b = 0; b < Physics::kLayerCount; ++b)
+    Physics::IgnoreLayerCollision(kUnitSensor, b, true);
   Physics::IgnoreLayerCollision(kUnitSensor, kEnemy, false);
 }
 
@@ -76,7 +82,8 @@ void Layers::SetUpVehicleCollisions() {
     for (int b = 0; b < Physics::kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, true);
   Physics::IgnoreLayerCollision(kVehicleSensor, kLandedSoldier, false);
   // Props are broken by what the player throws and swings and by blasts, and stop wrecks.
-  for (int b : {kSoldier, kSoldierWeapon, kEnemyBlast, kEnemy, kDebris}) Physics::IgnoreLayerCollision(kProp, b, false);
+  for (int b : {kSoldier, kSoldierWeapon, kEnemyBlast, kEnemy, kDebris})
+    Physics::IgnoreLayerCollision(kProp, b, false);
   // Pieces bounce off the ground and each other, and come to rest.
   Physics::IgnoreLayerCollision(kDebris, kGround, false);
   Physics::IgnoreLayerCollision(kDebris, kDebris, false);

@@ -90,12 +90,11 @@ UpgradeSlot& Slot(Scene& scene, Transform& group, const CardLook& look, Vector2 
   else
     UI::Icon(scene, face.gameObject().transform(), "Icon", look.icon, {0, 0}, {120, 120},
              Color::white());
-  Image& badge = UI::Panel(scene, t, "LevelBadge", UI::kTopLeft, {44, -96}, {76, 76}, UI::kGold,
-                           "circle");
+  Image& badge =
+      UI::Panel(scene, t, "LevelBadge", UI::kTopLeft, {44, -96}, {76, 76}, UI::kGold, "circle");
   badge.raycastTarget = false;
-  slot.upgradeLvlText = &UI::Label(scene, badge.gameObject().transform(), "Level", "1",
-                                   UI::kCenter, {0, 0}, {64, 60}, 44, UI::kInk,
-                                   TextAnchor::MiddleCenter, false);
+  slot.upgradeLvlText = &UI::Label(scene, badge.gameObject().transform(), "Level", "1", UI::kCenter,
+                                   {0, 0}, {64, 60}, 44, UI::kInk, TextAnchor::MiddleCenter, false);
   UI::Icon(scene, t, "Coin", "coin", {-70, 36}, {50, 50}, Color::Hex(0x6FE07B), UI::kBottom);
   slot.priceText = &UI::Label(scene, t, "Price", "0", UI::kBottom, {40, 36}, {150, 54}, 44,
                               UI::kInk, TextAnchor::MiddleLeft, false);
@@ -109,8 +108,7 @@ GameObject& Lock(Scene& scene, Transform& group, const std::string& name, Vector
   Image& back = UI::Panel(scene, group, "Lock " + name, UI::kTop, at, {300, 350}, kLocked);
   Transform& t = back.gameObject().transform();
   UI::Icon(scene, t, "Lock", "lock", {0, 30}, {130, 130}, Color(1, 1, 1, 0.55f));
-  UI::Label(scene, t, "Text", caption, UI::kBottom, {0, 60}, {270, 60}, 38,
-            Color(1, 1, 1, 0.7f));
+  UI::Label(scene, t, "Text", caption, UI::kBottom, {0, 60}, {270, 60}, 38, Color(1, 1, 1, 0.7f));
   return back.gameObject();
 }
 
@@ -178,8 +176,8 @@ Image& Tab(Scene& scene, Transform& page, const char* name, const char* caption,
            Color color) {
   Image& tab = UI::Panel(scene, page, name, UI::kTop, {x, -185}, {440, 100}, color);
   tab.gameObject().AddComponent<Button>();
-  UI::Label(scene, tab.gameObject().transform(), "Caption", caption, UI::kCenter, {0, 0},
-            {400, 80}, 50, Color::white());
+  UI::Label(scene, tab.gameObject().transform(), "Caption", caption, UI::kCenter, {0, 0}, {400, 80},
+            50, Color::white());
   return tab;
 }
 
@@ -197,8 +195,8 @@ std::vector<int> UnlockOrderOfTypes(const GameData& data) {
 GameObject& Hint(Scene& scene, Transform& parent, const char* name, const std::string& text,
                  float bubbleY) {
   GameObject& hint = UI::Fill(scene, parent, name);
-  Image& bubble = UI::Panel(scene, hint.transform(), "Bubble", UI::kBottom, {0, bubbleY},
-                            {960, 190}, kCard);
+  Image& bubble =
+      UI::Panel(scene, hint.transform(), "Bubble", UI::kBottom, {0, bubbleY}, {960, 190}, kCard);
   bubble.raycastTarget = false;
   UI::Label(scene, bubble.gameObject().transform(), "Text", text, UI::kCenter, {0, 0}, {900, 160},
             52, UI::kInk, TextAnchor::MiddleCenter, false);
@@ -232,8 +230,8 @@ void Frame(Scene& scene, Transform& hint, Vector2 at, Vector2 size) {
 void Hand(Scene& scene, Transform& hint, Vector2 to) {
   const float dx = to.x > 200 ? -170.0f : 170.0f;
   const float dy = to.y < 300 ? -10.0f : -230.0f;
-  GameObject& target = UI::Element(scene, hint, "HandTarget", UI::kBottom, to + Vector2(30, -60),
-                                   {10, 10});
+  GameObject& target =
+      UI::Element(scene, hint, "HandTarget", UI::kBottom, to + Vector2(30, -60), {10, 10});
   Image& hand = UI::Icon(scene, hint, "Hand", "hand", to + Vector2(dx, dy), {150, 150},
                          Color::white(), UI::kBottom);
   HandTut& h = hand.gameObject().AddComponent<HandTut>();
@@ -266,9 +264,9 @@ void ProgressionPages::BuildUpgradePage(Scene& scene, GameObject& page, const Ga
   });
   mc.titleImages = {&forceTab, &powerTab};
 
-  Text& forceTop = UI::Label(scene, p, "ForceSection",
-                             "Upgrades last forever: every battle after hits harder", UI::kTop,
-                             {0, -272}, {980, 60}, 40, Color::Hex(0xC8D2E6));
+  Text& forceTop =
+      UI::Label(scene, p, "ForceSection", "Upgrades last forever: every battle after hits harder",
+                UI::kTop, {0, -272}, {980, 60}, 40, Color::Hex(0xC8D2E6));
   Text& powerTop = UI::Label(scene, p, "PowerupSection",
                              "Power-ups deal the damage of a card: upgrade them here", UI::kTop,
                              {0, -272}, {980, 60}, 40, Color::Hex(0xC8D2E6));
@@ -321,8 +319,7 @@ void ProgressionPages::BuildUpgradePage(Scene& scene, GameObject& page, const Ga
                                " cards; upgrading either raises both",
                            arrow);
     up.powerupInfoPanels.emplace_back(&info);
-    Lock(scene, powerups.transform(), card.name, at,
-         "LEVEL " + std::to_string(card.fromLevel));
+    Lock(scene, powerups.transform(), card.name, at, "LEVEL " + std::to_string(card.fromLevel));
     UpgradeSlot& slot = Slot(scene, powerups.transform(), look, at);
     slot.upArrow_Info = arrow;
     up.powerupCards.emplace_back(&slot);
@@ -351,8 +348,8 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
                                                                           : SkillEffect::Coins);
   }
   panel.menuController = &mc;
-  panel.summaryText = &UI::Label(scene, p, "Bonuses", "", UI::kTop, {0, -160}, {1000, 60}, 42,
-                                 UI::kGoldText);
+  panel.summaryText =
+      &UI::Label(scene, p, "Bonuses", "", UI::kTop, {0, -160}, {1000, 60}, 42, UI::kGoldText);
   mc.skillPanel = &panel;
   mc.skillPrices = data.progression.skillPrices;
   mc.activeSkillBtn = Sprite::Get("star");
@@ -406,8 +403,8 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
     Image& face = UI::Icon(scene, b.transform(), "Face", "ring", {0, 0}, {130, 130}, UI::kGold);
     mc.skillBtns.emplace_back(&button);
     mc.skillBtnImages.emplace_back(&face);
-    UI::Label(scene, b.transform(), "Number", std::to_string(k + 1), UI::kCenter, {0, 0},
-              {80, 60}, 46, Color::white());
+    UI::Label(scene, b.transform(), "Number", std::to_string(k + 1), UI::kCenter, {0, 0}, {80, 60},
+              46, Color::white());
     const float side = xOf(k) + 130;
     Text& title = UI::Label(scene, c, "Title " + std::to_string(k + 1), "", UI::kBottom,
                             {side + 230, yOf(k) + 115}, {460, 64}, 50, Color::white(),
@@ -432,7 +429,8 @@ void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& 
 
   GameObject& panel = UI::Fill(scene, menu, "SoundSettings");
   UI::AddImage(panel, kShade, "white");
-  Image& card = UI::Panel(scene, panel.transform(), "Card", UI::kCenter, {0, 60}, {820, 720}, kCard);
+  Image& card =
+      UI::Panel(scene, panel.transform(), "Card", UI::kCenter, {0, 60}, {820, 720}, kCard);
   card.raycastTarget = false;
   Transform& c = card.gameObject().transform();
   Image& ribbon = UI::Panel(scene, c, "Ribbon", UI::kTop, {0, -4}, {880, 150}, UI::kBlue);
@@ -443,14 +441,14 @@ void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& 
   Ref<AudioManager> am = &audio;
   auto row = [&](const char* name, const char* caption, float y, Ref<GameObject>& on,
                  Ref<GameObject>& off) -> Button& {
-    UI::Label(scene, c, std::string(name) + "Caption", caption, UI::kTop, {-170, y}, {420, 90},
-              60, UI::kInk, TextAnchor::MiddleLeft, false);
-    GameObject& sw = UI::Element(scene, c, std::string(name) + "Switch", UI::kTop, {230, y},
-                                 {250, 120});
+    UI::Label(scene, c, std::string(name) + "Caption", caption, UI::kTop, {-170, y}, {420, 90}, 60,
+              UI::kInk, TextAnchor::MiddleLeft, false);
+    GameObject& sw =
+        UI::Element(scene, c, std::string(name) + "Switch", UI::kTop, {230, y}, {250, 120});
     UI::AddImage(sw, Color(0, 0, 0, 0.01f), "white");
     Button& button = sw.AddComponent<Button>();
-    Image& onIcon = UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120},
-                              UI::kGreen);
+    Image& onIcon =
+        UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120}, UI::kGreen);
     onIcon.raycastTarget = false;
     UI::Icon(scene, onIcon.gameObject().transform(), "Dot", "circle", {70, 0}, {90, 90},
              Color::white());
@@ -468,14 +466,12 @@ void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& 
     off = &offIcon.gameObject();
     return button;
   };
-  row("Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon)
-      .onClick.AddListener([am] {
-        if (am) am->MusicState(!am->musicOn());
-      });
-  row("Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon)
-      .onClick.AddListener([am] {
-        if (am) am->SFXState(!am->sfxOn());
-      });
+  row("Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon).onClick.AddListener([am] {
+    if (am) am->MusicState(!am->musicOn());
+  });
+  row("Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon).onClick.AddListener([am] {
+    if (am) am->SFXState(!am->sfxOn());
+  });
   Ref<GameObject> panelRef = &panel;
   Button& done = UI::MakeButton(scene, c, "DoneButton", UI::kBottom, {0, 110}, {420, 150},
                                 UI::kGreen, UI::kGreenLip, {}, "OK", 80);
@@ -510,13 +506,13 @@ void ProgressionPages::BuildUpgradeTutorial(Scene& scene, Transform& menu, const
                         "Money from battles makes your army stronger for good. Tap UPGRADES!", 610);
   Frame(scene, h0.transform(), upgradesButton + Vector2(0, -4), {350, 180});
   Hand(scene, h0.transform(), upgradesButton);
-  GameObject& h1 = Hint(scene, r, "UpgradeHint1", "Tap your " + first + " card to see how hard it hits",
-                        kPageTop - 190);
+  GameObject& h1 = Hint(scene, r, "UpgradeHint1",
+                        "Tap your " + first + " card to see how hard it hits", kPageTop - 190);
   Frame(scene, h1.transform(), firstSlot, {310, 360});
   Hand(scene, h1.transform(), firstSlot);
-  GameObject& h2 = Hint(scene, r, "UpgradeHint2",
-                        "Tap UPGRADE: the card hits harder in every battle from now on",
-                        kPageTop - 75);
+  GameObject& h2 =
+      Hint(scene, r, "UpgradeHint2",
+           "Tap UPGRADE: the card hits harder in every battle from now on", kPageTop - 75);
   Frame(scene, h2.transform(), upgradeButton, {580, 200});
   Hand(scene, h2.transform(), upgradeButton);
   GameObject& h3 = Hint(scene, r, "UpgradeHint3", "Stronger already! Close the card with the cross",

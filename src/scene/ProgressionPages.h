@@ -13,11 +13,11 @@ class Transform;
 class ProgressionPages {
  public:
   // Canvas units of the 1080 x 1920 reference, as MenuBuilder lays the pages out.
-  static constexpr float kPageTop = 1920 - 190;   // the pages' top edge, from the screen bottom
-  static constexpr float kPageBottom = 200;        // above the bottom bar
+  static constexpr float kPageTop = 1920 - 190;  // the pages' top edge, from the screen bottom
+  static constexpr float kPageBottom = 200;      // above the bottom bar
   static constexpr float kSlotPitchX = 330;
   static constexpr float kSlotPitchY = 375;
-  static constexpr float kFirstSlotY = -505;       // centre of the first row, from the page top
+  static constexpr float kFirstSlotY = -505;  // centre of the first row, from the page top
   static constexpr float kSkillPitch = 250;
   static constexpr float kSkillButtonSize = 170;
 

@@ -16,8 +16,8 @@ void BuildSaveWarning(Scene& scene) {
   panel.raycastTarget = false;
   // The notice only tells; presses go through it to whatever lies below.
   Text& text = UI::Label(scene, panel.gameObject().transform(), "Text",
-            "Progress could not be saved.\nIt will be tried again.", UI::kCenter, {0, 0},
-            {920, 150}, 54, Color::white());
+                         "Progress could not be saved.\nIt will be tried again.", UI::kCenter,
+                         {0, 0}, {920, 150}, 54, Color::white());
   text.raycastTarget = false;
   panel.gameObject().SetActive(false);
   canvas.AddComponent<SaveWarning>().panel = &panel.gameObject();

@@ -6,8 +6,8 @@
 
 #include "army/AxeHitter.h"
 #include "army/HealthController.h"
-#include "army/RagdollManager.h"
 #include "army/Hitter.h"
+#include "army/RagdollManager.h"
 #include "army/SoldierController.h"
 #include "army/SoldierSensor.h"
 #include "army/WeaponController.h"
@@ -108,8 +108,8 @@ ControllerPtr BuildSet(int type) {
     default:
       break;
   }
-  return HumanoidControllers::Soldier(type == 0 ? "SoldierUnarmed" : "SoldierType" + std::to_string(type),
-                                      std::move(attack));
+  return HumanoidControllers::Soldier(
+      type == 0 ? "SoldierUnarmed" : "SoldierType" + std::to_string(type), std::move(attack));
 }
 
 ParticleSystem& SlashParticles(Scene& scene, Transform& parent, const char* name, Vector3 at,
@@ -189,7 +189,8 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
       break;
     case 2:  // the rocket tube swung like a club
       MeshPart(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
-      MeshPart(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0}, {0.15f, 0.24f, 0.15f});
+      MeshPart(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0},
+               {0.15f, 0.24f, 0.15f});
       break;
     case 3:  // axe
       MeshPart(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
@@ -208,7 +209,8 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
       break;
     case 6: {  // torch
       MeshPart(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
-      MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
+      MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0},
+               {0.11f, 0.14f, 0.11f});
       GameObject& fire = scene.CreateObject("TorchFire", &t);
       fire.transform().SetLocalPosition({0, 0.66f, 0});
       fire.transform().SetLocalEulerAngles({-90, 0, 0});
@@ -223,12 +225,16 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
       MeshPart(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
       MeshPart(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
       MeshPart(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
-      MeshPart(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0}, {0.06f, 0.06f, 0.06f});
+      MeshPart(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0},
+               {0.06f, 0.06f, 0.06f});
       break;
     default:  // 9: bow, upright in the off hand with the string towards the archer
-      MeshPart(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {-14, 0, 0});
-      MeshPart(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f}, {14, 0, 0});
-      MeshPart(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f}, {0.012f, 1.05f, 0.012f});
+      MeshPart(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
+               {-14, 0, 0});
+      MeshPart(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
+               {14, 0, 0});
+      MeshPart(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f},
+               {0.012f, 1.05f, 0.012f});
       break;
   }
   return w;
@@ -237,10 +243,12 @@ GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, in
 GameObject& SoldierTemplates::BuildShield(Scene& scene, Transform& parent) {
   GameObject& s = scene.CreateObject("Shield", &parent);
   // A round shield whose face looks along +y, forward from a hanging arm.
-  MeshPart(scene, s.transform(), "ShieldFace", Mesh::Cylinder(), Color::Hex(0x3D9BE9), {0, 0.05f, 0},
-        {0.72f, 0.06f, 0.72f});
-  MeshPart(scene, s.transform(), "ShieldRim", Mesh::Cylinder(), kGold, {0, 0.04f, 0}, {0.78f, 0.04f, 0.78f});
-  MeshPart(scene, s.transform(), "ShieldBoss", Mesh::Sphere(), kGold, {0, 0.09f, 0}, {0.18f, 0.1f, 0.18f});
+  MeshPart(scene, s.transform(), "ShieldFace", Mesh::Cylinder(), Color::Hex(0x3D9BE9),
+           {0, 0.05f, 0}, {0.72f, 0.06f, 0.72f});
+  MeshPart(scene, s.transform(), "ShieldRim", Mesh::Cylinder(), kGold, {0, 0.04f, 0},
+           {0.78f, 0.04f, 0.78f});
+  MeshPart(scene, s.transform(), "ShieldBoss", Mesh::Sphere(), kGold, {0, 0.09f, 0},
+           {0.18f, 0.1f, 0.18f});
   return s;
 }
 
@@ -336,9 +344,11 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   // of a hammer blow. Types share the systems; the archer has none.
   GameObject& slash = scene.CreateObject("Slash", &t);
   slash.transform().SetLocalPosition({0, 0.2f, 1.0f});
-  ParticleSystem& sparks = SlashParticles(scene, slash.transform(), "SlashSparks", {}, ParticlePresets::Sparks);
+  ParticleSystem& sparks =
+      SlashParticles(scene, slash.transform(), "SlashSparks", {}, ParticlePresets::Sparks);
   ParticleSystem& flame = SlashParticles(scene, slash.transform(), "SlashFlame", {}, FlameSlash);
-  ParticleSystem& dust = SlashParticles(scene, slash.transform(), "SlashDust", {0, -1.1f, 0.3f}, SlamDust);
+  ParticleSystem& dust =
+      SlashParticles(scene, slash.transform(), "SlashDust", {0, -1.1f, 0.3f}, SlamDust);
   for (int type = 1; type <= kTypeCount; ++type) {
     ParticleSystem* first = type == 6 ? &flame : type == 4 ? &dust : type == 9 ? nullptr : &sparks;
     soldier.slashEffects.emplace_back(first);

@@ -69,5 +69,6 @@ class SoldierTemplates {
   // Adds to a card's weapon slot the extra weapon its type carries beside the main one (the
   // shield of the sword-and-shield cards); null for types without one. On a placed card the
   // extra gets the WeaponController that joins it to `main`'s soldier.
-  static GameObject* BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType, WeaponController* main);
+  static GameObject* BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType,
+                                          WeaponController* main);
 };

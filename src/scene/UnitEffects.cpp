@@ -27,8 +27,8 @@ constexpr const char* kSparksName = "UnitSparks";
 constexpr const char* kBlastsName = "UnitBlasts";
 
 // A part that glows: tracers must read against any ground from the battle camera.
-GameObject& Glowing(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh, Color color,
-                    Vector3 position, Vector3 scale, Vector3 euler = {}) {
+GameObject& Glowing(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                    Color color, Vector3 position, Vector3 scale, Vector3 euler = {}) {
   GameObject& g = MeshPart(scene, parent, name, std::move(mesh), color, position, scale, euler);
   static std::shared_ptr<Material> cache[8];
   static Color keys[8];
@@ -78,11 +78,16 @@ void Sound(GameObject& g, const UnitsData::Round& round, BulletControllerPlayer*
 
 const UnitsData::Round& UnitEffects::RoundOf(const UnitsData& units, Kind kind) {
   switch (kind) {
-    case Kind::Rifle: return units.rifle;
-    case Kind::Rocket: return units.rocket;
-    case Kind::Shell: return units.shell;
-    case Kind::MachineGun: return units.machineGun;
-    case Kind::Arrow: break;
+    case Kind::Rifle:
+      return units.rifle;
+    case Kind::Rocket:
+      return units.rocket;
+    case Kind::Shell:
+      return units.shell;
+    case Kind::MachineGun:
+      return units.machineGun;
+    case Kind::Arrow:
+      break;
   }
   return units.arrow;
 }
@@ -97,25 +102,35 @@ GameObject& UnitEffects::Round(Scene& scene, Transform* parent, const UnitsData&
   const uint32_t strikes = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kProp);
   switch (kind) {
     case Kind::Rifle:
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFE27A), {0, 0, -1.3f}, {0.2f, 0.2f, 2.8f});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFE27A), {0, 0, -1.3f},
+              {0.2f, 0.2f, 2.8f});
       break;
     case Kind::MachineGun:
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFF9A3C), {0, 0, -1.2f}, {0.18f, 0.18f, 2.4f});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFF9A3C), {0, 0, -1.2f},
+              {0.18f, 0.18f, 2.4f});
       break;
     case Kind::Shell:
-      Glowing(scene, t, "Slug", Mesh::Capsule(), Color::Hex(0xFFD2A0), {0, 0, 0}, {0.22f, 0.22f, 0.5f}, {90, 0, 0});
-      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFB347), {0, 0, -1.6f}, {0.24f, 0.24f, 3.0f});
+      Glowing(scene, t, "Slug", Mesh::Capsule(), Color::Hex(0xFFD2A0), {0, 0, 0},
+              {0.22f, 0.22f, 0.5f}, {90, 0, 0});
+      Glowing(scene, t, "Tracer", Mesh::Box(), Color::Hex(0xFFB347), {0, 0, -1.6f},
+              {0.24f, 0.24f, 3.0f});
       break;
     case Kind::Rocket:
-      MeshPart(scene, t, "Body", Mesh::Cylinder(), Color::Hex(0x5E7A3A), {0, 0, 0}, {0.22f, 0.4f, 0.22f}, {90, 0, 0});
-      MeshPart(scene, t, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.5f}, {0.24f, 0.3f, 0.24f}, {90, 0, 0});
-      Glowing(scene, t, "Exhaust", Mesh::Sphere(), Color::Hex(0xFFB020), {0, 0, -0.45f}, {0.22f, 0.22f, 0.3f});
+      MeshPart(scene, t, "Body", Mesh::Cylinder(), Color::Hex(0x5E7A3A), {0, 0, 0},
+               {0.22f, 0.4f, 0.22f}, {90, 0, 0});
+      MeshPart(scene, t, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.5f},
+               {0.24f, 0.3f, 0.24f}, {90, 0, 0});
+      Glowing(scene, t, "Exhaust", Mesh::Sphere(), Color::Hex(0xFFB020), {0, 0, -0.45f},
+              {0.22f, 0.22f, 0.3f});
       Trail(scene, t, 0.7f, 40);
       break;
     case Kind::Arrow:
-      MeshPart(scene, t, "Shaft", Mesh::Box(), Color::Hex(0x7A4A26), {0, 0, -0.3f}, {0.05f, 0.05f, 1.1f});
-      MeshPart(scene, t, "Head", Mesh::Cone(), Color::Hex(0xC9D1DA), {0, 0, 0.3f}, {0.12f, 0.18f, 0.12f}, {90, 0, 0});
-      MeshPart(scene, t, "Fletching", Mesh::Box(), Color::Hex(0xF4F1E8), {0, 0, -0.78f}, {0.18f, 0.02f, 0.2f});
+      MeshPart(scene, t, "Shaft", Mesh::Box(), Color::Hex(0x7A4A26), {0, 0, -0.3f},
+               {0.05f, 0.05f, 1.1f});
+      MeshPart(scene, t, "Head", Mesh::Cone(), Color::Hex(0xC9D1DA), {0, 0, 0.3f},
+               {0.12f, 0.18f, 0.12f}, {90, 0, 0});
+      MeshPart(scene, t, "Fletching", Mesh::Box(), Color::Hex(0xF4F1E8), {0, 0, -0.78f},
+               {0.18f, 0.02f, 0.2f});
       break;
   }
   if (kind == Kind::MachineGun) {
@@ -139,16 +154,21 @@ GameObject& UnitEffects::Round(Scene& scene, Transform* parent, const UnitsData&
   return g;
 }
 
-GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const UnitsData& units, const Pools& pools) {
+GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const UnitsData& units,
+                                      const Pools& pools) {
   const UnitsData::HomingRocket& h = units.homingRocket;
   GameObject& g = scene.CreateObject("HomingRocket", &mount);
   Transform& t = g.transform();
   g.AddComponent<ProjectileNeeds>();
-  MeshPart(scene, t, "Body", Mesh::Cylinder(), Color::Hex(0xC9D1DA), {0, 0, 0}, {0.2f, 0.45f, 0.2f}, {90, 0, 0});
-  MeshPart(scene, t, "Tip", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.55f}, {0.2f, 0.25f, 0.2f}, {90, 0, 0});
+  MeshPart(scene, t, "Body", Mesh::Cylinder(), Color::Hex(0xC9D1DA), {0, 0, 0}, {0.2f, 0.45f, 0.2f},
+           {90, 0, 0});
+  MeshPart(scene, t, "Tip", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0, 0.55f}, {0.2f, 0.25f, 0.2f},
+           {90, 0, 0});
   for (float a : {0.0f, 90.0f})
-    MeshPart(scene, t, "Fin", Mesh::Box(), Color::Hex(0x6C6F93), {0, 0, -0.35f}, {0.45f, 0.03f, 0.2f}, {0, 0, a});
-  Glowing(scene, t, "Exhaust", Mesh::Sphere(), Color::Hex(0xFFB020), {0, 0, -0.5f}, {0.2f, 0.2f, 0.3f});
+    MeshPart(scene, t, "Fin", Mesh::Box(), Color::Hex(0x6C6F93), {0, 0, -0.35f},
+             {0.45f, 0.03f, 0.2f}, {0, 0, a});
+  Glowing(scene, t, "Exhaust", Mesh::Sphere(), Color::Hex(0xFFB020), {0, 0, -0.5f},
+          {0.2f, 0.2f, 0.3f});
   Trail(scene, t, 0.9f, 45);
   RocketController& rocket = g.AddComponent<RocketController>();
   rocket.speed = h.speed;
@@ -156,7 +176,8 @@ GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const Unit
   rocket.acceleration = h.acceleration;
   rocket.goingUpTime = h.climbTime;
   rocket.rayDis = h.lookAhead;
-  rocket.layerMask = Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
+  rocket.layerMask =
+      Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
   rocket.bodyLayers = Layers::Bit(Layers::kEnemy);
   rocket.hitEnabler = pools.blasts;
   AudioSource& launch = g.AddComponent<AudioSource>();
@@ -167,7 +188,8 @@ GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const Unit
   return g;
 }
 
-UnitEffects::Pools UnitEffects::Build(Scene& scene, const UnitsData& units, BulletManagerSoldier* arrows) {
+UnitEffects::Pools UnitEffects::Build(Scene& scene, const UnitsData& units,
+                                      BulletManagerSoldier* arrows) {
   scene.BeginConstruction();
   Pools pools;
   GameObject& root = scene.CreateObject("UnitEffects");
@@ -175,8 +197,8 @@ UnitEffects::Pools UnitEffects::Build(Scene& scene, const UnitsData& units, Bull
   GameObject& sparks = scene.CreateObject(kSparksName, &root.transform());
   Enabler& sparkPool = sparks.AddComponent<Enabler>();
   for (int i = 0; i < kSparkCopies; ++i) {
-    ParticleSystem& ps =
-        BattleEffects::SelfHidingParticles(scene, &sparks.transform(), "Spark", ParticlePresets::Sparks, 0.5f);
+    ParticleSystem& ps = BattleEffects::SelfHidingParticles(scene, &sparks.transform(), "Spark",
+                                                            ParticlePresets::Sparks, 0.5f);
     ps.transform().SetLocalEulerAngles({-90, 0, 0});
     ps.gameObject().SetActive(false);
     sparkPool.objects.emplace_back(ps.gameObject());
@@ -187,8 +209,8 @@ UnitEffects::Pools UnitEffects::Build(Scene& scene, const UnitsData& units, Bull
   GameObject& blasts = scene.CreateObject(kBlastsName, &root.transform());
   Enabler& blastPool = blasts.AddComponent<Enabler>();
   for (int i = 0; i < units.blastCopies; ++i) {
-    ParticleSystem& ps =
-        BattleEffects::SelfHidingParticles(scene, &blasts.transform(), "Blast", ParticlePresets::Explosion, kBlastLife);
+    ParticleSystem& ps = BattleEffects::SelfHidingParticles(scene, &blasts.transform(), "Blast",
+                                                            ParticlePresets::Explosion, kBlastLife);
     ps.startSize = {units.blastRadius * 0.45f, units.blastRadius * 0.8f};
     GameObject& g = ps.gameObject();
     g.SetLayer(Layers::kSoldierWeapon);

@@ -30,7 +30,9 @@ class UnitEffects {
 
   static const UnitsData::Round& RoundOf(const UnitsData& units, Kind kind);
   // One inactive round of `kind` under `parent`, striking enemies only.
-  static GameObject& Round(Scene& scene, Transform* parent, const UnitsData& units, Kind kind, const Pools& pools);
+  static GameObject& Round(Scene& scene, Transform* parent, const UnitsData& units, Kind kind,
+                           const Pools& pools);
   // One inactive homing rocket sitting on `mount`, bursting through the blasts.
-  static GameObject& HomingRocket(Scene& scene, Transform& mount, const UnitsData& units, const Pools& pools);
+  static GameObject& HomingRocket(Scene& scene, Transform& mount, const UnitsData& units,
+                                  const Pools& pools);
 };

@@ -55,8 +55,8 @@ void Sandbags(Scene& scene, Transform& t) {
   }
 }
 
-void MachineGun(Scene& scene, Transform& group, const UnitsData& units, const UnitsData::Emplacement& e,
-                const UnitEffects::Pools& pools) {
+void MachineGun(Scene& scene, Transform& group, const UnitsData& units,
+                const UnitsData::Emplacement& e, const UnitEffects::Pools& pools) {
   GameObject& root = scene.CreateObject("MachineGun", &group);
   root.transform().SetPosition({e.at.x, 0, e.at.y});
   root.transform().SetEulerAngles({0, 0, 0});
@@ -66,10 +66,12 @@ void MachineGun(Scene& scene, Transform& group, const UnitsData& units, const Un
   GameObject& gunObj = scene.CreateObject("Gun", &t);
   gunObj.transform().SetLocalPosition({0, 1.25f, 0});
   Transform& gun = gunObj.transform();
-  MeshPart(scene, gun, "Receiver", Mesh::RoundedBox(0.05f), kDarkSteel, {0, 0, 0}, {0.35f, 0.35f, 0.9f});
-  MeshPart(scene, gun, "Barrel", Mesh::Cylinder(), Color::Hex(0x24282E), {0, 0.02f, 0.9f}, {0.1f, 0.55f, 0.1f},
-           {90, 0, 0});
-  MeshPart(scene, gun, "Ammo", Mesh::RoundedBox(0.04f), Color::Hex(0x5E7A3A), {0.28f, -0.1f, 0}, {0.2f, 0.3f, 0.4f});
+  MeshPart(scene, gun, "Receiver", Mesh::RoundedBox(0.05f), kDarkSteel, {0, 0, 0},
+           {0.35f, 0.35f, 0.9f});
+  MeshPart(scene, gun, "Barrel", Mesh::Cylinder(), Color::Hex(0x24282E), {0, 0.02f, 0.9f},
+           {0.1f, 0.55f, 0.1f}, {90, 0, 0});
+  MeshPart(scene, gun, "Ammo", Mesh::RoundedBox(0.04f), Color::Hex(0x5E7A3A), {0.28f, -0.1f, 0},
+           {0.2f, 0.3f, 0.4f});
   GameObject& muzzle = scene.CreateObject("Muzzle", &gun);
   muzzle.transform().SetLocalPosition({0, 0.02f, 1.5f});
 
@@ -77,7 +79,8 @@ void MachineGun(Scene& scene, Transform& group, const UnitsData& units, const Un
   BulletManagerSoldier& pool = poolObj.AddComponent<BulletManagerSoldier>();
   pool.offset = 0;
   for (int i = 0; i < UnitSceneBuilder::kMachineGunRounds; ++i)
-    pool.bullets.emplace_back(UnitEffects::Round(scene, &poolObj.transform(), units, UnitEffects::Kind::MachineGun, pools));
+    pool.bullets.emplace_back(UnitEffects::Round(scene, &poolObj.transform(), units,
+                                                 UnitEffects::Kind::MachineGun, pools));
   pool.totalBullets = UnitSceneBuilder::kMachineGunRounds;
 
   AudioSource& rattle = root.AddComponent<AudioSource>();
@@ -98,15 +101,18 @@ void FlameThrowerAt(Scene& scene, Transform& group, const UnitsData::Emplacement
   root.transform().SetPosition({e.at.x, 0, e.at.y});
   Transform& t = root.transform();
   Sandbags(scene, t);
-  MeshPart(scene, t, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, 0.7f, -0.5f}, {0.7f, 0.7f, 0.7f});
+  MeshPart(scene, t, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, 0.7f, -0.5f},
+           {0.7f, 0.7f, 0.7f});
   GameObject& gunObj = scene.CreateObject("Gun", &t);
   gunObj.transform().SetLocalPosition({0, 1.1f, 0.2f});
   Transform& gun = gunObj.transform();
-  MeshPart(scene, gun, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0, 0.5f}, {0.2f, 0.6f, 0.2f}, {90, 0, 0});
+  MeshPart(scene, gun, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0, 0.5f}, {0.2f, 0.6f, 0.2f},
+           {90, 0, 0});
   GameObject& tip = scene.CreateObject("Output", &gun);
   tip.transform().SetLocalPosition({0, 0, 1.1f});
 
-  ParticleSystem& flame = scene.CreateObject("Flame", &tip.transform()).AddComponent<ParticleSystem>();
+  ParticleSystem& flame =
+      scene.CreateObject("Flame", &tip.transform()).AddComponent<ParticleSystem>();
   ParticlePresets::Flames(flame);
   flame.playOnAwake = false;
   flame.angle = 14;
@@ -149,7 +155,8 @@ void FlameThrowerAt(Scene& scene, Transform& group, const UnitsData::Emplacement
 
 }  // namespace
 
-void UnitSceneBuilder::Build(Scene& scene, const GameData& data, GameManager& gm, const BattleEffects::Pools& pools) {
+void UnitSceneBuilder::Build(Scene& scene, const GameData& data, GameManager& gm,
+                             const BattleEffects::Pools& pools) {
   scene.BeginConstruction();
   const UnitEffects::Pools shared = UnitEffects::Build(scene, data.units, pools.arrows);
   GameObject& root = scene.CreateObject("Emplacements");

@@ -11,5 +11,6 @@ class UnitSceneBuilder {
  public:
   static constexpr int kMachineGunRounds = 14;
 
-  static void Build(Scene& scene, const GameData& data, GameManager& gm, const BattleEffects::Pools& pools);
+  static void Build(Scene& scene, const GameData& data, GameManager& gm,
+                    const BattleEffects::Pools& pools);
 };

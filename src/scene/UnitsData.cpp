@@ -27,11 +27,13 @@ UnitsData::Round ReadRound(const DataReader& r, bool stretches = false) {
   const float step = round.speed * (stretches ? UnitsData::kFastStep * 0.5f : UnitsData::kFastStep);
   if (round.lookAhead < step)
     r["lookAhead"].Fail("a round of speed " + Fmt(round.speed) + " flies " + Fmt(step) + " a step" +
-                        (stretches ? "" : " at double speed") + "; it must look at least that far ahead");
+                        (stretches ? "" : " at double speed") +
+                        "; it must look at least that far ahead");
   round.explosive = r["explosive"].Bool();
   round.sound = r["sound"].String();
   const auto& names = SoundSynth::Names();
-  if (std::find(names.begin(), names.end(), round.sound) == names.end()) r["sound"].Fail("no sound is called \"" + round.sound + "\"");
+  if (std::find(names.begin(), names.end(), round.sound) == names.end())
+    r["sound"].Fail("no sound is called \"" + round.sound + "\"");
   round.volume = r["volume"].Float(0, 1);
   return round;
 }
@@ -81,8 +83,9 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     u.homingRocket.climbTime = h["climbTime"].Float(0, 5);
     u.homingRocket.lookAhead = h["lookAhead"].Float(0.1f, 20);
     if (u.homingRocket.lookAhead < u.homingRocket.speed * kFastStep)
-      h["lookAhead"].Fail("a rocket must look at least as far ahead as it flies in a step at double speed (" +
-                          Fmt(u.homingRocket.speed * kFastStep) + ")");
+      h["lookAhead"].Fail(
+          "a rocket must look at least as far ahead as it flies in a step at double speed (" +
+          Fmt(u.homingRocket.speed * kFastStep) + ")");
   }
   {
     DataReader b = r["blast"];
@@ -93,7 +96,8 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
 
   // The board's cells: every card unit stands on one of them.
   std::vector<Vector3> cells;
-  for (int n = 0; n < game.board.columns * game.board.rows; ++n) cells.push_back(game.board.CellCenter(n));
+  for (int n = 0; n < game.board.columns * game.board.rows; ++n)
+    cells.push_back(game.board.CellCenter(n));
 
   const DataReader list = r["cardUnits"];
   const size_t n = list.Size(1, 9);
@@ -102,14 +106,18 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     c.Keys({"type", "unit", "count", "reloadTime", "reach", "rounds"});
     CardUnit cu;
     cu.type = c["type"].Int(1, static_cast<int>(game.unitTypes.size()));
-    if (std::find(std::begin(kTypesWithUnits), std::end(kTypesWithUnits), cu.type) == std::end(kTypesWithUnits))
-      c["type"].Fail("card type " + std::to_string(cu.type) + " carries no standing units (1, 2, 3, 5 and 6 do)");
-    if (u.ForType(cu.type)) c["type"].Fail("card type " + std::to_string(cu.type) + " is listed twice");
+    if (std::find(std::begin(kTypesWithUnits), std::end(kTypesWithUnits), cu.type) ==
+        std::end(kTypesWithUnits))
+      c["type"].Fail("card type " + std::to_string(cu.type) +
+                     " carries no standing units (1, 2, 3, 5 and 6 do)");
+    if (u.ForType(cu.type))
+      c["type"].Fail("card type " + std::to_string(cu.type) + " is listed twice");
     cu.unit = c["unit"].String();
-    static const char* const kUnitOfType[] = {"rifleman", "rocketman", "launcher", "", "antitank", "flame"};
+    static const char* const kUnitOfType[] = {"rifleman", "rocketman", "launcher",
+                                              "",         "antitank",  "flame"};
     if (cu.unit != kUnitOfType[cu.type - 1])
-      c["unit"].Fail("card type " + std::to_string(cu.type) + " carries \"" + kUnitOfType[cu.type - 1] +
-                     "\" units, not \"" + cu.unit + "\"");
+      c["unit"].Fail("card type " + std::to_string(cu.type) + " carries \"" +
+                     kUnitOfType[cu.type - 1] + "\" units, not \"" + cu.unit + "\"");
     cu.count = cu.type == 2 ? c["count"].Int(2, 3) : c["count"].Int(1, cu.type == 1 ? 2 : 1);
     cu.reloadTime = c["reloadTime"].Float(0.1f, 30);
     cu.reach = c["reach"].Float(2, 200);
@@ -119,9 +127,10 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     for (size_t d = 0; d < game.levels.size(); ++d)
       for (const Vector3& cell : cells)
         if (NearestSlot(game.levels[d], cell) < cu.reach + kFormationMargin)
-          c["reach"].Fail("a reach of " + Fmt(cu.reach) + " touches the formation of level design " +
-                          std::to_string(d + 1) + " from the board; the formation must stand " +
-                          Fmt(kFormationMargin) + " beyond it");
+          c["reach"].Fail("a reach of " + Fmt(cu.reach) +
+                          " touches the formation of level design " + std::to_string(d + 1) +
+                          " from the board; the formation must stand " + Fmt(kFormationMargin) +
+                          " beyond it");
     u.cardUnits.push_back(cu);
   }
   for (int type : kTypesWithUnits)

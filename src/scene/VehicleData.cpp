@@ -76,7 +76,8 @@ void CheckOutOfUnitReach(const DataReader& at, const GameData& data, size_t desi
     for (int c = 1; c <= cells; ++c)
       if (flat(data.board.CellCenter(c), p) < cu.reach + margin)
         at.Fail("the car stands within reach of the card units on the board (a reach of " +
-                std::to_string(static_cast<int>(cu.reach)) + " from cell " + std::to_string(c) + ")");
+                std::to_string(static_cast<int>(cu.reach)) + " from cell " + std::to_string(c) +
+                ")");
   if (design < data.units.emplacements.size())
     for (const UnitsData::Emplacement& e : data.units.emplacements[design])
       if (flat({e.at.x, 0, e.at.y}, p) < e.reach + margin)

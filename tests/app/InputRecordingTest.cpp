@@ -19,7 +19,9 @@ struct BadRecord {
   const char* expected;
 };
 
-void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadRecord& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InputRecordingBad : public ::testing::TestWithParam<BadRecord> {};
 
@@ -38,13 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"ThreeBillionFrames", Header("3000000000") + "3000000000 0 0 0 0 0 0\nend\n",
                   "run.rec:6: declares 3000000000 frames, more than the 10000000"},
         BadRecord{"CountBeyondInt64", Header("99999999999999999999"), "run.rec:6: bad frame count"},
-        BadRecord{"RunLongerThanDeclared", Header("5") + "3 0 0 0 0 0 0\n9223372036854775807 0 0 0 0 0 0\nend\n",
+        BadRecord{"RunLongerThanDeclared",
+                  Header("5") + "3 0 0 0 0 0 0\n9223372036854775807 0 0 0 0 0 0\nend\n",
                   "run.rec:8: more frames than the 5 declared"},
         BadRecord{"NotANumberPointer", Header("1") + "1 nan 0 0 0 0 0\nend\n",
                   "run.rec:7: bad frame line '1 nan 0 0 0 0 0'"},
-        BadRecord{"InfiniteScroll", Header("1") + "1 0 0 0 inf 0 0\nend\n", "run.rec:7: bad frame line"},
-        BadRecord{"LevelBeyondInt", "legion-input 1\nseed 7\nscreen 720 1280\nframe-time 0.016\nlevels 1 4294967297\n",
-                  "run.rec:5: bad levels '1 4294967297'"},
+        BadRecord{"InfiniteScroll", Header("1") + "1 0 0 0 inf 0 0\nend\n",
+                  "run.rec:7: bad frame line"},
+        BadRecord{
+            "LevelBeyondInt",
+            "legion-input 1\nseed 7\nscreen 720 1280\nframe-time 0.016\nlevels 1 4294967297\n",
+            "run.rec:5: bad levels '1 4294967297'"},
         BadRecord{"EndlessLine", Header("1") + std::string(1 << 20, '1') + "\nend\n",
                   "run.rec:7: bad frame line '111111111111"},
         BadRecord{"RawBytesNotEchoed", Header("1") + "1 \x1b[2J 0 0 0 0 0\nend\n",

@@ -82,7 +82,8 @@ TEST_F(LevelReporterTest, AWonLevelIsOneLineOnceItsPanelShows) {
   level = 4;
   Load();
   Play(r, 2, 0, 1, 1);
-  Frames(r, static_cast<int>(LevelReporter::kPanelWait * 60) + 1);  // no panel: it waits, then says it
+  Frames(r,
+         static_cast<int>(LevelReporter::kPanelWait * 60) + 1);  // no panel: it waits, then says it
   ASSERT_EQ(r.lines().size(), 2u);
   EXPECT_EQ(r.lines()[1], "level 4: won in 2.0 s game time, 1 wave, 1 coin left");
   EXPECT_TRUE(r.finished());

@@ -18,7 +18,8 @@ class ArmingTest : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     // The waiting row: 25 places a few units left of the board, facing the catapult.
-    for (int i = 0; i < 25; ++i) gm->freeSoldierPlaces.emplace_back(&Make("Place" + std::to_string(i), {-8, 1, 2.0f * i}));
+    for (int i = 0; i < 25; ++i)
+      gm->freeSoldierPlaces.emplace_back(&Make("Place" + std::to_string(i), {-8, 1, 2.0f * i}));
     gm->allFreeSoldiers = {SoldierKit::Recipe()};
     GameObject& flashes = Make("Flashes");
     appear = &flashes.AddComponent<Enabler>();
@@ -46,8 +47,12 @@ class ArmingTest : public BattleFixture {
     scene->EndConstruction();
     return box;
   }
-  static WeaponController& Weapon(BoxController& box, int i) { return *box.weapons[i]->GetComponent<WeaponController>(); }
-  SoldierController& Waiting(int place) { return *gm->freeSoldiers[place]->GetComponent<SoldierController>(); }
+  static WeaponController& Weapon(BoxController& box, int i) {
+    return *box.weapons[i]->GetComponent<WeaponController>();
+  }
+  SoldierController& Waiting(int place) {
+    return *gm->freeSoldiers[place]->GetComponent<SoldierController>();
+  }
   void MakeRow() {
     gm->MakeFreeSoldiers(25, true);
     for (int i = 0; i < 25; ++i) Waiting(i).appearWeaponEnabler = appear;
@@ -104,7 +109,8 @@ TEST_F(ArmingTest, AWeaponWaitsASecondThenFliesAndHandsItselfOver) {
   EXPECT_NE(box.weapons[0]->transform().position(), inBox);
   // Flies until within a unit of the hand mount, then hides and arms the soldier.
   while (box.weapons[0]->activeSelf() && Time::time() < 10) {
-    const float before = Vector3::Distance(box.weapons[0]->transform().position(), soldier.weaponParents[0]->position());
+    const float before = Vector3::Distance(box.weapons[0]->transform().position(),
+                                           soldier.weaponParents[0]->position());
     Step();
     if (box.weapons[0]->activeSelf()) {
       EXPECT_GT(before, 1.0f);

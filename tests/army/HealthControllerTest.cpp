@@ -5,8 +5,8 @@
 #include "effects/Enabler.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "support/BattleFixture.h"
@@ -124,7 +124,8 @@ TEST_F(HealthControllerTest, BarTurnsToFaceTheCamera) {
   GameObject& cam = Make("Camera", {10, 3, 0});
   health->gameCamera = &cam.AddComponent<Camera>();
   StepFor(1.0f);
-  const Vector3 toCamera = (cam.transform().position() - canvas->transform().position()).normalized();
+  const Vector3 toCamera =
+      (cam.transform().position() - canvas->transform().position()).normalized();
   EXPECT_GT(Vector3::Dot(canvas->transform().forward(), toCamera), 0.999f);
 }
 

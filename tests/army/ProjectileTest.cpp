@@ -47,8 +47,8 @@ TEST_F(ProjectileTest, RoundsCarryingNothingOnlyShowTheirHit) {
     TearDown();
     SetUp();
     Enabler& hits = MarkerPool(1);
-    BulletManagerSoldier& pool =
-        c.machineGun ? BulletPool<BulletControllerMG>(1, &hits) : BulletPool<BulletControllerPlayer>(1, &hits);
+    BulletManagerSoldier& pool = c.machineGun ? BulletPool<BulletControllerMG>(1, &hits)
+                                              : BulletPool<BulletControllerPlayer>(1, &hits);
     HealthControllerEnemy& enemy = Enemy({0, 1, 8});
     GameObject& muzzle = Make("Muzzle", {0, 1, 0});
     Step();
@@ -80,8 +80,8 @@ TEST_F(ProjectileTest, RoundsStrikeTriggerBodiesOnBodyLayersAndBreakPropsInTheir
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    BulletManagerSoldier& pool =
-        c.machineGun ? BulletPool<BulletControllerMG>(1, nullptr) : BulletPool<BulletControllerPlayer>(1, nullptr);
+    BulletManagerSoldier& pool = c.machineGun ? BulletPool<BulletControllerMG>(1, nullptr)
+                                              : BulletPool<BulletControllerPlayer>(1, nullptr);
     constexpr int kCarLayer = 13;
     for (const Ref<GameObject>& b : pool.bullets) {
       const uint32_t bodies = c.bodyLayer ? 1u << kCarLayer : 0u;
@@ -117,7 +117,8 @@ TEST_F(ProjectileTest, APoolAimsAboveTheTargetAndReusesItsFirstRoundAfterTheLast
   pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 1);
   const Vector3 aim = Vector3(0, 5, 20).normalized();
   EXPECT_GT(Vector3::Dot(pool.bullets[0]->transform().forward(), aim), 0.9999f);
-  for (int shot = 1; shot < 60; ++shot) pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 1);
+  for (int shot = 1; shot < 60; ++shot)
+    pool.ShootWithTheDamage(&target.transform(), &muzzle.transform(), 1);
   EXPECT_EQ(pool.bulletIndex, 0);
   // The 61st shot moves round 0 back to the muzzle with its new damage.
   pool.bullets[0]->transform().SetPosition({3, 3, 3});

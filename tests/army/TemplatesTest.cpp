@@ -6,9 +6,9 @@
 #include "army/RagdollManager.h"
 #include "army/SoldierController.h"
 #include "army/SoldierSensor.h"
-#include "effects/Enabler.h"
 #include "army/WeaponController.h"
 #include "board/CardController.h"
+#include "effects/Enabler.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -35,7 +35,8 @@ TEST_F(GameTemplates, EveryCardDesignArmsOneSoldierPerCell) {
   StartAt(2);
   for (size_t d = 0; d < data().designs.size(); ++d) {
     const GameData::CardDesign& design = data().designs[d];
-    GameObject& card = scene().Instantiate(cm().mainObjectsParent[d], {0, 0, -40}, Quaternion::identity());
+    GameObject& card =
+        scene().Instantiate(cm().mainObjectsParent[d], {0, 0, -40}, Quaternion::identity());
     BoxController& box = *card.GetComponent<BoxController>();
     ASSERT_EQ(static_cast<int>(box.weapons.size()), design.neededCells) << design.name;
     for (const Ref<GameObject>& w : box.weapons) {
@@ -48,7 +49,8 @@ TEST_F(GameTemplates, EveryCardDesignArmsOneSoldierPerCell) {
     for (size_t k = 0; k < box.extraWeapons.size(); ++k) {
       const WeaponController& extra = *box.extraWeapons[k]->GetComponent<WeaponController>();
       EXPECT_TRUE(extra.itsExtra);
-      EXPECT_EQ(extra.connectedWeapon.get(), box.weapons[k]->GetComponent<WeaponController>()) << design.name;
+      EXPECT_EQ(extra.connectedWeapon.get(), box.weapons[k]->GetComponent<WeaponController>())
+          << design.name;
       EXPECT_EQ(extra.weaponParentIndex, SoldierTemplates::kOffHand);
     }
   }
@@ -62,7 +64,8 @@ TEST_F(GameTemplates, EveryAnimationSetFitsEveryModel) {
   for (const Template& model : gm().allFreeSoldiers) {
     GameObject& s = scene().Instantiate(model, {0, 1, -40}, Quaternion::identity());
     SoldierController& soldier = *s.GetComponent<SoldierController>();
-    ASSERT_EQ(soldier.soldierAnimatorControllers.size(), static_cast<size_t>(SoldierTemplates::kTypeCount));
+    ASSERT_EQ(soldier.soldierAnimatorControllers.size(),
+              static_cast<size_t>(SoldierTemplates::kTypeCount));
     ASSERT_EQ(soldier.weapons.size(), static_cast<size_t>(SoldierTemplates::kTypeCount));
     for (int t = 0; t <= SoldierTemplates::kTypeCount; ++t) {
       const AnimatorController& set = *SoldierTemplates::AnimationSet(t);

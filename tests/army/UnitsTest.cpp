@@ -58,7 +58,8 @@ class UnitsTest : public ShooterFixture {
   static Transform* Gun(Component& u) { return u.transform().Find("Gun"); }
   static Transform* Muzzle(Component& u) { return u.transform().Find("Gun/Muzzle"); }
   static ControllerPtr ShotSet() {
-    static ControllerPtr set = HumanoidControllers::Soldier("Shooter", nullptr, HumanoidClips::GunShoot({{"Shoot"}}));
+    static ControllerPtr set =
+        HumanoidControllers::Soldier("Shooter", nullptr, HumanoidClips::GunShoot({{"Shoot"}}));
     return set;
   }
   static void Walk(HealthControllerEnemy& e, Vector3 to) { e.transform().SetPosition(to); }
@@ -231,7 +232,8 @@ TEST_F(SharedSensorTest, TheShotAnimationReleasesARoundWorthTheTypeDamageTimesTh
   StepFor(1.5f);
   // Each rocketman has played its shot once: three rounds of 25 x 2.
   EXPECT_EQ(pool->bulletIndex, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(pool->bullets[i]->GetComponent<ProjectileNeeds>()->damage, 50);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FLOAT_EQ(pool->bullets[i]->GetComponent<ProjectileNeeds>()->damage, 50);
   EXPECT_FLOAT_EQ(Lost(a), 150);
   EXPECT_FALSE(units[0]->readyToShoot);
   // Nothing more until the four-second reload is over.
@@ -454,8 +456,9 @@ TEST_F(UnitsTest, ALauncherSendsItsRocketsInTurnAndTheyBurstThroughTheBlast) {
   launcher.holder = Gun(launcher);
   launcher.shootTime = 1.5f;
   for (int i = 0; i < 3; ++i) {
-    GameObject& r = Make("Rocket", launcher.holder->position() + Vector3(i * 0.3f - 0.3f, 0.2f, 0.3f),
-                         launcher.holder.get());
+    GameObject& r =
+        Make("Rocket", launcher.holder->position() + Vector3(i * 0.3f - 0.3f, 0.2f, 0.3f),
+             launcher.holder.get());
     r.AddComponent<ProjectileNeeds>();
     auto& rc = r.AddComponent<RocketController>();
     rc.speed = 25;

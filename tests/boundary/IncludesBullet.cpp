@@ -2,4 +2,6 @@
 // fail: Bullet's include path belongs to the physics library alone (see CMakeLists.txt).
 #include <btBulletDynamicsCommon.h>
 
-int BoundaryProbe() { return btVector3(1, 0, 0).length() > 0 ? 1 : 0; }
+int BoundaryProbe() {
+  return btVector3(1, 0, 0).length() > 0 ? 1 : 0;
+}

@@ -2,4 +2,6 @@
 // fail: SDL's include path belongs to the platform libraries alone (see CMakeLists.txt).
 #include <SDL.h>
 
-int BoundaryProbe() { return SDL_GetTicks() > 0 ? 1 : 0; }
+int BoundaryProbe() {
+  return SDL_GetTicks() > 0 ? 1 : 0;
+}

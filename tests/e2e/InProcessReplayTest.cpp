@@ -78,7 +78,8 @@ class InProcessReplay : public ::testing::Test {
       engine->Frame(kFrame);
       hashes.push_back(Hash());
       // Seen at any frame: a quick win may already have left the battle by the last one.
-      GameManager* gm = engine->scene() ? engine->scene()->FindObjectOfType<GameManager>() : nullptr;
+      GameManager* gm =
+          engine->scene() ? engine->scene()->FindObjectOfType<GameManager>() : nullptr;
       launched = launched || (gm && gm->oneLanded);
     }
     return hashes;

@@ -52,8 +52,8 @@ class LevelOneHeard : public ::testing::Test {
     const std::string logPath = (dir / "sound.log").string();
     const std::string cmd = "LEGION_SOUND_LOG='" + logPath + "' '" + kBinary +
                             "' --headless --autoplay --levels 1-1 --seed 1 --store '" +
-                            (dir / "progress.db").string() + "' > '" +
-                            (dir / "out.txt").string() + "' 2>&1";
+                            (dir / "progress.db").string() + "' > '" + (dir / "out.txt").string() +
+                            "' 2>&1";
     const int raw = std::system(cmd.c_str());
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     log = ReadLog(logPath);

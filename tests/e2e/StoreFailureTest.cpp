@@ -58,8 +58,8 @@ TEST_F(StoreFailureTest, AStoreLockedByAnotherProcessEndsTheHeadlessRunNonZero) 
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   std::string out, err;
-  const int status = Legion("--headless --autoplay --levels 1-1 --seed 1 --store '" + store + "'",
-                            out, err);
+  const int status =
+      Legion("--headless --autoplay --levels 1-1 --seed 1 --store '" + store + "'", out, err);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
@@ -76,8 +76,8 @@ TEST_F(StoreFailureTest, AnUnwritableRecordIsToldBeforeTheRun) {
                                 "' --record '" + record + "'",
                             out, err);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "legion: cannot write the input record " + record +
-                     ": No such file or directory\n");
+  EXPECT_EQ(err,
+            "legion: cannot write the input record " + record + ": No such file or directory\n");
   EXPECT_EQ(out, "") << "the run should not have started";
 }
 

@@ -40,7 +40,9 @@ class EnemyControllerTest : public BattleFixture {
     s.healthController->SetHealth(1);
     return s;
   }
-  float DistanceTo(const Transform& t) const { return Vector3::Distance(enemy->transform().position(), t.position()); }
+  float DistanceTo(const Transform& t) const {
+    return Vector3::Distance(enemy->transform().position(), t.position());
+  }
   Vector3 Position() const { return enemy->transform().position(); }
   GameObject& SensorObject() const { return enemy->sensor->gameObject(); }
   float SensorScale() const { return SensorObject().transform().localScale().x; }
@@ -70,7 +72,8 @@ TEST_F(EnemyControllerTest, TheFormingRunEndsInACheerOnlyWhileASoldierOfTheWaveH
     StepFor(0.95f);
     EXPECT_FALSE(animator->IsTriggerSet("cheer"));
     EXPECT_FALSE(animator->GetBool("isRunning"));
-    EXPECT_GT(Vector3::Dot(enemy->transform().forward(), (center - Position()).normalized()), 0.99f);
+    EXPECT_GT(Vector3::Dot(enemy->transform().forward(), (center - Position()).normalized()),
+              0.99f);
     StepFor(0.1f);
     EXPECT_EQ(animator->IsTriggerSet("cheer"), landed);
     EXPECT_EQ(animator->GetBool("isRunning"), !landed);
@@ -135,7 +138,8 @@ TEST_F(EnemyControllerTest, AChaseClosesToTheRangeAndStrikingKeepsTwoTenthsMore)
     float distance;
     bool attacking;
   };
-  const Case steps[] = {{3.1f, true}, {3.19f, true}, {3.25f, false}, {3.1f, false}, {2.95f, true}, {3.15f, true}};
+  const Case steps[] = {{3.1f, true},  {3.19f, true}, {3.25f, false},
+                        {3.1f, false}, {2.95f, true}, {3.15f, true}};
   for (const Case& k : steps) {
     SCOPED_TRACE(k.distance);
     s.transform().SetPosition(Position() + Vector3(0, 0, -k.distance));

@@ -17,8 +17,8 @@
 #include "scene/EnemyTemplates.h"
 #include "scene/GameData.h"
 #include "scene/Layers.h"
-#include "scene/UnitEffects.h"
 #include "scene/SoldierTemplates.h"
+#include "scene/UnitEffects.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -46,8 +46,9 @@ class FairFightTest : public BattleFixture {
     w.appearWeaponEnabler = pools.weaponAppear;
     w.dodgeEnabler = pools.dodgeMarks;
     w.bulletManagerSoldier = pools.arrows;
-    SoldierController& s = *scene->Instantiate(SoldierTemplates::Models(w)[1], {0, 1, 0}, Quaternion::identity())
-                                .GetComponent<SoldierController>();
+    SoldierController& s =
+        *scene->Instantiate(SoldierTemplates::Models(w)[1], {0, 1, 0}, Quaternion::identity())
+             .GetComponent<SoldierController>();
     Step();
     s.armyType = type;
     s.TakeUpType();
@@ -108,7 +109,8 @@ TEST_F(FairFightTest, AQuietWaveSendsItsSearchingEnemyAtTheNearestSoldier) {
   near.transform().SetPosition({0, 1, -40});
   SoldierController& far = LandedSoldier(1);
   far.transform().SetPosition({0, 1, -70});
-  GameObject& e = EnemyTemplates::Build(*scene, GameData::Current().enemyKinds[0], {gm, nullptr, nullptr, nullptr, nullptr});
+  GameObject& e = EnemyTemplates::Build(*scene, GameData::Current().enemyKinds[0],
+                                        {gm, nullptr, nullptr, nullptr, nullptr});
   EnemyController& enemy = *e.GetComponent<EnemyController>();
   Step();
   gm->currentSoldiers = {&near.gameObject(), &far.gameObject()};
@@ -117,7 +119,8 @@ TEST_F(FairFightTest, AQuietWaveSendsItsSearchingEnemyAtTheNearestSoldier) {
   gm->oneLanded = true;
   enemy.sensor->gameObject().SetActive(true);
   StepFor(FormationManager::kQuietCallTime - 0.5f);
-  EXPECT_FALSE(enemy.attackTarget) << "its sweep cannot reach 40 away, and it is too early to send it";
+  EXPECT_FALSE(enemy.attackTarget)
+      << "its sweep cannot reach 40 away, and it is too early to send it";
   StepFor(1);
   EXPECT_EQ(enemy.attackTarget.get(), &near.transform());
   ASSERT_EQ(near.attackTargets.size(), 1u);

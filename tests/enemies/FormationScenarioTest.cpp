@@ -115,12 +115,11 @@ TEST_F(FormationScenario, TheFirstLandingGathersARingAndKillsBringTheReserveIn) 
   std::vector<Transform*> freed;
   int kills = 0;
   while (gm().hiddenEnemiesCount == hidden && kills < 6) {
-    auto it = std::find_if(
-        gm().currentEnemies.begin(), gm().currentEnemies.end(),
-        [](const Ref<GameObject>& e) {
-          auto* c = e->GetComponent<EnemyController>();
-          return c && c->formedOnce;
-        });
+    auto it = std::find_if(gm().currentEnemies.begin(), gm().currentEnemies.end(),
+                           [](const Ref<GameObject>& e) {
+                             auto* c = e->GetComponent<EnemyController>();
+                             return c && c->formedOnce;
+                           });
     ASSERT_NE(it, gm().currentEnemies.end()) << "nobody was called";
     freed.push_back(it->get()->transform().parent());
     Health(*it).ReduceHealth(1e6f, nullptr, false, true);

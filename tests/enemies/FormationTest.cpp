@@ -15,7 +15,9 @@
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) { return Vector3::Distance(a, b) < eps; }
+bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  return Vector3::Distance(a, b) < eps;
+}
 
 class FormationTest : public BattleFixture {
  protected:
@@ -63,7 +65,8 @@ TEST_F(FormationTest, RingPointsAreEvenlySpacedFromPlusXTowardsPlusZ) {
   EXPECT_TRUE(Near(points[1], {10, 1, 25}));
   EXPECT_TRUE(Near(points[2], {5, 1, 20}));
   EXPECT_TRUE(Near(points[3], {10, 1, 15}));
-  for (const Vector3& p : FormationManager::RingPoints(c, 5, 7)) EXPECT_NEAR(Vector3::Distance(p, c), 5, 1e-4f);
+  for (const Vector3& p : FormationManager::RingPoints(c, 5, 7))
+    EXPECT_NEAR(Vector3::Distance(p, c), 5, 1e-4f);
 }
 
 TEST_F(FormationTest, NearestPointPrefersTheLowerIndexOnATie) {
@@ -109,8 +112,8 @@ TEST_F(FormationTest, ShuffleGivesEveryOrderAlike) {
 TEST_F(FormationTest, FewerThanTenLivingAllJoinAndTakeDistinctNearestPoints) {
   // None stands inside the volume, so the whole small army joins from the roster. Ring points
   // around (0, 1, 20) with radius 5: p0 (5, 1, 20), p1 (0, 1, 25), p2 (-5, 1, 20), p3 (0, 1, 15).
-  EnemyController& a = Enemy({0, 1, 40});   // p1
-  EnemyController& b = Enemy({0, 1, 30});   // p1 is taken: p0 and p2 tie, p0 wins
+  EnemyController& a = Enemy({0, 1, 40});    // p1
+  EnemyController& b = Enemy({0, 1, 30});    // p1 is taken: p0 and p2 tie, p0 wins
   EnemyController& c = Enemy({-20, 1, 20});  // p2
   EnemyController& d = Enemy({20, 1, 20});   // only p3 is left
   Soldiers(2);
@@ -159,8 +162,9 @@ TEST_F(FormationTest, TheVolumeGathersAndTheRosterAddsUpToTenMore) {
   // The gathered ones come first, in ring order.
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(std::find_if(formation->formEnemies.begin(), formation->formEnemies.begin() + 3,
-                             [&](const Ref<GameObject>& m) { return m.get() == &near[i]->gameObject(); }) !=
-                formation->formEnemies.begin() + 3);
+                             [&](const Ref<GameObject>& m) {
+                               return m.get() == &near[i]->gameObject();
+                             }) != formation->formEnemies.begin() + 3);
   // One soldier on the field: one enemy is called.
   StepFor(3.0f);
   EXPECT_EQ(formation->formEnemies.size(), 12u);
@@ -224,7 +228,8 @@ TEST_F(FormationTest, RefillReformsLivingUncalledEnemiesThenSummonsTheReserve) {
   GameObject& place = Make("NewEnemyPlace", {0, 1, 90});
   gm->newEnemyPlace = &place;
   auto atSlot = [&](int i) -> EnemyController& {
-    EnemyController& e = EnemyKit::Build(*scene, slots[i]->transform().position(), &slots[i]->transform());
+    EnemyController& e =
+        EnemyKit::Build(*scene, slots[i]->transform().position(), &slots[i]->transform());
     gm->currentEnemies.emplace_back(e.gameObject());
     return e;
   };

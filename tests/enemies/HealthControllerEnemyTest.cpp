@@ -54,7 +54,11 @@ class HealthControllerEnemyTest : public BattleFixture {
     h.bloodEnabler = &bloods;
 
     auto controller = std::make_shared<AnimatorController>("Enemy");
-    controller->AddBool("isRunning").AddBool("isAttacking").AddTrigger("idle").AddTrigger("cheer").AddTrigger("stun");
+    controller->AddBool("isRunning")
+        .AddBool("isAttacking")
+        .AddTrigger("idle")
+        .AddTrigger("cheer")
+        .AddTrigger("stun");
     controller->AddState("Idle", nullptr);
     animator = &enemy->AddComponent<Animator>(controller);
     h.thisAnimator = animator;
@@ -82,7 +86,8 @@ TEST_F(HealthControllerEnemyTest, HealthScalesWithLevelAndTheLossFactor) {
     float factor;
     float expected;
   };
-  const Case cases[] = {{1, 1, 1000}, {3, 1, 1000}, {3, 0.75f, 750}, {4, 1, 1080}, {6, 1, 1240}, {6, 0.6f, 744}};
+  const Case cases[] = {{1, 1, 1000}, {3, 1, 1000}, {3, 0.75f, 750},
+                        {4, 1, 1080}, {6, 1, 1240}, {6, 0.6f, 744}};
   for (const Case& c : cases) {
     gm->currentLevel = c.level;
     gm->reduceHealthFactor = c.factor;

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!::mkdtemp(pattern.data())) std::abort();
   gDir = pattern;
   for (const auto& entry : fs::directory_iterator(GameData::DefaultDirectory()))
-    if (entry.path().extension() == ".json") fs::copy_file(entry.path(), gDir / entry.path().filename());
+    if (entry.path().extension() == ".json")
+      fs::copy_file(entry.path(), gDir / entry.path().filename());
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(gDir, ec);

@@ -20,7 +20,8 @@ class BucketTest : public BattleFixture {
     BattleFixture::SetUp();
     spoon = &Make("Spoon", {0, 3, 8});
     top = &Make("BucketTop", {0, 4, 6});
-    for (int i = 0; i < 3; ++i) gm->bucketPlaces.emplace_back(&Make("Seat", {-1.0f + i, 3.5f, 8}, &spoon->transform()));
+    for (int i = 0; i < 3; ++i)
+      gm->bucketPlaces.emplace_back(&Make("Seat", {-1.0f + i, 3.5f, 8}, &spoon->transform()));
   }
 
   SoldierController& Walker(Vector3 at, int seat) {
@@ -76,7 +77,8 @@ TEST_F(BucketTest, TheBucketViewWaitsAtLeastASecondThenArmsTheCatapult) {
   gm->cameraHolder = &holder;
   GameObject& catapult = Make("Catapult", {0, 0, 8});
   Make("Lever", {}, &catapult.transform());
-  auto& animator = catapult.AddComponent<Animator>(CatapultClips::ArmController("Lever", {0, 0, 40}));
+  auto& animator =
+      catapult.AddComponent<Animator>(CatapultClips::ArmController("Lever", {0, 0, 40}));
   gm->catapultController = &catapult.AddComponent<CatapultController>();
   gm->bucketNeedCount = 0;  // already full
   gm->StartCoroutine(gm->WaitForFillingBucket());
@@ -92,7 +94,8 @@ TEST_F(BucketTest, TheBucketViewWaitsAtLeastASecondThenArmsTheCatapult) {
 TEST_F(BucketTest, TheBucketWaitHoldsWhileSoldiersAreMissing) {
   GameObject& catapult = Make("Catapult");
   Make("Lever", {}, &catapult.transform());
-  auto& animator = catapult.AddComponent<Animator>(CatapultClips::ArmController("Lever", {0, 0, 40}));
+  auto& animator =
+      catapult.AddComponent<Animator>(CatapultClips::ArmController("Lever", {0, 0, 40}));
   gm->catapultController = &catapult.AddComponent<CatapultController>();
   gm->bucketNeedCount = 2;
   gm->StartCoroutine(gm->WaitForFillingBucket());
@@ -238,7 +241,8 @@ TEST_F(BucketTest, TheFirstLandingRevealsThePowerUpsOfTheLevel) {
     bool arrow;
     bool stone;
   };
-  const Case cases[] = {{1, false, false}, {2, true, false}, {3, true, false}, {4, true, true}, {9, true, true}};
+  const Case cases[] = {
+      {1, false, false}, {2, true, false}, {3, true, false}, {4, true, true}, {9, true, true}};
   for (const Case& c : cases) {
     auto panel = [&](const char* name) -> AppearController& {
       GameObject& p = Make(name);

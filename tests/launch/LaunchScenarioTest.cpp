@@ -33,7 +33,9 @@ class LaunchScenario : public GameSceneHarness {
     Seconds(0.8f);
   }
 
-  SoldierController& Soldier(int place) { return *gm().freeSoldiers[place]->GetComponent<SoldierController>(); }
+  SoldierController& Soldier(int place) {
+    return *gm().freeSoldiers[place]->GetComponent<SoldierController>();
+  }
   CatapultController& Catapult() { return *gm().catapultController; }
   CameraHolder& Rig() { return *gm().cameraHolder; }
 
@@ -110,7 +112,9 @@ TEST_F(LaunchScenario, TwoCardsArmTheirPlacesInBoardOrderAndFillTheBucket) {
   for (const Ref<GameObject>& s : gm().currentSoldiers) {
     EXPECT_EQ(s->transform().parent(), Catapult().bucketT.get());
     const int place = s->GetComponent<SoldierController>()->bucketPlaceIndex;
-    EXPECT_LT(Vector3::Distance(s->transform().position(), gm().bucketPlaces[place]->transform().position()), 0.3f);
+    EXPECT_LT(Vector3::Distance(s->transform().position(),
+                                gm().bucketPlaces[place]->transform().position()),
+              0.3f);
   }
   ASSERT_TRUE(Until([&] { return !Catapult().threw; }, 3));
   EXPECT_TRUE(Catapult().thsiAniamtor->GetBool("Active"));
@@ -140,7 +144,8 @@ TEST_F(LaunchScenario, DraggingAimsTheBucketAndTheDotAndTheReleaseThrowsEveryone
   EXPECT_FALSE(Catapult().aimingCircle->activeSelf());
   EXPECT_TRUE(Catapult().aimingPointTrans->gameObject().activeSelf());
   // The mark keeps the aim of the release; the dot itself moves once more in that frame.
-  EXPECT_LT(Vector2::Distance(Catapult().aimingPointTrans->anchoredPosition(), Catapult().aimingPoint->anchoredPosition()),
+  EXPECT_LT(Vector2::Distance(Catapult().aimingPointTrans->anchoredPosition(),
+                              Catapult().aimingPoint->anchoredPosition()),
             1);
   EXPECT_GT(Catapult().aimingPointTrans->anchoredPosition().x, 30);
   ASSERT_TRUE(Until([&] { return !Soldier(0).rb->isKinematic; }, 1.5f)) << "the arm never let go";
@@ -178,7 +183,8 @@ TEST_F(LaunchScenario, ThrownSoldiersLandAsFightingSoldiersAndBlastTheEnemyLine)
   EXPECT_TRUE(gm().oneLanded);
   EXPECT_TRUE(gm().dirtLandEffect->activeSelf());
   int dust = 0;
-  for (const Ref<GameObject>& copy : Soldier(0).landEffects->objects) dust += copy->activeSelf() ? 1 : 0;
+  for (const Ref<GameObject>& copy : Soldier(0).landEffects->objects)
+    dust += copy->activeSelf() ? 1 : 0;
   EXPECT_GE(dust, 1);
 
   // The volley came down on the enemy line: every enemy it touched took the flight's blast.
@@ -232,14 +238,17 @@ TEST_F(LaunchScenario, LandedSoldiersCutDownTheEnemiesThatEngageThem) {
           Duel& d = duels[i];
           if (!d.enemy->isDead && d.enemy->renderes[0]->material == d.enemy->whiteMat) d.flashes++;
           for (const Ref<Text>& t : d.enemy->damageEnabler->damageTexts)
-            if (t->gameObject().activeInHierarchy() && t->text() == std::to_string(static_cast<int>(hits[i])))
+            if (t->gameObject().activeInHierarchy() &&
+                t->text() == std::to_string(static_cast<int>(hits[i])))
               numbersShown[i] = true;
         }
-        for (const Ref<GameObject>& b : duels[0].enemy->bloodEnabler->objects) bloodShown |= b->activeSelf();
+        for (const Ref<GameObject>& b : duels[0].enemy->bloodEnabler->objects)
+          bloodShown |= b->activeSelf();
         return duels[0].enemy->isDead && duels[1].enemy->isDead;
       },
       30))
-      << "health left " << duels[0].enemy->currentHealth << " and " << duels[1].enemy->currentHealth;
+      << "health left " << duels[0].enemy->currentHealth << " and "
+      << duels[1].enemy->currentHealth;
   for (int i = 0; i < 2; ++i) {
     Duel& d = duels[i];
     EXPECT_TRUE(numbersShown[i]) << i;
@@ -279,7 +288,8 @@ TEST_F(LaunchScenario, LandedSoldiersCutDownTheEnemiesThatEngageThem) {
     for (const Ref<Transform>& target : Soldier(d.place).attackTargets) {
       ASSERT_TRUE(target);
       EXPECT_EQ(target->gameObject().tag(), "Enemy") << target->gameObject().name();
-      EXPECT_FALSE(target->GetComponent<HealthControllerEnemy>()->isDead) << target->gameObject().name();
+      EXPECT_FALSE(target->GetComponent<HealthControllerEnemy>()->isDead)
+          << target->gameObject().name();
     }
 }
 

@@ -222,7 +222,8 @@ TEST_F(WavesTest, AWinPaysAndAdvancesAfterEightTenths) {
     const char* money;
     const char* gems;
   };
-  const Case cases[] = {{1, 1, 0.8f, "100", "10"}, {1, 2, 0.4f, "100", "10"}, {6, 1, 0.8f, "350", "35"}};
+  const Case cases[] = {
+      {1, 1, 0.8f, "100", "10"}, {1, 2, 0.4f, "100", "10"}, {6, 1, 0.8f, "350", "35"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.level) + " at speed " + std::to_string(k.timeScale));
     Build(k.level, 3);
@@ -237,7 +238,7 @@ TEST_F(WavesTest, AWinPaysAndAdvancesAfterEightTenths) {
     EXPECT_EQ(store->GetInt("newCard", -1), 0);
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0], (MemoryAnalyticsSink::Event{MemoryAnalyticsSink::Kind::LevelFinished,
-                                                           std::to_string(k.level), true, 0}));
+                                                          std::to_string(k.level), true, 0}));
     // Nothing of the win is durable yet.
     EXPECT_EQ(store->PendingCount(), 3u);
     StepFor(k.realDelay - 0.05f);
@@ -294,7 +295,7 @@ TEST_F(WavesTest, ALossPaysHalfAfterOneAndAHalfSeconds) {
     EXPECT_EQ(store->GetInt("lostCount"), k.lostBefore + 1);
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0], (MemoryAnalyticsSink::Event{MemoryAnalyticsSink::Kind::LevelFinished,
-                                                           std::to_string(k.level), false, 0}));
+                                                          std::to_string(k.level), false, 0}));
     // A second loss trigger changes nothing.
     gm->Lose();
     EXPECT_EQ(store->GetInt("lostCount"), k.lostBefore + 1);

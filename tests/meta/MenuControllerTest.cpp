@@ -58,7 +58,8 @@ class MenuControllerTest : public ::testing::Test {
       RectTransform::Of(button).SetSizeDelta({300, 175});
       mc->bottomBtns.emplace_back(&RectTransform::Of(button));
       mc->btnImages.emplace_back(&button.AddComponent<Image>());
-      mc->btnLights.emplace_back(&scene->CreateObject("Light", &button.transform()).AddComponent<Image>());
+      mc->btnLights.emplace_back(
+          &scene->CreateObject("Light", &button.transform()).AddComponent<Image>());
     }
     mc->panels[1]->SetActive(true);
     mc->activeColor = kActive;
@@ -93,7 +94,8 @@ class MenuControllerTest : public ::testing::Test {
       mc->skillBtns.emplace_back(&button);
     }
     mc->upgradeTutParent = &Hidden("UpgradeTut");
-    for (int i = 0; i < 6; ++i) mc->upgradeTutParts.emplace_back(Hidden("Hint", &mc->upgradeTutParent->transform()));
+    for (int i = 0; i < 6; ++i)
+      mc->upgradeTutParts.emplace_back(Hidden("Hint", &mc->upgradeTutParent->transform()));
     scene->EndConstruction();
     // After creation, which reads the level from the store; the menu reads it when it starts.
     gm->currentLevel = level;
@@ -122,7 +124,9 @@ class MenuControllerTest : public ::testing::Test {
       if (o->activeSelf() != state) return false;
     return true;
   }
-  bool NewCardChild(int i) const { return mc->newCardsParent->transform().GetChild(i)->gameObject().activeSelf(); }
+  bool NewCardChild(int i) const {
+    return mc->newCardsParent->transform().GetChild(i)->gameObject().activeSelf();
+  }
 
   std::unique_ptr<ProgressStore> store;
   std::unique_ptr<Scene> scene;
@@ -289,7 +293,8 @@ TEST_F(MenuControllerTest, TheSkillPageCentresOnTheLastSkillBought) {
   mc->skillLevel = 5;
   mc->EnablePanel(1);
   mc->EnablePanel(2);
-  EXPECT_NEAR(mc->scrollRect->verticalNormalizedPosition(), 1 - (3000 - 1800 - 50 - 500) / 2000.0f, 1e-3f);
+  EXPECT_NEAR(mc->scrollRect->verticalNormalizedPosition(), 1 - (3000 - 1800 - 50 - 500) / 2000.0f,
+              1e-3f);
 }
 
 TEST_F(MenuControllerTest, CentredScrollIsClampedAndAFittingTreeOnlyLogs) {
@@ -304,8 +309,10 @@ TEST_F(MenuControllerTest, CentredScrollIsClampedAndAFittingTreeOnlyLogs) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   mc->CenterOnButton(mc->bottomBtns[0].get());
-  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("Content fits within the viewport, no scrolling necessary."), std::string::npos);
+  const std::string out =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("Content fits within the viewport, no scrolling necessary."),
+            std::string::npos);
   EXPECT_FLOAT_EQ(mc->scrollRect->verticalNormalizedPosition(), before);
 }
 

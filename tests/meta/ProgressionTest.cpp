@@ -28,8 +28,8 @@ TEST(UpgradePrices, ShownDamageDropsEachFractionBeforeTheSum) {
     float damage, gain;
     int level, shown;
   };
-  for (const Case& k : {Case{40, 10, 3, 60}, Case{12.7f, 2.5f, 3, 16}, Case{45, 9, 1, 45},
-                        Case{45, 9, 0, 36}})
+  for (const Case& k :
+       {Case{40, 10, 3, 60}, Case{12.7f, 2.5f, 3, 16}, Case{45, 9, 1, 45}, Case{45, 9, 0, 36}})
     EXPECT_EQ(InfoPanel::ShownDamage(k.damage, k.gain, k.level), k.shown) << k.damage;
 }
 

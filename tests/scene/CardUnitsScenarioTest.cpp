@@ -95,7 +95,8 @@ TEST_F(CardUnitsScenario, EveryUnitTypeFiresAtAnEnemyInTheNearFieldButNotAtTheWa
   ASSERT_TRUE(rifleman && rocketman && launcher && antitank && flame);
   // A pool's first round carries damage once it has been fired; a rocket once it has flown.
   auto fired = [](BulletManagerSoldier* pool) {
-    return pool && !pool->bullets.empty() && pool->bullets[0]->GetComponent<ProjectileNeeds>()->damage > 0;
+    return pool && !pool->bullets.empty() &&
+           pool->bullets[0]->GetComponent<ProjectileNeeds>()->damage > 0;
   };
   EXPECT_TRUE(fired(rifleman->bulletManager.get()));
   EXPECT_TRUE(fired(rocketman->bulletManager.get()));
@@ -123,7 +124,8 @@ TEST_F(CardUnitsScenario, AMergedCardsUnitsLookTheNextLevelAndHitHarder) {
   for (int i = 0; i < 600 && rifleman->bulletManager->bulletIndex == 0; ++i) Frame();
   ASSERT_GT(rifleman->bulletManager->bulletIndex, 0);
   const float typeDamage = gm().cardDamages[0];
-  EXPECT_FLOAT_EQ(rifleman->bulletManager->bullets[0]->GetComponent<ProjectileNeeds>()->damage, typeDamage * 2);
+  EXPECT_FLOAT_EQ(rifleman->bulletManager->bullets[0]->GetComponent<ProjectileNeeds>()->damage,
+                  typeDamage * 2);
 }
 
 TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {
@@ -132,7 +134,8 @@ TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNear
   ASSERT_FALSE(placed.empty());
   std::vector<MachineGunController*> guns;
   for (auto* g : scene().FindObjectsOfType<MachineGunController>(false)) guns.push_back(g);
-  EXPECT_EQ(guns.size(), static_cast<size_t>(std::count_if(placed.begin(), placed.end(), [](const auto& e) {
+  EXPECT_EQ(guns.size(),
+            static_cast<size_t>(std::count_if(placed.begin(), placed.end(), [](const auto& e) {
               return e.kind == "machineGun";
             })));
   ASSERT_FALSE(guns.empty());
@@ -168,7 +171,8 @@ TEST_F(CardUnitsScenario, AnArcherKillsAnEnemyWithArrowsAlone) {
   StartMatch(2);
   HealthControllerEnemy& target = EnemyHealth(0);
   const Vector3 at = target.transform().position();
-  GameObject& g = scene().Instantiate(gm().allFreeSoldiers[0], at + Vector3(0, 0, -8), Quaternion::identity());
+  GameObject& g =
+      scene().Instantiate(gm().allFreeSoldiers[0], at + Vector3(0, 0, -8), Quaternion::identity());
   SoldierController& archer = *g.GetComponent<SoldierController>();
   archer.armyType = 9;
   archer.armyLevel = 12;  // a few arrows are enough

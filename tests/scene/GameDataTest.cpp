@@ -111,7 +111,9 @@ struct BadEdit {
 };
 
 // Reads as the problem it provokes in test listings.
-void PrintTo(const BadEdit& e, std::ostream* os) { *os << e.file << " " << e.expected; }
+void PrintTo(const BadEdit& e, std::ostream* os) {
+  *os << e.file << " " << e.expected;
+}
 
 class GameDataErrors : public DataDirTest, public ::testing::WithParamInterface<BadEdit> {};
 

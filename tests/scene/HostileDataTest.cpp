@@ -31,7 +31,8 @@ class HostileDataTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     for (const auto& entry : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      if (entry.path().extension() == ".json") fs::copy_file(entry.path(), dir / entry.path().filename());
+      if (entry.path().extension() == ".json")
+        fs::copy_file(entry.path(), dir / entry.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -75,7 +76,9 @@ struct HostileCase {
   const char* expected;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HostileDataTable : public HostileDataTest,
                          public ::testing::WithParamInterface<HostileCase> {};
@@ -157,11 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "/columns: expected an integer, got [0,12345,"},
         // The description of a syntax error is kept whole, not only its last ": " piece.
-        HostileCase{"NotANumber", "levels.json",
-                    [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"waves\": 3", "\"waves\": NaN");
-                    },
-                    ": syntax error while parsing value - invalid literal; last read: '\"waves\": N'"},
+        HostileCase{
+            "NotANumber", "levels.json",
+            [](HostileDataTest& t) {
+              return t.Edited("levels.json", "\"waves\": 3", "\"waves\": NaN");
+            },
+            ": syntax error while parsing value - invalid literal; last read: '\"waves\": N'"},
         HostileCase{"InvalidBytesAreNotEchoed", "board.json",
                     [](HostileDataTest&) { return std::string("{\"columns\": \"\xff\xfe\x01\"}"); },
                     "ill-formed UTF-8 byte; last read: '\"\\xFF'"},
@@ -202,7 +206,8 @@ TEST(DataReaderPrintable, KeepsUtf8AndEscapesEverythingElse) {
   EXPECT_EQ(DataReader::Printable("Flamme \xC3\xA9t\xC3\xA9"), "Flamme \xC3\xA9t\xC3\xA9");
   EXPECT_EQ(DataReader::Printable("a\nb\tc\x7F"), "a\\x0Ab\\x09c\\x7F");
   // A lone continuation byte, an overlong form and a surrogate are not UTF-8.
-  EXPECT_EQ(DataReader::Printable("\x80 \xC0\xAF \xED\xA0\x80"), "\\x80 \\xC0\\xAF \\xED\\xA0\\x80");
+  EXPECT_EQ(DataReader::Printable("\x80 \xC0\xAF \xED\xA0\x80"),
+            "\\x80 \\xC0\\xAF \\xED\\xA0\\x80");
   EXPECT_EQ(DataReader::Printable(std::string(100, 'z'), 10), "zzzzzzzzzz...");
 }
 

@@ -195,7 +195,8 @@ TEST_F(ProgressionScenario, TheTreeReloadsFromTheStoredSkillLevel) {
       EXPECT_EQ(Bought(k), k < level - 1) << k;
       EXPECT_EQ(mc().skillBtns[k]->interactable(), k == level - 1) << k;
     }
-    for (int k = 0; k < 35; ++k) EXPECT_EQ(mc().skillLinesActive[k]->activeSelf(), k < level - 1) << k;
+    for (int k = 0; k < 35; ++k)
+      EXPECT_EQ(mc().skillLinesActive[k]->activeSelf(), k < level - 1) << k;
   }
 }
 
@@ -206,8 +207,7 @@ TEST_F(ProgressionScenario, TheTitlesNameTheBonusesAndTheMatchGivesThem) {
   OpenPage(2);
   for (int k = 0; k < 36; ++k)
     EXPECT_EQ(scene().FindObjectOfType<SkillPanel>(true)->skillTitles[k]->text(),
-              prog.skillBonuses[k % names].title + " +" + std::to_string(5 * (1 + k / names)) +
-                  "%")
+              prog.skillBonuses[k % names].title + " +" + std::to_string(5 * (1 + k / names)) + "%")
         << k;
 
   // Each bonus name bought once, as its title reads it; then the match started from the menu.

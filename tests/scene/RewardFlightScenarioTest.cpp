@@ -51,7 +51,8 @@ TEST_P(RewardFlight, EveryPictureReachesTheWalletAndGoesOut) {
 INSTANTIATE_TEST_SUITE_P(Phones, RewardFlight,
                          testing::Values(ScreenCase{720, 1280}, ScreenCase{1080, 1920},
                                          ScreenCase{1080, 2400}, ScreenCase{480, 854},
-                                         ScreenCase{1200, 1600}, ScreenCase{583, 1036}, ScreenCase{405, 720}, ScreenCase{397, 706}),
+                                         ScreenCase{1200, 1600}, ScreenCase{583, 1036},
+                                         ScreenCase{405, 720}, ScreenCase{397, 706}),
                          [](const testing::TestParamInfo<ScreenCase>& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);

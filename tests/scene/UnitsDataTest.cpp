@@ -80,17 +80,22 @@ TEST_F(UnitsDataErrors, BadValuesNameTheFileThePlaceAndTheProblem) {
     const char* expected;
   };
   const Case cases[] = {
-      {"\"speed\": 90,", "\"speed\": 200,", "/rounds/rifle/lookAhead: a round of speed 200 flies 8 a step"},
-      {"\"sound\": \"rifle_crack\"", "\"sound\": \"rifle_crak\"", "/rounds/rifle/sound: no sound is called"},
-      {"\"reach\": 60, \"rounds\": 6}", "\"reach\": 66, \"rounds\": 6}", "/cardUnits/0/reach: a reach of 66 touches"},
+      {"\"speed\": 90,", "\"speed\": 200,",
+       "/rounds/rifle/lookAhead: a round of speed 200 flies 8 a step"},
+      {"\"sound\": \"rifle_crack\"", "\"sound\": \"rifle_crak\"",
+       "/rounds/rifle/sound: no sound is called"},
+      {"\"reach\": 60, \"rounds\": 6}", "\"reach\": 66, \"rounds\": 6}",
+       "/cardUnits/0/reach: a reach of 66 touches"},
       {"\"unit\": \"rocketman\", \"count\": 3", "\"unit\": \"rocketman\", \"count\": 4",
        "/cardUnits/1/count: expected an integer from 2 to 3"},
       {"\"type\": 5, \"unit\": \"antitank\"", "\"type\": 4, \"unit\": \"antitank\"",
        "/cardUnits/3/type: card type 4 carries no standing units"},
       {"\"type\": 6, \"unit\": \"flame\"", "\"type\": 6, \"unit\": \"flames\"",
        "/cardUnits/4/unit: card type 6 carries \"flame\" units"},
-      {"\"kind\": \"machineGun\"", "\"kind\": \"cannon\"", "/emplacements/7/0/kind: unknown emplacement"},
-      {"\"reach\": 16", "\"reach\": 30", "/emplacements/7/0/reach: the emplacement reaches the formation"},
+      {"\"kind\": \"machineGun\"", "\"kind\": \"cannon\"",
+       "/emplacements/7/0/kind: unknown emplacement"},
+      {"\"reach\": 16", "\"reach\": 30",
+       "/emplacements/7/0/reach: the emplacement reaches the formation"},
       {"\"blast\": {", "\"blasts\": {", "unknown key \"blasts\""},
       {"\"climbTime\": 0.7", "\"climbTime\": \"soon\"", "/homingRocket/climbTime"},
   };
@@ -112,7 +117,8 @@ TEST_F(UnitsDataErrors, AMissingFileOrEntryStopsStartUp) {
   EXPECT_EQ(LoadError(), "");
   // The launcher's entry gone: its card type has nothing to stand on its cards.
   Edit("{\"type\": 3,", "{\"type\": 9,");
-  EXPECT_NE(LoadError().find("/cardUnits/2/type: card type 9 carries no standing units"), std::string::npos)
+  EXPECT_NE(LoadError().find("/cardUnits/2/type: card type 9 carries no standing units"),
+            std::string::npos)
       << LoadError();
 }
 

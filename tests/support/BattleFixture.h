@@ -61,7 +61,9 @@ class BattleFixture : public ::testing::Test {
 
   std::unique_ptr<Scene> scene;
   GameManager* gm = nullptr;
-  std::shared_ptr<Material> normalMat = Material::Create(Color::Hex(0x2F6FE0), Color::black(), "normal");
+  std::shared_ptr<Material> normalMat =
+      Material::Create(Color::Hex(0x2F6FE0), Color::black(), "normal");
   std::shared_ptr<Material> whiteMat = Material::Create(Color::white(), Color::black(), "white");
-  std::shared_ptr<Material> deadMat = Material::Create(Color::Hex(0x555555), Color::black(), "dead");
+  std::shared_ptr<Material> deadMat =
+      Material::Create(Color::Hex(0x555555), Color::black(), "dead");
 };

@@ -21,7 +21,11 @@ struct EnemyKit {
   static std::shared_ptr<AnimatorController> Controller() {
     static std::shared_ptr<AnimatorController> set = [] {
       auto c = std::make_shared<AnimatorController>("TestEnemy");
-      c->AddBool("isRunning").AddBool("isAttacking").AddTrigger("idle").AddTrigger("cheer").AddTrigger("stun");
+      c->AddBool("isRunning")
+          .AddBool("isAttacking")
+          .AddTrigger("idle")
+          .AddTrigger("cheer")
+          .AddTrigger("stun");
       c->AddState("Idle", nullptr);
       return c;
     }();

@@ -28,7 +28,8 @@ struct SoldierKit {
   static ControllerPtr Armed(int type) {
     static std::vector<ControllerPtr> sets = [] {
       std::vector<ControllerPtr> v;
-      for (int t = 1; t <= kTypes; ++t) v.push_back(HumanoidControllers::Soldier("Type" + std::to_string(t), nullptr));
+      for (int t = 1; t <= kTypes; ++t)
+        v.push_back(HumanoidControllers::Soldier("Type" + std::to_string(t), nullptr));
       return v;
     }();
     return sets[type - 1];
@@ -76,6 +77,7 @@ struct SoldierKit {
   }
 
   static Template Recipe() {
-    return Template("TestSoldier", [](Scene& s) -> GameObject& { return Build(s, {}).gameObject(); });
+    return Template("TestSoldier",
+                    [](Scene& s) -> GameObject& { return Build(s, {}).gameObject(); });
   }
 };

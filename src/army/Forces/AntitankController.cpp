@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
-void AntitankController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void AntitankController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void AntitankController::AttackingState(bool state, Transform* theTarget) {
   shootingTarget = theTarget;
@@ -38,8 +40,9 @@ void AntitankController::Update() {
 void AntitankController::Shoot() {
   if (!shootingTarget) return;
   if (bulletManager)
-    bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(),
-                                      UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
+    bulletManager->ShootWithTheDamage(
+        shootingTarget.get(), gunOutput.get(),
+        UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
   if (shootParticle) shootParticle->Play();
 }
 

@@ -10,7 +10,9 @@ void FlameDamager::OnEnable() {
   Invoke("DisableIt", kPulse);
 }
 
-void FlameDamager::DisableIt() { gameObject().SetActive(false); }
+void FlameDamager::DisableIt() {
+  gameObject().SetActive(false);
+}
 
 void FlameDamager::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Enemy")) return;

@@ -5,7 +5,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
-void FlameThrower::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void FlameThrower::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void FlameThrower::SetTarget(Transform* enemy) {
   shootingTarget = enemy;

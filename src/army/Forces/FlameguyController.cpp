@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
-void FlameguyController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void FlameguyController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void FlameguyController::ArmDamager() {
   if (!damager) return;

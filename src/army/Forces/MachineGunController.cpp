@@ -5,7 +5,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 
-void MachineGunController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void MachineGunController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void MachineGunController::SetTarget(Transform* enemy) {
   shootingTarget = enemy;
@@ -34,6 +36,7 @@ void MachineGunController::Update() {
 }
 
 void MachineGunController::Shoot() {
-  if (bulletManager && shootingTarget) bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
+  if (bulletManager && shootingTarget)
+    bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
   if (audioSource1) audioSource1->Play();
 }

@@ -6,7 +6,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 
-void RiflemanController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void RiflemanController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void RiflemanController::AttackingState(bool state, Transform* theTarget) {
   shootingTarget = theTarget;
@@ -41,6 +43,7 @@ void RiflemanController::Update() {
 
 void RiflemanController::Shoot() {
   if (!shootingTarget || !bulletManager) return;
-  bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(),
-                                    UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
+  bulletManager->ShootWithTheDamage(
+      shootingTarget.get(), gunOutput.get(),
+      UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
 }

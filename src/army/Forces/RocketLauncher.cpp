@@ -7,7 +7,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "powerups/RocketController.h"
 
-void RocketLauncher::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void RocketLauncher::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void RocketLauncher::AttackingState(bool state, Transform* theTarget) {
   shootingTarget = theTarget;

@@ -6,7 +6,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 
-void RocketmanController::Awake() { gameManager = scene().FindObjectOfType<GameManager>(true); }
+void RocketmanController::Awake() {
+  gameManager = scene().FindObjectOfType<GameManager>(true);
+}
 
 void RocketmanController::AttackingState(bool state, Transform* theTarget) {
   shootingTarget = theTarget;
@@ -38,8 +40,9 @@ void RocketmanController::Update() {
 
 void RocketmanController::Shoot() {
   if (!shootingTarget || !bulletManager) return;
-  bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(),
-                                    UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
+  bulletManager->ShootWithTheDamage(
+      shootingTarget.get(), gunOutput.get(),
+      UnitAim::CardDamage(gameManager.get(), cardController.get(), forceType));
 }
 
 std::span<const Callable> RocketmanController::Callables() const {

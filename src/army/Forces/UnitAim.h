@@ -20,12 +20,14 @@ inline Vector3 TargetDir(const Transform& unit, const Transform& target) {
 
 inline void Turn(Transform& t, Vector3 dir, float rate) {
   if (dir.sqrMagnitude() < 1e-10f) return;
-  t.SetRotation(Quaternion::Slerp(t.rotation(), Quaternion::LookRotation(dir), Time::deltaTime() * rate));
+  t.SetRotation(
+      Quaternion::Slerp(t.rotation(), Quaternion::LookRotation(dir), Time::deltaTime() * rate));
 }
 
 // Eases a turning part back to its rest pose on its mount.
 inline void Rest(Transform& t, float rate) {
-  t.SetLocalRotation(Quaternion::Slerp(t.localRotation(), Quaternion::identity(), Time::deltaTime() * rate));
+  t.SetLocalRotation(
+      Quaternion::Slerp(t.localRotation(), Quaternion::identity(), Time::deltaTime() * rate));
 }
 
 inline bool Aligned(const Transform& t, Vector3 dir) {
@@ -40,6 +42,8 @@ inline float CardDamage(const GameManager* gm, const CardController* card, int f
   return gm->cardDamages[forceType - 1] * level;
 }
 
-inline bool IsEnemy(const Transform* t) { return t && t->gameObject().CompareTag("Enemy"); }
+inline bool IsEnemy(const Transform* t) {
+  return t && t->gameObject().CompareTag("Enemy");
+}
 
 }  // namespace UnitAim

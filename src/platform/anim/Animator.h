@@ -119,8 +119,8 @@ class Animator : public Component {
   bool bound_ = false;
   bool blending_ = false;
   float blendElapsed_ = 0, blendDuration_ = 0;
-  float pendingBlend_ = 0;   // a swap's blend, begun once the new set is bound
-  uint64_t generation_ = 0;  // bumped on every state or set change
+  float pendingBlend_ = 0;    // a swap's blend, begun once the new set is bound
+  uint64_t generation_ = 0;   // bumped on every state or set change
   bool posePending_ = false;  // culled frames went by since the last pose
   static inline uint64_t posed_ = 0, culled_ = 0;
 };

@@ -20,8 +20,8 @@ class CommandLine {
   int levelFrom = -1, levelTo = -1;  // --levels A-B; -1 when not given
   std::string record;
   std::string replay;
-  bool gles = false;  // ask for an OpenGL ES 3.0 context, as on phones
-  bool demo = false;  // the platform demo scene instead of the game
+  bool gles = false;   // ask for an OpenGL ES 3.0 context, as on phones
+  bool demo = false;   // the platform demo scene instead of the game
   bool stats = false;  // the stats overlay from the start; a summary line at exit
   bool help = false;
 

@@ -12,14 +12,13 @@
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
+#include "platform/core/Sanitizers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/StatsOverlay.h"
 #include "platform/ui/UiRenderer.h"
-
-#include "platform/core/Sanitizers.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -405,8 +404,12 @@ void SdlHost::BrowserFrame() {
   });
   SDL_GL_SwapWindow(window_);
   // The page learns of the first frame (to drop the loading bar) and counts them all.
-  EM_ASM({ Module.legionFrames = $0; if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame(); },
-         ++browserFrames_);
+  EM_ASM(
+      {
+        Module.legionFrames = $0;
+        if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame();
+      },
+      ++browserFrames_);
 }
 #endif
 

@@ -24,7 +24,7 @@ class SdlHost {
     std::string screenshot;
     std::string title = "Legion Launch";
     bool vsync = true;
-    bool gles = false;  // skip desktop GL and use OpenGL ES 3.0 (what phones run)
+    bool gles = false;   // skip desktop GL and use OpenGL ES 3.0 (what phones run)
     bool stats = false;  // start with the stats overlay shown (F3 toggles it)
   };
 

@@ -25,9 +25,9 @@ enum class AudioGroup { Music, SFX };
 // variants, a little quieter at random, so a volley of one sound does not ring like a machine.
 // And it never sounds more than maxCopies times at once: a further play takes the channel of the
 // quietest copy, or is dropped when it would itself be the quietest. Many hits in one frame then
-// stay a few clear ones instead of a wall that pins the master limiter. A voice handed out is identified by its channel
-// and a ticket; once the channel goes to another sound the old ticket no longer matches, so the
-// old owner sees its sound as stopped and cannot stop the newcomer.
+// stay a few clear ones instead of a wall that pins the master limiter. A voice handed out is
+// identified by its channel and a ticket; once the channel goes to another sound the old ticket no
+// longer matches, so the old owner sees its sound as stopped and cannot stop the newcomer.
 //
 // There is one mixer per process (Audio::Mixer()); like the clock it survives scene loads and
 // keeps its volumes across a change of backend.

@@ -19,8 +19,8 @@ double SilentAudioBackend::EndOf(const Channel& ch) const {
   if (!ch.active) return Time::unscaledTime();
   if (ch.loop) return kNever;
   // A paused clip resumes later; until then its end is where the pause left it.
-  const double started = ch.paused ? ch.startedAt + (Time::unscaledTime() - ch.pausedAt)
-                                   : ch.startedAt;
+  const double started =
+      ch.paused ? ch.startedAt + (Time::unscaledTime() - ch.pausedAt) : ch.startedAt;
   return started + ch.length;
 }
 
@@ -121,7 +121,7 @@ bool SilentAudioBackend::WriteLog(const std::string& path) const {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   for (const PlayRecord& r : log())
-    std::fprintf(f, "%.4f %.4f %d %.4f %d %s\n", r.start, r.end >= kNever ? -1.0 : r.end,
-                 r.channel, static_cast<double>(r.gain), r.loop ? 1 : 0, r.clip.c_str());
+    std::fprintf(f, "%.4f %.4f %d %.4f %d %s\n", r.start, r.end >= kNever ? -1.0 : r.end, r.channel,
+                 static_cast<double>(r.gain), r.loop ? 1 : 0, r.clip.c_str());
   return std::fclose(f) == 0;
 }

@@ -641,8 +641,7 @@ Track ExplosionLike(std::string_view n, float length, float brightness, float bo
           1.0f);
   AddNoise(Mono(t), 0, length, Seed(n, 1), Svf::Low, Glide(brightness, 150, length * 0.7f), 0.9f,
            Perc(0.001f, 0.18f * body), 1.3f, 2);
-  AddCrackle(Mono(t), 0.02f, length * 0.5f, Seed(n, 2), 150.0f, Perc(0.005f, 0.1f), 2500, 2,
-             0.4f);
+  AddCrackle(Mono(t), 0.02f, length * 0.5f, Seed(n, 2), 150.0f, Perc(0.005f, 0.1f), 2500, 2, 0.4f);
   return t;
 }
 
@@ -670,8 +669,7 @@ Track PropBreak(std::string_view n) {
   AddCrackle(Mono(t), 0, 0.5f, Seed(n, 2), 260.0f, Perc(0.002f, 0.12f), 1800, 4, 0.8f);
   AddTone(Mono(t), 0, 0.4f, Glide(170, 90, 0.1f), Perc(0.001f, 0.07f), {{1, 1}, {2.2f, 0.3f}},
           0.6f);
-  AddNoise(Mono(t), 0.2f, 0.45f, Seed(n, 3), Svf::Low, Const(700), 0.8f, Perc(0.002f, 0.05f),
-           0.5f);
+  AddNoise(Mono(t), 0.2f, 0.45f, Seed(n, 3), Svf::Low, Const(700), 0.8f, Perc(0.002f, 0.05f), 0.5f);
   return t;
 }
 
@@ -717,8 +715,8 @@ Track UpgradeBought(std::string_view n) {
     AddTone(Mono(t), at, 1.0f - at, Const(NoteHz(notes[i])), Perc(0.002f, i == 3 ? 0.3f : 0.12f),
             Bell(), 0.5f);
   }
-  AddTone(Mono(t), 0, 0.3f, Glide(300, 1200, 0.25f), Gate(0.01f, 0.2f, 0.08f),
-          {{1, 1}, {2, 0.3f}}, 0.15f);
+  AddTone(Mono(t), 0, 0.3f, Glide(300, 1200, 0.25f), Gate(0.01f, 0.2f, 0.08f), {{1, 1}, {2, 0.3f}},
+          0.15f);
   AddNoise(Mono(t), 0.15f, 0.6f, Seed(n, 1), Svf::High, Const(7000), 0.7f, Perc(0.01f, 0.15f),
            0.12f);
   return t;
@@ -772,8 +770,8 @@ Track GemPing(std::string_view) {
 Track CoinFly(std::string_view) {
   Track t(Samples(0.2f));
   // One coin of a stream reaching the wallet: a tiny high tick, light enough to repeat.
-  AddTone(Mono(t), 0, 0.2f, Const(NoteHz(95)), Perc(0.001f, 0.035f),
-          {{1, 1}, {2.76f, 0.3f, 0.02f}}, 0.6f);
+  AddTone(Mono(t), 0, 0.2f, Const(NoteHz(95)), Perc(0.001f, 0.035f), {{1, 1}, {2.76f, 0.3f, 0.02f}},
+          0.6f);
   return t;
 }
 
@@ -804,8 +802,8 @@ void AddCry(Track& t, std::string_view n, float from, float to, float length, fl
   std::vector<Partial> buzz;
   for (int k = 1; k <= 16; ++k)
     buzz.push_back({static_cast<float>(k), 1.0f / static_cast<float>(k)});
-  AddTone(Mono(voice), 0, length, Glide(from, to, length), Gate(0.01f, length * 0.55f, length * 0.4f),
-          buzz, 1.0f);
+  AddTone(Mono(voice), 0, length, Glide(from, to, length),
+          Gate(0.01f, length * 0.55f, length * 0.4f), buzz, 1.0f);
   Svf f1, f2;
   for (size_t i = 0; i < t.size(); ++i) {
     const float x = static_cast<float>(i) / kRate;

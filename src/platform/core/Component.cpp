@@ -14,7 +14,6 @@ Component::Component() : gameObject_(detail::constructingOwner) {
 
 Component::~Component() = default;
 
-
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
@@ -60,10 +59,14 @@ void Component::Invoke(std::string_view name, float delay) {
   scene().ScheduleCall(*this, *fn, delay);
 }
 
-void Component::CancelInvoke() { scene().CancelCalls(*this); }
+void Component::CancelInvoke() {
+  scene().CancelCalls(*this);
+}
 
 void Component::CancelInvoke(std::string_view name) {
   if (!name.empty()) scene().CancelCalls(*this, name);
 }
 
-bool Component::IsInvoking(std::string_view name) const { return scene().HasCall(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+  return scene().HasCall(*this, name);
+}

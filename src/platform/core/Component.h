@@ -29,8 +29,10 @@ void CallThunk(Component& c) {
 }
 
 // Entry of a class's table of names: LEGION_CALLABLE(GameManager, WinDelay).
-#define LEGION_CALLABLE(Class, Method) \
-  Callable { #Method, &CallThunk<Class, &Class::Method> }
+#define LEGION_CALLABLE(Class, Method)           \
+  Callable {                                     \
+#Method, &CallThunk < Class, &Class::Method> \
+  }
 
 // Base of every behaviour. Lifecycle callbacks are optional virtuals; the scene
 // calls them in the frame order the runtime guarantees.

@@ -21,4 +21,6 @@ void Debug::Fatal(const std::string& message) {
   std::abort();
 }
 
-void Debug::SetQuiet(bool quiet) { gQuiet = quiet; }
+void Debug::SetQuiet(bool quiet) {
+  gQuiet = quiet;
+}

@@ -4,7 +4,9 @@
 #include "platform/core/FrameStats.h"
 #include "platform/core/Time.h"
 
-Engine::Engine(uint64_t seed) : seeds_(seed) { instance_ = this; }
+Engine::Engine(uint64_t seed) : seeds_(seed) {
+  instance_ = this;
+}
 
 Engine::~Engine() {
   scene_.reset();

@@ -107,7 +107,8 @@ int FrameStats::Summary(char* out, int capacity) {
       "render mean %.3f worst %.3f ms; %llu allocations (%.2f a frame), %llu in Bullet",
       t.frames, t.sum.logic / n, t.worst.logic, t.sum.physics / n, t.worst.physics,
       t.sum.render / n, t.worst.render, static_cast<unsigned long long>(t.allocations),
-      static_cast<double>(t.allocations) / n, static_cast<unsigned long long>(t.libraryAllocations));
+      static_cast<double>(t.allocations) / n,
+      static_cast<unsigned long long>(t.libraryAllocations));
   return std::clamp(written, 0, capacity - 1);
 }
 

@@ -14,8 +14,8 @@ class FrameStats {
   struct Window {
     int frames = 0;
     Phases mean, worst;
-    double allocationsPerFrame = 0;         // C++ allocations
-    double libraryAllocationsPerFrame = 0;  // inside Bullet
+    double allocationsPerFrame = 0;                      // C++ allocations
+    double libraryAllocationsPerFrame = 0;               // inside Bullet
     double drawCalls = 0, triangles = 0, instances = 0;  // per frame
   };
   struct Totals {

@@ -9,7 +9,9 @@ uint64_t SplitMix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void RandomEngine::Seed(uint64_t seed) {
@@ -40,9 +42,13 @@ int RandomEngine::Range(int a, int b) {
   return static_cast<int>(a + static_cast<int64_t>((static_cast<uint64_t>(Next()) * span) >> 32));
 }
 
-float RandomEngine::Value() { return static_cast<float>(Next() >> 8) / 16777215.0f; }
+float RandomEngine::Value() {
+  return static_cast<float>(Next() >> 8) / 16777215.0f;
+}
 
-float RandomEngine::Range(float a, float b) { return a + (b - a) * Value(); }
+float RandomEngine::Range(float a, float b) {
+  return a + (b - a) * Value();
+}
 
 RandomEngine& Random::Engine() {
   static RandomEngine fallback(12345);
@@ -50,6 +56,12 @@ RandomEngine& Random::Engine() {
   return s ? s->random() : fallback;
 }
 
-int Random::Range(int a, int b) { return Engine().Range(a, b); }
-float Random::Range(float a, float b) { return Engine().Range(a, b); }
-float Random::value() { return Engine().Value(); }
+int Random::Range(int a, int b) {
+  return Engine().Range(a, b);
+}
+float Random::Range(float a, float b) {
+  return Engine().Range(a, b);
+}
+float Random::value() {
+  return Engine().Value();
+}

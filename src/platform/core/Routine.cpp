@@ -1,8 +1,8 @@
 #include "platform/core/Routine.h"
 
-#include "platform/core/Scene.h"
-
 #include <new>
+
+#include "platform/core/Scene.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ struct FreeBlock {
 FreeBlock* freeLists[kClasses] = {};
 std::size_t lastSize = 0;
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t ClassOf(std::size_t size) {
+  return (size + kGranule - 1) / kGranule - 1;
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ void Routine::ReleaseFrames(std::size_t size, int count) noexcept {
   }
 }
 
-std::size_t Routine::lastFrameSize() { return lastSize; }
+std::size_t Routine::lastFrameSize() {
+  return lastSize;
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();

@@ -237,7 +237,9 @@ void Scene::RunDestructions() {
 namespace {
 // A list is closed up once a quarter of it is holes: every walk skips holes anyway, and
 // closing up on every death would walk all of a big battle's objects each frame.
-bool WorthCompacting(size_t holes, size_t size) { return holes > 0 && holes * 4 >= size; }
+bool WorthCompacting(size_t holes, size_t size) {
+  return holes > 0 && holes * 4 >= size;
+}
 }  // namespace
 
 void Scene::Compact() {
@@ -419,14 +421,25 @@ void Scene::FinishTask(RoutineTask& task) {
 void Scene::OnWait(RoutineTask& task, WaitKind kind, float seconds) {
   task.kind = kind;
   switch (kind) {
-    case WaitKind::Seconds: task.wakeTime = Time::time() + seconds; break;
-    case WaitKind::RealSeconds: task.wakeTime = Time::unscaledTime() + seconds; break;
-    default: break;
+    case WaitKind::Seconds:
+      task.wakeTime = Time::time() + seconds;
+      break;
+    case WaitKind::RealSeconds:
+      task.wakeTime = Time::unscaledTime() + seconds;
+      break;
+    default:
+      break;
   }
   switch (kind) {
-    case WaitKind::FixedStep: task.pass = fixedPass_; break;
-    case WaitKind::EndOfFrame: task.pass = endPass_; break;
-    default: task.pass = framePass_; break;
+    case WaitKind::FixedStep:
+      task.pass = fixedPass_;
+      break;
+    case WaitKind::EndOfFrame:
+      task.pass = endPass_;
+      break;
+    default:
+      task.pass = framePass_;
+      break;
   }
 }
 
@@ -439,9 +452,12 @@ void Scene::ResumeRoutines(WaitKind kind, uint64_t& passCounter) {
     bool due = false;
     const bool earlier = t->pass < passCounter;
     if (kind == WaitKind::NextFrame) {
-      if (t->kind == WaitKind::NextFrame) due = earlier;
-      else if (t->kind == WaitKind::Seconds) due = earlier && Time::time() >= t->wakeTime;
-      else if (t->kind == WaitKind::RealSeconds) due = earlier && Time::unscaledTime() >= t->wakeTime;
+      if (t->kind == WaitKind::NextFrame)
+        due = earlier;
+      else if (t->kind == WaitKind::Seconds)
+        due = earlier && Time::time() >= t->wakeTime;
+      else if (t->kind == WaitKind::RealSeconds)
+        due = earlier && Time::unscaledTime() >= t->wakeTime;
     } else if (t->kind == kind) {
       due = earlier;
     }
@@ -452,8 +468,10 @@ void Scene::ResumeRoutines(WaitKind kind, uint64_t& passCounter) {
 void Scene::StopRoutine(Component& owner, RoutineId id) {
   for (auto& t : tasks_)
     if (t && t->id == id && t->owner == &owner) {
-      if (t->running) t->stopped = true;
-      else FinishTask(*t);
+      if (t->running)
+        t->stopped = true;
+      else
+        FinishTask(*t);
       return;
     }
 }
@@ -462,8 +480,10 @@ void Scene::StopRoutines(Component& owner) {
   for (size_t i = 0; i < tasks_.size(); ++i) {
     RoutineTask* t = tasks_[i].get();
     if (!t || t->owner != &owner) continue;
-    if (t->running) t->stopped = true;
-    else FinishTask(*t);
+    if (t->running)
+      t->stopped = true;
+    else
+      FinishTask(*t);
   }
 }
 

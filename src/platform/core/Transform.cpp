@@ -141,7 +141,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   // Moving under an inactive parent (or out from under one) changes activity.
   GameObject& g = gameObject();
   if (!g.pendingActivation_ && !g.destroyed_) {
-    const bool nowActive = g.activeSelf() && (!parent_ || parent_->gameObject().activeInHierarchy());
+    const bool nowActive =
+        g.activeSelf() && (!parent_ || parent_->gameObject().activeInHierarchy());
     if (nowActive != wasActive) g.ApplyHierarchyActive(nowActive);
   }
 }

@@ -44,9 +44,7 @@ class Transform : public Component {
   Vector3 TransformPoint(Vector3 p) const;
   Vector3 InverseTransformPoint(Vector3 p) const;
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(Vector3 d) const {
-    return Quaternion::Inverse(rotation()) * d;
-  }
+  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
   const Matrix4x4& localToWorldMatrix() const;
 
   Transform* parent() const { return parent_; }

@@ -14,7 +14,9 @@ void Input::BeginFrame() {
   }
 }
 
-void Input::SetPointerPosition(Vector2 position) { state_.pointer = position; }
+void Input::SetPointerPosition(Vector2 position) {
+  state_.pointer = position;
+}
 
 void Input::SetPointer(Vector2 position, bool down) {
   state_.pointer = position;
@@ -29,7 +31,9 @@ void Input::SetKey(KeyCode k, bool down) {
   state_.keysHeld[i] = down;
 }
 
-void Input::Reset() { state_ = InputState{}; }
+void Input::Reset() {
+  state_ = InputState{};
+}
 
 Input::FrameRecord Input::Capture() {
   FrameRecord r;
@@ -43,5 +47,6 @@ Input::FrameRecord Input::Capture() {
 void Input::Apply(const FrameRecord& r) {
   SetPointer(r.pointer, r.held);
   state_.scroll = r.scroll;
-  for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) SetKey(static_cast<KeyCode>(i), r.keys[i]);
+  for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i)
+    SetKey(static_cast<KeyCode>(i), r.keys[i]);
 }

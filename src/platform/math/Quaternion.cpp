@@ -27,11 +27,17 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 void Quaternion::ToMatrix(float m[3][3]) const {
-  const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z,
-              wx = w * x, wy = w * y, wz = w * z;
-  m[0][0] = 1 - 2 * (yy + zz); m[0][1] = 2 * (xy - wz);     m[0][2] = 2 * (xz + wy);
-  m[1][0] = 2 * (xy + wz);     m[1][1] = 1 - 2 * (xx + zz); m[1][2] = 2 * (yz - wx);
-  m[2][0] = 2 * (xz - wy);     m[2][1] = 2 * (yz + wx);     m[2][2] = 1 - 2 * (xx + yy);
+  const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x,
+              wy = w * y, wz = w * z;
+  m[0][0] = 1 - 2 * (yy + zz);
+  m[0][1] = 2 * (xy - wz);
+  m[0][2] = 2 * (xz + wy);
+  m[1][0] = 2 * (xy + wz);
+  m[1][1] = 1 - 2 * (xx + zz);
+  m[1][2] = 2 * (yz - wx);
+  m[2][0] = 2 * (xz - wy);
+  m[2][1] = 2 * (yz + wx);
+  m[2][2] = 1 - 2 * (xx + yy);
 }
 
 Quaternion Quaternion::FromMatrix(const float m[3][3]) {
@@ -95,8 +101,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     if (xAxis.sqrMagnitude() == 0.0f) xAxis = Vector3::right();
   }
   const Vector3 yAxis = Vector3::Cross(zAxis, xAxis);
-  const float m[3][3] = {{xAxis.x, yAxis.x, zAxis.x}, {xAxis.y, yAxis.y, zAxis.y},
-                         {xAxis.z, yAxis.z, zAxis.z}};
+  const float m[3][3] = {
+      {xAxis.x, yAxis.x, zAxis.x}, {xAxis.y, yAxis.y, zAxis.y}, {xAxis.z, yAxis.z, zAxis.z}};
   return FromMatrix(m);
 }
 

@@ -16,7 +16,9 @@ struct Quaternion {
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
   static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-  static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   // 2·arccos(min(|dot|, 1)) in degrees, exactly 0 once |dot| exceeds 0.999999.
   static float Angle(Quaternion a, Quaternion b);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1]

@@ -7,7 +7,9 @@ NotificationService*& Current() {
 }
 }  // namespace
 
-void Notifications::SetService(NotificationService* service) { Current() = service; }
+void Notifications::SetService(NotificationService* service) {
+  Current() = service;
+}
 
 NotificationService& Notifications::Service() {
   static DesktopNotificationService desktop;

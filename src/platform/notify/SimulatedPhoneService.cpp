@@ -10,7 +10,9 @@ void SimulatedPhoneService::RegisterChannel(const Channel& channel) {
   channels[channel.id] = channel;
 }
 
-bool SimulatedPhoneService::PermissionGranted(std::string_view) const { return granted; }
+bool SimulatedPhoneService::PermissionGranted(std::string_view) const {
+  return granted;
+}
 
 void SimulatedPhoneService::RequestPermission(std::string_view permission) {
   requests.emplace_back(permission);
@@ -43,7 +45,8 @@ void SimulatedPhoneService::CancelAllPending() {
 void SimulatedPhoneService::AdvanceTo(Clock::time_point t) {
   now = t;
   for (Entry& e : entries_)
-    if (e.status == Status::Scheduled && e.notification.fireTime <= now) e.status = Status::Delivered;
+    if (e.status == Status::Scheduled && e.notification.fireTime <= now)
+      e.status = Status::Delivered;
 }
 
 std::vector<SimulatedPhoneService::Entry> SimulatedPhoneService::Pending() const {

@@ -7,8 +7,9 @@
 
 // A phone's notification centre kept in memory, with a clock the caller sets: for tests, and
 // for trying the reminders on a desktop. It behaves as an Android 13 device does: the
-// permission starts refused until granted (or answered yes), pending notifications become delivered (displayed)
-// when the clock passes their time, and cancelling all pending ones cancels every one of them.
+// permission starts refused until granted (or answered yes), pending notifications become delivered
+// (displayed) when the clock passes their time, and cancelling all pending ones cancels every one
+// of them.
 class SimulatedPhoneService : public NotificationService {
  public:
   struct Entry {

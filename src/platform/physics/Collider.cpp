@@ -17,13 +17,17 @@ Vector3 Abs(Vector3 v) {
 
 // The Bullet shape and object are made with the component, when its object is built, not when
 // it first wakes: pooled objects wake in the middle of a fight.
-Collider::Collider(Shape shape) : shape_(shape) { PhysicsWorld::Of(scene()).EnsureShape(*this); }
+Collider::Collider(Shape shape) : shape_(shape) {
+  PhysicsWorld::Of(scene()).EnsureShape(*this);
+}
 
 Collider::~Collider() {
   if (world_) world_->ForgetCollider(*this);
 }
 
-void Collider::Awake() { PhysicsWorld::Of(scene()).EnsureShape(*this); }
+void Collider::Awake() {
+  PhysicsWorld::Of(scene()).EnsureShape(*this);
+}
 
 void Collider::OnEnable() {
   PhysicsWorld::Of(scene()).RegisterCollider(*this);

@@ -18,9 +18,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
-
 #include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace physics_internal;
 
@@ -31,7 +30,9 @@ void* CountedBulletAlloc(size_t size) {
   AllocationCounter::NoteLibrary();
   return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+  std::free(p);
+}
 // Bullet's allocations are counted with the frame's (a ragdoll switching on grows its arrays).
 // Set before the first world exists, so every block Bullet frees came from the same functions.
 bool CountBulletAllocations() {
@@ -643,8 +644,8 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncForQueries() {
   if (stepping_) return;
-  if (dirtyBodies_.empty() && dirtyColliders_.empty() &&
-      Transform::changeStamp() == queryStamp_ && appliedMatrix_ == Physics::layerMatrixVersion())
+  if (dirtyBodies_.empty() && dirtyColliders_.empty() && Transform::changeStamp() == queryStamp_ &&
+      appliedMatrix_ == Physics::layerMatrixVersion())
     return;
   Sync(false, lastDt_, false);
 }

@@ -9,8 +9,9 @@
 // Triangle mesh built in code. Factories return shared unit shapes (cached), so
 // many renderers share one GPU buffer and instanced drawing can batch them.
 //   Box: 1 x 1 x 1 centred.  Sphere: diameter 1.  Cylinder: diameter 1, height 1 along y.
-//   Capsule: diameter 1, height 2 along y.  Cone: base diameter 1, height 1 along y, base at y = -0.5.
-//   Plane: 1 x 1 in x-z facing +y.  RoundedBox: 1 x 1 x 1 with rounded edges of the given radius.
+//   Capsule: diameter 1, height 2 along y.  Cone: base diameter 1, height 1 along y, base at y =
+//   -0.5. Plane: 1 x 1 in x-z facing +y.  RoundedBox: 1 x 1 x 1 with rounded edges of the given
+//   radius.
 class Mesh {
  public:
   struct Vertex {

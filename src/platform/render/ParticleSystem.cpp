@@ -1,11 +1,10 @@
 #include "platform/render/ParticleSystem.h"
 
-#include "platform/core/InPlaceSort.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InPlaceSort.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderRegistry.h"
@@ -55,13 +54,14 @@ void ParticleSystem::Reserve() {
   // Room for what one cycle can hold, taken at once rather than doubling as it fills.
   float expected = rateOverTime * std::max(startLifetime.min, startLifetime.max) + 1;
   for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0));
-  particles_.reserve(static_cast<size_t>(std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
+  particles_.reserve(static_cast<size_t>(
+      std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
 }
 
 void ParticleSystem::Play() {
   Reserve();
   InPlaceStableSort(bursts.begin(), bursts.end(),
-                   [](const Burst& a, const Burst& b) { return a.time < b.time; });
+                    [](const Burst& a, const Burst& b) { return a.time < b.time; });
   if (!emitting_) {
     time_ = 0;
     nextBurst_ = 0;

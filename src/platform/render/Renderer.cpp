@@ -1,7 +1,5 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/core/InPlaceSort.h"
-
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <tuple>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InPlaceSort.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
@@ -245,10 +244,10 @@ void Renderer::GatherItems(Scene& scene) {
     it.mesh = &mesh;
     it.lowDetail =
         mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
-    it.tinyDetail = it.lowDetail && it.lowDetail->lowDetail &&
-                            MeshBuffers::Prepare(*it.lowDetail->lowDetail)
-                        ? it.lowDetail->lowDetail.get()
-                        : nullptr;
+    it.tinyDetail =
+        it.lowDetail && it.lowDetail->lowDetail && MeshBuffers::Prepare(*it.lowDetail->lowDetail)
+            ? it.lowDetail->lowDetail.get()
+            : nullptr;
     it.drawMesh = &mesh;
     it.material = r->material.get();
     it.model = r->transform().localToWorldMatrix();
@@ -485,7 +484,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
   for (Camera* c : Camera::allCameras())
     if (&c->scene() == &scene) cams.push_back(c);
   InPlaceStableSort(cams.begin(), cams.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);

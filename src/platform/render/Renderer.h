@@ -61,7 +61,7 @@ class Renderer {
     Mesh* mesh;
     Mesh* lowDetail;   // null when the mesh has none
     Mesh* tinyDetail;  // the low-detail mesh's own stand-in, or null
-    Mesh* drawMesh;   // the one chosen for the current pass
+    Mesh* drawMesh;    // the one chosen for the current pass
     const Material* material;
     Matrix4x4 model;
     Vector3 center;

@@ -13,10 +13,11 @@ void Start() {
   writing = true;
 #ifdef __EMSCRIPTEN__
   EM_ASM({
-    FS.syncfs(false, function(err) {
-      if (err) console.error('legion: cannot keep progress in IndexedDB: ' + err);
-      _BrowserStorageFinished(err ? 0 : 1);
-    });
+    FS.syncfs(
+        false, function(err) {
+          if (err) console.error('legion: cannot keep progress in IndexedDB: ' + err);
+          _BrowserStorageFinished(err ? 0 : 1);
+        });
   });
 #else
   writing = false;

@@ -9,7 +9,9 @@ ProgressStore* gStore = nullptr;
 std::unique_ptr<ProgressStore> gFallback;
 }  // namespace
 
-void PlayerPrefs::SetStore(ProgressStore* store) { gStore = store; }
+void PlayerPrefs::SetStore(ProgressStore* store) {
+  gStore = store;
+}
 
 ProgressStore& PlayerPrefs::Store() {
   if (gStore) return *gStore;
@@ -17,10 +19,18 @@ ProgressStore& PlayerPrefs::Store() {
   return *gFallback;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
-int PlayerPrefs::GetInt(const std::string& key) { return Store().GetInt(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+  return Store().HasKey(key);
+}
+int PlayerPrefs::GetInt(const std::string& key) {
+  return Store().GetInt(key);
+}
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   return Store().GetInt(key, defaultValue);
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
-void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  Store().SetInt(key, value);
+}
+void PlayerPrefs::Save() {
+  Store().Save();
+}

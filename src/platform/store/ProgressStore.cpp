@@ -1,14 +1,12 @@
 #include "platform/store/ProgressStore.h"
 
-#include "platform/store/BrowserStorage.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +17,8 @@
 #include <fstream>
 #include <utility>
 #include <vector>
+
+#include "platform/store/BrowserStorage.h"
 
 namespace fs = std::filesystem;
 
@@ -159,8 +159,7 @@ static bool CheckSchema(sqlite3* db, Refusal* refusal) {
   return true;
 }
 
-static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows,
-                     Refusal* refusal) {
+static bool ReadRows(sqlite3* db, std::map<std::string, int, std::less<>>* rows, Refusal* refusal) {
   std::string* problem = &refusal->problem;
   refusal->access = false;
   sqlite3_stmt* statement = nullptr;
@@ -282,7 +281,8 @@ static bool CreateStore(const std::string& path, std::string* problem) {
     // The browser's file system has neither the no-replace rename nor hard links, and the
     // page is its only user: a plain rename when nothing is there yet.
     struct stat there;
-    const bool placed = ::stat(path.c_str(), &there) != 0 && ::rename(tempPath.c_str(), path.c_str()) == 0;
+    const bool placed =
+        ::stat(path.c_str(), &there) != 0 && ::rename(tempPath.c_str(), path.c_str()) == 0;
     if (!placed) {
       if (::access(path.c_str(), F_OK) == 0) errno = EEXIST;
 #else
@@ -319,7 +319,7 @@ static void RemoveAbandonedFiles(const std::string& path) {
     const std::string candidate = (directory / name).string();
     const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       abandoned.push_back(candidate);
     ::close(fd);

@@ -10,17 +10,17 @@
 int StatsOverlay::Format(char* out, int capacity) {
   const FrameStats::Window w = FrameStats::LastSecond();
   const double total = w.mean.logic + w.mean.physics + w.mean.render;
-  const int n = std::snprintf(
-      out, static_cast<size_t>(capacity),
-      "last second: %d frames, %.2f ms a frame\n"
-      "logic    %6.2f ms  worst %6.2f\n"
-      "physics  %6.2f ms  worst %6.2f\n"
-      "render   %6.2f ms  worst %6.2f\n"
-      "draw calls %.0f  triangles %.1fk  instances %.0f\n"
-      "allocations %.2f a frame (+%.2f in Bullet)",
-      w.frames, total, w.mean.logic, w.worst.logic, w.mean.physics, w.worst.physics, w.mean.render,
-      w.worst.render, w.drawCalls, w.triangles / 1000.0, w.instances, w.allocationsPerFrame,
-      w.libraryAllocationsPerFrame);
+  const int n =
+      std::snprintf(out, static_cast<size_t>(capacity),
+                    "last second: %d frames, %.2f ms a frame\n"
+                    "logic    %6.2f ms  worst %6.2f\n"
+                    "physics  %6.2f ms  worst %6.2f\n"
+                    "render   %6.2f ms  worst %6.2f\n"
+                    "draw calls %.0f  triangles %.1fk  instances %.0f\n"
+                    "allocations %.2f a frame (+%.2f in Bullet)",
+                    w.frames, total, w.mean.logic, w.worst.logic, w.mean.physics, w.worst.physics,
+                    w.mean.render, w.worst.render, w.drawCalls, w.triangles / 1000.0, w.instances,
+                    w.allocationsPerFrame, w.libraryAllocationsPerFrame);
   return std::clamp(n, 0, capacity - 1);
 }
 

@@ -489,7 +489,8 @@ TEST_F(AnimatorTest, CulledRigKeepsTimeAndEventsAndCatchesUpItsPose) {
       .AddState("Run", Hold("Run", {0, 0, 90}));
   c->AddTransition("Idle", "Run").WhenTrue("isRunning").Blend(0);
   Unit seen(scene, c), unseen(scene, c), always(scene, c);
-  for (Unit* u : {&seen, &unseen}) u->animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  for (Unit* u : {&seen, &unseen})
+    u->animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
   unseen.object->transform().SetPosition({0, 0, -30});  // behind the camera
   always.object->transform().SetPosition({0, 0, -30});
   Step(40);  // past the event at half a second
@@ -539,13 +540,13 @@ TEST(AnimatorCulling, SphereMeetsTheViewOfPerspectiveAndFlatCameras) {
   };
   const float edgeY = 20 * std::tan(30 * Mathf::kDeg2Rad);  // top edge of the view at depth 20
   const Case cases[] = {
-      {{0, 0, 20}, 1, true},            // straight ahead
-      {{0, 0, -5}, 1, false},           // behind
-      {{0, 0, -0.5f}, 1, true},         // behind, but reaching past the near plane
-      {{0, 0, 60}, 1, false},           // past the far plane
-      {{0, edgeY + 0.5f, 20}, 1, true}, // just over the top edge, touching it
+      {{0, 0, 20}, 1, true},             // straight ahead
+      {{0, 0, -5}, 1, false},            // behind
+      {{0, 0, -0.5f}, 1, true},          // behind, but reaching past the near plane
+      {{0, 0, 60}, 1, false},            // past the far plane
+      {{0, edgeY + 0.5f, 20}, 1, true},  // just over the top edge, touching it
       {{0, edgeY + 3.0f, 20}, 1, false},
-      {{30, 0, 20}, 1, false},          // far off to the side (the view is narrow: portrait)
+      {{30, 0, 20}, 1, false},  // far off to the side (the view is narrow: portrait)
   };
   for (const Case& k : cases) {
     Time::BeginFrame(1.0f / 60.0f);  // views are taken once a frame

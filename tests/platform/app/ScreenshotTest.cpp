@@ -1,9 +1,6 @@
 // Runs the built game binary the way a player or CI would and looks at what it drew.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "platform/store/ProgressStore.h"
-#include "support/NeedsGl.h"
 #include <stb/stb_image.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -15,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/store/ProgressStore.h"
+#include "support/NeedsGl.h"
 
 namespace fs = std::filesystem;
 
@@ -116,8 +116,7 @@ TEST_P(DemoScreenshot, ShowsSkyGroundAndTitle) {
   const fs::path shot = dir / "demo.png";
   const RunResult r = RunLegion(std::string(GetParam()) + " --demo --screenshot '" + shot.string() +
                                 "' --frames 20 --size 360x640");
-  if (r.status != 0 && !AnyGlContext())
-    NO_GL_HERE("no GL context can be made here: " << r.output);
+  if (r.status != 0 && !AnyGlContext()) NO_GL_HERE("no GL context can be made here: " << r.output);
   ASSERT_EQ(r.status, 0) << r.output;
   if (std::string(GetParam()) == "--gles") {
     EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
@@ -215,8 +214,8 @@ TEST_F(ScreenshotTest, ACorruptStoreStopsStartUpAndIsLeftUntouched) {
 // The real game runs headless on a fresh store and keeps what its first start writes.
 TEST_F(ScreenshotTest, TheGameRunsHeadlessOnAFreshStore) {
   const fs::path store = dir / "fresh" / "progress.db";
-  const RunResult r =
-      RunLegion("--headless --frames 120 --store '" + store.string() + "'", "SDL_VIDEODRIVER=dummy");
+  const RunResult r = RunLegion("--headless --frames 120 --store '" + store.string() + "'",
+                                "SDL_VIDEODRIVER=dummy");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("ran 120 frames"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(store));

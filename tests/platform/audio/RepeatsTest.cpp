@@ -91,7 +91,8 @@ TEST_F(Repeats, VariantsAndVolumeSpreadVaryOneShotsButNotLoops) {
   for (const auto& r : backend.log()) EXPECT_EQ(r.clip, "hit");
   // Every length was heard: the clip and both its variants.
   std::set<int> lengths;
-  for (const auto& r : backend.log()) lengths.insert(static_cast<int>(std::lround((r.end - r.start) * 1000)));
+  for (const auto& r : backend.log())
+    lengths.insert(static_cast<int>(std::lround((r.end - r.start) * 1000)));
   EXPECT_EQ(lengths, (std::set<int>{475, 500, 525}));
   EXPECT_GE(lowest, 0.8f - 1e-6f);
   EXPECT_LE(highest, 1.0f);

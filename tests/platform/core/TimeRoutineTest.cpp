@@ -17,7 +17,8 @@ class Counter : public Component {
   }
   void Cancel() { CancelInvoke("Fire"); }
   std::span<const Callable> Callables() const override {
-    static const Callable table[] = {LEGION_CALLABLE(Counter, Fire), LEGION_CALLABLE(Counter, Other),
+    static const Callable table[] = {LEGION_CALLABLE(Counter, Fire),
+                                     LEGION_CALLABLE(Counter, Other),
                                      LEGION_CALLABLE(Counter, Cancel)};
     return table;
   }
@@ -88,7 +89,8 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToCompletion) {
   MakeCounter().StartCoroutine(Outer(&log));
   EXPECT_EQ(log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
   Step(4);
-  EXPECT_EQ(log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
   EXPECT_EQ(scene.routineCount(), 0u);
 }
 

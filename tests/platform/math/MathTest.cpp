@@ -15,7 +15,8 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 
 // Two quaternions describe the same rotation when they turn every axis alike.
 void ExpectSameRotation(Quaternion a, Quaternion b) {
-  for (Vector3 axis : {Vector3::right(), Vector3::up(), Vector3::forward()}) ExpectNear(a * axis, b * axis);
+  for (Vector3 axis : {Vector3::right(), Vector3::up(), Vector3::forward()})
+    ExpectNear(a * axis, b * axis);
 }
 
 TEST(Quaternion, AxisConventions) {
@@ -24,8 +25,8 @@ TEST(Quaternion, AxisConventions) {
   ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
   // z first, then x, then y.
   Quaternion q = Quaternion::Euler(30, 40, 50);
-  ExpectSameRotation(q, Quaternion::Euler(0, 40, 0) * Quaternion::Euler(30, 0, 0) *
-                            Quaternion::Euler(0, 0, 50));
+  ExpectSameRotation(
+      q, Quaternion::Euler(0, 40, 0) * Quaternion::Euler(30, 0, 0) * Quaternion::Euler(0, 0, 50));
 }
 
 struct EulerCase {
@@ -50,11 +51,12 @@ TEST_P(EulerRoundTrip, ReadsBackInRangeAndSameRotation) {
 INSTANTIATE_TEST_SUITE_P(
     Angles, EulerRoundTrip,
     testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
-                    EulerCase{{-10, -20, -30}, {350, 340, 330}},
-                    EulerCase{{0, 370, 0}, {0, 10, 0}}, EulerCase{{45, 180, 0}, {45, 180, 0}},
+                    EulerCase{{-10, -20, -30}, {350, 340, 330}}, EulerCase{{0, 370, 0}, {0, 10, 0}},
+                    EulerCase{{45, 180, 0}, {45, 180, 0}},
                     // Gimbal lock: pitch of +-90 folds roll into yaw, the rotation is kept.
                     EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{90, 0, 40}, {90, 320, 0}},
-                    EulerCase{{-90, 0, 0}, {270, 0, 0}}, EulerCase{{0, -0.0001f, 0}, {0, 359.9999f, 0}}));
+                    EulerCase{{-90, 0, 0}, {270, 0, 0}},
+                    EulerCase{{0, -0.0001f, 0}, {0, 359.9999f, 0}}));
 
 TEST(Quaternion, LookRotationOfTheAxes) {
   ExpectSameRotation(Quaternion::LookRotation(Vector3::forward()), Quaternion::identity());

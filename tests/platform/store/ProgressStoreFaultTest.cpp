@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "support/FaultyVfs.h"
 #include "platform/store/ProgressStore.h"
+#include "support/FaultyVfs.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,9 @@ struct SaveFault {
   const char* message;  // SQLite's words for the fault
 };
 
-void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const SaveFault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class ProgressStoreSaveFaultTest : public ProgressStoreFaultTest,
                                    public ::testing::WithParamInterface<SaveFault> {};
@@ -133,7 +135,9 @@ struct OpenFault {
   const char* message;
 };
 
-void PrintTo(const OpenFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const OpenFault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class ProgressStoreOpenFaultTest : public ProgressStoreFaultTest,
                                    public ::testing::WithParamInterface<OpenFault> {};
@@ -190,7 +194,8 @@ namespace {
 // Found by the store fuzzer: the table reads well, but the file is damaged where a save
 // writes, so every save would fail. It is refused at the open, and left as it is.
 TEST_F(ProgressStoreFaultTest, AStoreDamagedWhereOnlyASaveGoesIsRefusedUntouched) {
-  const fs::path source = fs::path(LEGION_SOURCE_DIR) / "tests/platform/store/files/damaged-inner-page.db";
+  const fs::path source =
+      fs::path(LEGION_SOURCE_DIR) / "tests/platform/store/files/damaged-inner-page.db";
   fs::copy_file(source, path, fs::copy_options::overwrite_existing);
   fs::remove(path + "-wal");
   fs::remove(path + "-shm");

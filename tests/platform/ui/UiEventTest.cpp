@@ -12,8 +12,7 @@ TEST(UiEvent, InvokingListenersWithLargeCapturesAllocatesNothing) {
   UiEvent<int> event;
   std::array<int, 16> big{};  // too large for std::function's own storage
   int sum = 0;
-  for (int i = 0; i < 3; ++i)
-    event.AddListener([big, &sum, i](int v) { sum += v + i + big[0]; });
+  for (int i = 0; i < 3; ++i) event.AddListener([big, &sum, i](int v) { sum += v + i + big[0]; });
   const uint64_t before = AllocationCounter::Count();
   event.Invoke(10);
   EXPECT_EQ(AllocationCounter::Count() - before, 0u);

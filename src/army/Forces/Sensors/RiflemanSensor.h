@@ -1,7 +1,6 @@
 #pragma once
-#include "army/Forces/Sensors/MultiUnitSensor.h"
-
 #include "army/Forces/RiflemanController.h"
+#include "army/Forces/Sensors/MultiUnitSensor.h"
 
 // The reach of the riflemen on one card.
 class RiflemanSensor : public MultiUnitSensor<RiflemanController> {};
