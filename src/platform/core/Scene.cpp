@@ -14,7 +14,11 @@ Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(s
   // new peak.
   destroys_.reserve(kReservedPending);
   dueDestroys_.reserve(kReservedPending);
-  spareTasks_.reserve(kReservedPending);
+  // Routine tasks too: a battle's peak of running routines (marches, sinking ragdolls, flashes)
+  // starts from ready tasks, and the spare list has room for every task ever made.
+  tasks_.reserve(kReservedRoutines);
+  spareTasks_.reserve(kReservedRoutines);
+  for (size_t i = 0; i < kReadyRoutines; ++i) spareTasks_.push_back(std::make_unique<RoutineTask>());
 }
 
 Scene::~Scene() {

@@ -149,6 +149,8 @@ class Scene {
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
   static constexpr size_t kReservedPending = 256;
+  static constexpr size_t kReservedRoutines = 2048;
+  static constexpr size_t kReadyRoutines = 512;
   std::vector<PendingDestroy> destroys_, dueDestroys_;
   // Finished routines' task records, kept for the next routine: starting one allocates nothing.
   std::vector<std::unique_ptr<RoutineTask>> spareTasks_;
