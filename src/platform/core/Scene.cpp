@@ -18,7 +18,8 @@ Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(s
   // starts from ready tasks, and the spare list has room for every task ever made.
   tasks_.reserve(kReservedRoutines);
   spareTasks_.reserve(kReservedRoutines);
-  for (size_t i = 0; i < kReadyRoutines; ++i) spareTasks_.push_back(std::make_unique<RoutineTask>());
+  for (size_t i = 0; i < kReadyRoutines; ++i)
+    spareTasks_.push_back(std::make_unique<RoutineTask>());
 }
 
 Scene::~Scene() {
