@@ -86,28 +86,38 @@ TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
 
   // Counted around each frame alone, so the bot's own bookkeeping between frames stays out.
   constexpr int kFrames = 300;
-  uint64_t total = 0, library = 0;
-  std::vector<int> allocatingFrames;
+  uint64_t total = 0, library = 0, reused = 0;
+  std::vector<int> allocatingFrames, bulletFrames;
   for (int i = 0; i < kFrames; ++i) {
     Input::BeginFrame();
     bot.Step(*engine);
     const uint64_t before = AllocationCounter::Count();
     const uint64_t libraryBefore = AllocationCounter::LibraryCount();
+    const uint64_t reusedBefore = AllocationCounter::LibraryReuseCount();
     engine->Frame(kFrame);
+    reused += AllocationCounter::LibraryReuseCount() - reusedBefore;
     const uint64_t n = AllocationCounter::Count() - before;
-    library += AllocationCounter::LibraryCount() - libraryBefore;
+    const uint64_t inBullet = AllocationCounter::LibraryCount() - libraryBefore;
+    library += inBullet;
     total += n;
     if (n > 0 && allocatingFrames.size() < 20) allocatingFrames.push_back(i);
+    if (inBullet > 0 && bulletFrames.size() < 20) bulletFrames.push_back(i);
   }
   GameManager* gm = Manager();
   ASSERT_TRUE(gm);
   EXPECT_EQ(gm->waveNumber, wave) << "the frames counted must all belong to one fighting wave";
   std::string frames;
   for (int f : allocatingFrames) frames += " " + std::to_string(f);
+  std::string libraryFrames;
+  for (int f : bulletFrames) libraryFrames += " " + std::to_string(f);
   EXPECT_EQ(total, 0u) << "frames (counted from the end of the warm-up) that allocated:" << frames;
-  // Bullet's own arrays and trees still take a few blocks as bodies enter and leave the world.
-  std::printf("%d frames of the fight: %llu allocations, %llu inside Bullet\n", kFrames,
-              static_cast<unsigned long long>(total), static_cast<unsigned long long>(library));
+  // Bullet too: bodies enter and leave its world all through the fight (soldiers landing,
+  // ragdolls going loose), on blocks it gave back before and lists sized with the world.
+  EXPECT_EQ(library, 0u) << "blocks Bullet took from the heap; frames that did:" << libraryFrames;
+  EXPECT_GT(reused, 0u) << "no body entered Bullet's world in these frames: a fight of nothing";
+  std::printf("%d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks reused)\n",
+              kFrames, static_cast<unsigned long long>(total),
+              static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused));
 }
 
 }  // namespace

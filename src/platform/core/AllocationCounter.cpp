@@ -7,6 +7,7 @@ namespace {
 // Constant-initialised, so operator new may use it before any static constructor has run.
 thread_local uint64_t allocations = 0;
 thread_local uint64_t libraryAllocations = 0;
+thread_local uint64_t libraryReuses = 0;
 
 void* Allocate(std::size_t size) {
   ++allocations;
@@ -42,6 +43,12 @@ uint64_t AllocationCounter::LibraryCount() {
 }
 void AllocationCounter::NoteLibrary() {
   ++libraryAllocations;
+}
+uint64_t AllocationCounter::LibraryReuseCount() {
+  return libraryReuses;
+}
+void AllocationCounter::NoteLibraryReuse() {
+  ++libraryReuses;
 }
 
 // The replaceable global allocation functions, all of them, so that every form of new and

@@ -5,15 +5,12 @@
 // before a step or a query (Flush, Sync), rebuilding a body's compound only when its colliders
 // changed and otherwise just moving it; transforms are compared by version so unmoved objects
 // cost nothing. After the step, bodies are written back parents first (WriteBack), so a
-// child's write is never undone by its parent's. Bullet's allocator is routed through the
-// allocation counter so frame budgets see its blocks.
+// child's write is never undone by its parent's.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/core/AllocationCounter.h"
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -25,35 +22,17 @@ using namespace physics_internal;
 
 // ------------------------------------------------------------------ world
 
-namespace {
-void* CountedBulletAlloc(size_t size) {
-  AllocationCounter::NoteLibrary();
-  return std::malloc(size);
-}
-void BulletFree(void* p) {
-  std::free(p);
-}
-// Bullet's allocations are counted with the frame's (a ragdoll switching on grows its arrays).
-// Set before the first world exists, so every block Bullet frees came from the same functions.
-bool CountBulletAllocations() {
-  btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
-  return true;
-}
-}  // namespace
-
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+    : configuration_(NewConfiguration()),
+      dispatcher_(NewDispatcher(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())),
+      solver_(NewSolver()),
+      world_(NewDynamicsWorld(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                              configuration_.get())),
       filter_(std::make_unique<PairFilter>()),
       emptyShape_(std::make_unique<btSphereShape>(0.05f)),
       sweepSphere_(std::make_unique<btSphereShape>(1.0f)),
       queries_(std::make_unique<QueryTrees>()) {
-  static const bool counting = CountBulletAllocations();
-  (void)counting;
   // Look at every pair each step when cleaning up, or exits come steps late.
   broadphase_->m_cupdates = 100;
   dispatcher_->setNearCallback(&PhysicsWorld::DispatchPair);

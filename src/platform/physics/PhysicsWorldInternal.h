@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Transform.h"
@@ -88,6 +89,17 @@ template <class T>
 inline void EraseValue(std::vector<T*>& v, const T* x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
+
+// Bullet's parts for a world, with the lists Bullet only ever grows sized for the biggest
+// battle (PhysicsWorldMemory.cpp). The configuration comes first: making it routes Bullet's
+// allocator, should nothing have done so yet.
+std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration();
+std::unique_ptr<btCollisionDispatcher> NewDispatcher(btCollisionConfiguration* configuration);
+std::unique_ptr<btSequentialImpulseConstraintSolver> NewSolver();
+std::unique_ptr<btDiscreteDynamicsWorld> NewDynamicsWorld(btDispatcher* dispatcher,
+                                                          btBroadphaseInterface* broadphase,
+                                                          btConstraintSolver* solver,
+                                                          btCollisionConfiguration* configuration);
 
 // The world whose step is dispatching pairs (Bullet's near callback carries no user data).
 inline PhysicsWorld* dispatching = nullptr;

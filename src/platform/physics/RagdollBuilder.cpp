@@ -107,6 +107,17 @@ Ragdoll& RagdollBuilder::Build(GameObject& owner, const std::vector<RagdollPart>
       Rigidbody* b = ragdoll.body(static_cast<int>(k));
       if (a && b && a != b) world.IgnoreCollision(*a, *b);
     }
+  // Each part keeps a list of its joints, filled as its ragdoll goes loose for the first time:
+  // fill and empty it once now, so that the first death in a fight grows no list. (Taking a
+  // joint off leaves the part ignoring its neighbour still, as the loop above wants.)
+  for (const Ragdoll::Joint& j : ragdoll.joints_) {
+    j.constraint->getRigidBodyA().addConstraintRef(j.constraint.get());
+    j.constraint->getRigidBodyB().addConstraintRef(j.constraint.get());
+  }
+  for (const Ragdoll::Joint& j : ragdoll.joints_) {
+    j.constraint->getRigidBodyA().removeConstraintRef(j.constraint.get());
+    j.constraint->getRigidBodyB().removeConstraintRef(j.constraint.get());
+  }
   // Built while the owner was already awake: the joints join the world now.
   if (ragdoll.isActiveAndEnabled()) ragdoll.AddJoints();
   return ragdoll;

@@ -1,0 +1,221 @@
+// The memory of the physics world's Bullet parts. Bullet's allocator is routed through a
+// recycler of small blocks and the allocation counter, so that frame budgets see the blocks it
+// takes from the heap; the lists Bullet only ever grows are sized when a world is built.
+// Together they keep a fighting frame off the heap while bodies enter and leave the world.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "platform/core/AllocationCounter.h"
+#include "platform/physics/PhysicsWorldInternal.h"
+
+namespace {
+// Bullet takes and gives back the same small blocks all through a fight: a broadphase proxy
+// and two tree nodes each time a body or a standalone collider enters its world (a soldier
+// taken from its pool, a ragdoll going loose, a body rebuilt after its colliders changed), and
+// two nodes of our query trees each time a collider switches on. Freed blocks of a small size
+// are kept on a free list of their size and handed out again, so that only a fight bigger
+// than any before it takes new memory from the heap; arrays and other big blocks come from
+// the heap and go back to it as usual. Every block taken from the heap is counted with the
+// frame's allocations, every block handed out again is counted as reused.
+class BlockRecycler {
+ public:
+  void* Allocate(size_t size) {
+    const size_t sizeClass = (size + kGranule - 1) / kGranule;
+    if (sizeClass > 0 && sizeClass <= kClasses) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (FreeBlock* block = free_[sizeClass - 1]) {
+        free_[sizeClass - 1] = block->next;
+        AllocationCounter::NoteLibraryReuse();
+        return Payload(block, sizeClass);
+      }
+    }
+    const size_t bytes = sizeClass <= kClasses ? sizeClass * kGranule : size;
+    AllocationCounter::NoteLibrary();
+    void* raw = std::malloc(kHeader + std::max<size_t>(bytes, 1));
+    if (!raw) return nullptr;
+    return Payload(raw, sizeClass <= kClasses ? sizeClass : 0);
+  }
+
+  // Puts blocks for `count` requests of `size` bytes on the free list, less those already there.
+  void Stock(size_t size, int count) {
+    const size_t sizeClass = (size + kGranule - 1) / kGranule;
+    if (sizeClass == 0 || sizeClass > kClasses) return;
+    int spare = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (FreeBlock* b = free_[sizeClass - 1]; b && spare < count; b = b->next) ++spare;
+    }
+    for (; spare < count; ++spare) {
+      AllocationCounter::NoteLibrary();
+      void* raw = std::malloc(kHeader + sizeClass * kGranule);
+      if (!raw) return;
+      Free(Payload(raw, sizeClass));
+    }
+  }
+
+  void Free(void* p) {
+    if (!p) return;
+    char* raw = static_cast<char*>(p) - kHeader;
+    size_t sizeClass = 0;
+    std::memcpy(&sizeClass, raw, sizeof sizeClass);
+    if (sizeClass == 0) {
+      std::free(raw);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* block = reinterpret_cast<FreeBlock*>(raw);
+    block->next = free_[sizeClass - 1];
+    free_[sizeClass - 1] = block;
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // Bullet asks for its tree nodes, proxies, manifolds and collision algorithms with room for
+  // its own alignment added; all of them stay below this.
+  static constexpr size_t kGranule = 16;
+  static constexpr size_t kClasses = 64;  // blocks up to 1 KiB
+  // The size class sits in front of the block; 16 bytes keep malloc's alignment.
+  static constexpr size_t kHeader = 16;
+
+  static void* Payload(void* raw, size_t sizeClass) {
+    std::memcpy(raw, &sizeClass, sizeof sizeClass);
+    return static_cast<char*>(raw) + kHeader;
+  }
+
+  std::mutex mutex_;
+  FreeBlock* free_[kClasses] = {};
+};
+
+// Never destroyed: Bullet objects that outlive static destruction still free their blocks.
+BlockRecycler& Recycler() {
+  alignas(BlockRecycler) static unsigned char storage[sizeof(BlockRecycler)];
+  static BlockRecycler* recycler = new (storage) BlockRecycler();
+  return *recycler;
+}
+
+void* BulletAlloc(size_t size) {
+  return Recycler().Allocate(size);
+}
+void BulletFree(void* p) {
+  Recycler().Free(p);
+}
+// Every block Bullet frees must have come from the same functions: routed while the program
+// starts, before any Bullet object exists, and again (a no-op) before a world builds its parts.
+bool RouteBulletAllocations() {
+  static const bool routed = [] {
+    Recycler();
+    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+    return true;
+  }();
+  return routed;
+}
+const bool kBulletRouted = RouteBulletAllocations();
+
+// Room for the biggest battle in the lists Bullet keeps across steps and only ever grows,
+// taken when the world is built, so that a step bigger than any before it does not grow them
+// in the middle of a fight. The largest level design stays under 512 objects in the world at
+// once, 256 joints, 256 touching pairs, 128 contact and 340 joint rows in one solve and 100
+// bodies in one solver batch: these leave it two to four times that.
+constexpr int kReservedObjects = 2048;
+constexpr int kReservedJoints = 1024;
+constexpr int kReservedManifolds = 1024;
+constexpr int kReservedSolverBodies = 512;
+constexpr int kReservedSolverContacts = 1024;
+constexpr int kReservedSolverRows = 1024;
+// Spare blocks for the broadphase (a proxy and two tree nodes for each object in the world)
+// and the query trees (two nodes for each collider switched on).
+constexpr int kStockedTreeNodes = 4096;
+constexpr int kStockedProxies = 1024;
+
+// What btAlignedAlloc asks our allocator for, for an object of `size` bytes on 16.
+constexpr size_t AlignedRequest(size_t size) {
+  return size + sizeof(void*) + 15;
+}
+
+class ReservedDispatcher : public btCollisionDispatcher {
+ public:
+  explicit ReservedDispatcher(btCollisionConfiguration* configuration)
+      : btCollisionDispatcher(configuration) {
+    m_manifoldsPtr.reserve(kReservedManifolds);
+  }
+};
+
+class ReservedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(kReservedSolverBodies);
+    m_tmpSolverContactConstraintPool.reserve(kReservedSolverContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kReservedSolverContacts);
+    m_tmpSolverNonContactConstraintPool.reserve(kReservedSolverRows);
+    m_orderTmpConstraintPool.reserve(kReservedSolverContacts);
+    m_orderFrictionConstraintPool.reserve(kReservedSolverContacts);
+    m_orderNonContactConstraintPool.reserve(kReservedSolverRows);
+    m_tmpConstraintSizesPool.reserve(kReservedJoints);
+  }
+};
+
+// The island manager keeps its per-step lists (the touching pairs, the bodies of an island)
+// private and offers no way to size them. An explicit instantiation may name a private member
+// (the language waives access checks there): the one way to reach them without patching Bullet.
+using IslandManifolds = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+using IslandBodies = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+struct ManifoldsTag {};
+struct BodiesTag {};
+IslandManifolds MemberOf(ManifoldsTag);
+IslandBodies MemberOf(BodiesTag);
+template <class Tag, auto Member>
+struct Expose {
+  friend decltype(Member) MemberOf(Tag) { return Member; }
+};
+template struct Expose<ManifoldsTag, &btSimulationIslandManager::m_islandmanifold>;
+template struct Expose<BodiesTag, &btSimulationIslandManager::m_islandBodies>;
+
+class ReservedDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  ReservedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                        btConstraintSolver* solver, btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    m_collisionObjects.reserve(kReservedObjects);
+    m_nonStaticRigidBodies.reserve(kReservedObjects);
+    m_constraints.reserve(kReservedJoints);
+    m_sortedConstraints.reserve(kReservedJoints);
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    islands.getUnionFind().allocate(kReservedObjects);
+    (islands.*MemberOf(ManifoldsTag{})).reserve(kReservedManifolds);
+    (islands.*MemberOf(BodiesTag{})).reserve(kReservedObjects);
+  }
+};
+}  // namespace
+
+namespace physics_internal {
+
+std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration() {
+  RouteBulletAllocations();
+  Recycler().Stock(AlignedRequest(sizeof(btDbvtNode)), kStockedTreeNodes);
+  Recycler().Stock(AlignedRequest(sizeof(btDbvtProxy)), kStockedProxies);
+  return std::make_unique<btDefaultCollisionConfiguration>();
+}
+
+std::unique_ptr<btCollisionDispatcher> NewDispatcher(btCollisionConfiguration* configuration) {
+  return std::make_unique<ReservedDispatcher>(configuration);
+}
+
+std::unique_ptr<btSequentialImpulseConstraintSolver> NewSolver() {
+  return std::make_unique<ReservedSolver>();
+}
+
+std::unique_ptr<btDiscreteDynamicsWorld> NewDynamicsWorld(btDispatcher* dispatcher,
+                                                          btBroadphaseInterface* broadphase,
+                                                          btConstraintSolver* solver,
+                                                          btCollisionConfiguration* configuration) {
+  return std::make_unique<ReservedDynamicsWorld>(dispatcher, broadphase, solver, configuration);
+}
+
+}  // namespace physics_internal
