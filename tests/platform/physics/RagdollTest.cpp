@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/RagdollBuilder.h"
 
@@ -167,4 +168,23 @@ TEST_F(RagdollTest, DestroyingARagdollMidFallIsSafe) {
   Step(5);
   EXPECT_EQ(world().bodyCount(), 0);
   EXPECT_EQ(world().colliderCount(), 1);  // the ground
+}
+
+// A corpse of a pooled soldier falls again and again through a battle: once the world has seen
+// one fall, the next ones take their proxies and tree nodes from what the earlier ones gave
+// back, not from the heap.
+TEST_F(RagdollTest, FallingAgainTakesNoNewMemoryInsideBullet) {
+  auto fall = [&](Vector3 push) {
+    ragdoll->SetActive(true, push);
+    Step(40);
+    ragdoll->SetActive(false);
+    Step(2);
+  };
+  fall({0, 0, 30});  // the first fall sizes the world's pair cache and contact lists
+  const uint64_t heap = AllocationCounter::LibraryCount();
+  const uint64_t reused = AllocationCounter::LibraryReuseCount();
+  for (int i = 0; i < 3; ++i) fall({0, 20, -30});
+  EXPECT_EQ(AllocationCounter::LibraryCount() - heap, 0u);
+  EXPECT_GT(AllocationCounter::LibraryReuseCount() - reused, 0u)
+      << "the parts should have left the world and entered it again";
 }
