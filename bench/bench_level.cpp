@@ -1,9 +1,10 @@
 // A whole level played by the built-in bot, headless, timing the frames of the battle: from
-// the first landing of the first wave on, every frame of the fight with the real enemy
-// templates, ring, effects and physics. The level is chosen by the argument (30 is the
-// largest design: about 150 enemies with the reserve).
+// a few seconds after the first landing of the first wave on, every frame of the fight with
+// the real enemy templates, ring, effects and physics. The level is chosen by the argument (30 is
+// the largest design: about 150 enemies with the reserve).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -64,22 +65,38 @@ void BM_LevelBattleFrame(benchmark::State& state) {
     PlayerPrefs::SetStore(nullptr);
     return;
   }
+  // The first seconds of the first fight still fill the pools (every sensor, effect and
+  // routine used for the first time takes its memory then): they are played before the timing
+  // starts, so that the figures are those of a fight running on what it has.
+  constexpr int kWarmUp = 480;
+  for (int i = 0; i < kWarmUp; ++i) frame();
+  GameManager* manager = engine.scene()->FindObjectOfType<GameManager>();
+  const int wave = manager ? manager->waveNumber : 0;
   int enemies = 0;
-  // The thread's heap allocations over the timed frames (operator new and Bullet's allocator).
-  const uint64_t allocationsBefore = AllocationCounter::Count();
-  const uint64_t libraryBefore = AllocationCounter::LibraryCount();
+  // The thread's heap allocations (operator new, and the blocks Bullet takes from the heap),
+  // counted around each frame alone, so the bot's own bookkeeping stays out, and over the
+  // frames of the fighting wave only: a new wave builds its enemies.
+  uint64_t allocations = 0, bulletAllocations = 0;
+  int fightingFrames = 0;
   for (auto _ : state) {
-    frame();
-    if (GameManager* gm = engine.scene()->FindObjectOfType<GameManager>())
-      enemies = static_cast<int>(gm->currentEnemies.size());
+    Input::BeginFrame();
+    bot.Step(engine);
+    const uint64_t before = AllocationCounter::Count();
+    const uint64_t bulletBefore = AllocationCounter::LibraryCount();
+    engine.Frame(kFrame);
+    GameManager* gm = engine.scene()->FindObjectOfType<GameManager>();
+    if (gm && gm == manager && gm->waveNumber == wave) {
+      allocations += AllocationCounter::Count() - before;
+      bulletAllocations += AllocationCounter::LibraryCount() - bulletBefore;
+      ++fightingFrames;
+    }
+    if (gm) enemies = static_cast<int>(gm->currentEnemies.size());
   }
+  const double frames = std::max(fightingFrames, 1);
   state.counters["enemiesLeft"] = enemies;
-  state.counters["allocsPerFrame"] =
-      static_cast<double>(AllocationCounter::Count() - allocationsBefore) /
-      static_cast<double>(state.iterations());
-  state.counters["bulletAllocsPerFrame"] =
-      static_cast<double>(AllocationCounter::LibraryCount() - libraryBefore) /
-      static_cast<double>(state.iterations());
+  state.counters["fightingFrames"] = fightingFrames;
+  state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
+  state.counters["bulletAllocsPerFrame"] = static_cast<double>(bulletAllocations) / frames;
   PlayerPrefs::SetStore(nullptr);
 }
 // 1,200 frames (20 s at 60 fps; 40 s of game time under the bot's fast-forward).

@@ -190,6 +190,11 @@ class ReservedDynamicsWorld : public btDiscreteDynamicsWorld {
     islands.getUnionFind().allocate(kReservedObjects);
     (islands.*MemberOf(ManifoldsTag{})).reserve(kReservedManifolds);
     (islands.*MemberOf(BodiesTag{})).reserve(kReservedObjects);
+    // Each island is solved as it comes rather than copied into a batch of islands first:
+    // the batch's lists live in a class Bullet does not publish, so they could not be sized
+    // here and grew whenever a step's islands outgrew every earlier one. Islands share no
+    // moving body, so solving them one by one computes the same impulses.
+    getSolverInfo().m_minimumSolverBatchSize = 1;
   }
 };
 }  // namespace
