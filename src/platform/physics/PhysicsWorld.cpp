@@ -25,7 +25,7 @@ using namespace physics_internal;
 PhysicsWorld::PhysicsWorld()
     : configuration_(NewConfiguration()),
       dispatcher_(NewDispatcher(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(NewBroadphase()),
       solver_(NewSolver()),
       world_(NewDynamicsWorld(dispatcher_.get(), broadphase_.get(), solver_.get(),
                               configuration_.get())),

@@ -95,6 +95,7 @@ inline void EraseValue(std::vector<T*>& v, const T* x) {
 // allocator, should nothing have done so yet.
 std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration();
 std::unique_ptr<btCollisionDispatcher> NewDispatcher(btCollisionConfiguration* configuration);
+std::unique_ptr<btDbvtBroadphase> NewBroadphase();
 std::unique_ptr<btSequentialImpulseConstraintSolver> NewSolver();
 std::unique_ptr<btDiscreteDynamicsWorld> NewDynamicsWorld(btDispatcher* dispatcher,
                                                           btBroadphaseInterface* broadphase,

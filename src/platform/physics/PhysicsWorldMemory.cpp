@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/core/AllocationCounter.h"
 #include "platform/physics/PhysicsWorldInternal.h"
@@ -120,13 +121,14 @@ const bool kBulletRouted = RouteBulletAllocations();
 
 // Room for the biggest battle in the lists Bullet keeps across steps and only ever grows,
 // taken when the world is built, so that a step bigger than any before it does not grow them
-// in the middle of a fight. The largest level design stays under 512 objects in the world at
-// once, 256 joints, 256 touching pairs, 128 contact and 340 joint rows in one solve and 100
-// bodies in one solver batch: these leave it two to four times that.
+// in the middle of a fight. The largest level designs stay under 512 objects in the world at
+// once, 1,024 overlapping boxes, 256 joints, 256 touching pairs, 128 contact and 340 joint
+// rows in one solve and 100 bodies in one solver batch: these leave two to four times that.
 constexpr int kReservedObjects = 2048;
 constexpr int kReservedJoints = 1024;
 constexpr int kReservedManifolds = 1024;
 constexpr int kReservedSolverBodies = 512;
+constexpr int kReservedPairs = 4096;
 constexpr int kReservedSolverContacts = 1024;
 constexpr int kReservedSolverRows = 1024;
 // Spare blocks for the broadphase (a proxy and two tree nodes for each object in the world)
@@ -210,6 +212,32 @@ std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration() {
 
 std::unique_ptr<btCollisionDispatcher> NewDispatcher(btCollisionConfiguration* configuration) {
   return std::make_unique<ReservedDispatcher>(configuration);
+}
+
+std::unique_ptr<btDbvtBroadphase> NewBroadphase() {
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // The pair cache grows its list and its hash table together, and only as pairs are added:
+  // it is taken to the size of the biggest battle by adding that many pairs of stand-in
+  // proxies (no objects, and the world's filter is not set yet) and taking them away again.
+  btOverlappingPairCache& cache = *broadphase->getOverlappingPairCache();
+  int proxyCount = 2;
+  while (proxyCount * (proxyCount - 1) / 2 < kReservedPairs) ++proxyCount;
+  std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(proxyCount));
+  for (int i = 0; i < proxyCount; ++i) {
+    proxies[i].m_uniqueId = i + 1;
+    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+  }
+  int pairs = 0;
+  for (int a = 0; a < proxyCount && pairs < kReservedPairs; ++a)
+    for (int b = a + 1; b < proxyCount && pairs < kReservedPairs; ++b, ++pairs)
+      cache.addOverlappingPair(&proxies[a], &proxies[b]);
+  // Last first, so that no pair moves in the list as the others go.
+  btBroadphasePairArray& list = cache.getOverlappingPairArray();
+  while (list.size() > 0) {
+    const btBroadphasePair& last = list[list.size() - 1];
+    cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, nullptr);
+  }
+  return broadphase;
 }
 
 std::unique_ptr<btSequentialImpulseConstraintSolver> NewSolver() {
