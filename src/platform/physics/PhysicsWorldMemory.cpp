@@ -90,6 +90,8 @@ class BlockRecycler {
     return static_cast<char*>(raw) + kHeader;
   }
 
+  // The game steps its worlds on one thread; the lock keeps the lists whole should another
+  // thread ever build one.
   std::mutex mutex_;
   FreeBlock* free_[kClasses] = {};
 };
@@ -122,8 +124,8 @@ const bool kBulletRouted = RouteBulletAllocations();
 // Room for the biggest battle in the lists Bullet keeps across steps and only ever grows,
 // taken when the world is built, so that a step bigger than any before it does not grow them
 // in the middle of a fight. The largest level designs stay under 512 objects in the world at
-// once, 1,024 overlapping boxes, 256 joints, 256 touching pairs, 128 contact and 340 joint
-// rows in one solve and 100 bodies in one solver batch: these leave two to four times that.
+// once, 1,024 overlapping boxes, 256 joints, 256 touching pairs, and 100 bodies, 128 contact
+// and 340 joint rows in one solve: these leave two to four times that.
 constexpr int kReservedObjects = 2048;
 constexpr int kReservedJoints = 1024;
 constexpr int kReservedManifolds = 1024;
