@@ -85,20 +85,6 @@ GameObject& GlowPart(Scene& scene, Transform& parent, const char* name, std::sha
   return g;
 }
 
-// A pool of `count` copies made by `make`, each inactive until its turn.
-Enabler& Pool(Scene& scene, const std::string& name, int count,
-              const std::function<GameObject&(Transform&)>& make) {
-  GameObject& pool = scene.CreateObject(name);
-  Enabler& enabler = pool.AddComponent<Enabler>();
-  for (int i = 0; i < count; ++i) {
-    GameObject& copy = make(pool.transform());
-    copy.SetActive(false);
-    enabler.objects.emplace_back(copy);
-  }
-  enabler.totalObject = count;
-  return enabler;
-}
-
 // How each power-up's explosion shows: its name, how hard it knocks the camera, and its sound.
 struct BlastLook {
   const char* name;
@@ -142,7 +128,7 @@ GameObject& Blast(Scene& scene, Transform& parent, const BlastLook& look, float 
 // A pool of `count` blasts of one look.
 Enabler& BlastPool(Scene& scene, const std::string& name, int count, const BlastLook& look,
                    float radius, CameraShake* shake) {
-  return Pool(scene, name, count, [&](Transform& pool) -> GameObject& {
+  return BattleEffects::Pool(scene, nullptr, name, count, [&](Transform& pool) -> GameObject& {
     return Blast(scene, pool, look, radius, shake);
   });
 }
@@ -200,10 +186,12 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   gm.airArrowPrice = cfg.price;
 
   // The shots' sparks where they strike.
-  Enabler& impacts = Pool(scene, "GunImpacts", kGunImpacts, [&](Transform& pool) -> GameObject& {
-    return BattleEffects::SelfHidingParticles(scene, &pool, "Impact", ParticlePresets::Sparks, 0.6f)
-        .gameObject();
-  });
+  Enabler& impacts = BattleEffects::Pool(
+      scene, nullptr, "GunImpacts", kGunImpacts, [&](Transform& pool) -> GameObject& {
+        return BattleEffects::SelfHidingParticles(scene, &pool, "Impact", ParticlePresets::Sparks,
+                                                  0.6f)
+            .gameObject();
+      });
   Ref<Enabler> impactsRef = &impacts;
   const float speed = cfg.shotSpeed;
   const Template shot("GunShot", [impactsRef, speed](Scene& s) -> GameObject& {
