@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "support/BattleFixture.h"
 #include "army/Forces/UnitAim.h"
+#include "support/BattleFixture.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST_F(UnitAimTest, OnlyThePartsGivenARateTurnAndTheBodyDecidesAlignment) {
     EXPECT_EQ(Turned(gun->localRotation()) > 0.5f, c.gunTurns);
     // The gun turns first, from its rest on the unturned body, and is then carried along.
     if (c.gunTurns) {
-      const Quaternion gunTurn = Quaternion::Slerp(Quaternion::identity(),
-                                                   Quaternion::LookRotation(dir), kFrame * c.gunRate);
+      const Quaternion gunTurn = Quaternion::Slerp(
+          Quaternion::identity(), Quaternion::LookRotation(dir), kFrame * c.gunRate);
       EXPECT_LT(Quaternion::Angle(gun->localRotation(), gunTurn), 0.01f);
     }
     EXPECT_EQ(Turned(body->rotation()) > 0.5f, c.bodyTurns);
