@@ -73,15 +73,13 @@ std::shared_ptr<Material> Glow(Color c) {
   return m;
 }
 
+// A glowing part casts no shadow: it stands for light.
 GameObject& GlowPart(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                      std::shared_ptr<Material> material, Vector3 position, Vector3 scale,
                      Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  MeshRenderer& r = g.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
-  r.castShadows = false;
+  GameObject& g =
+      MeshPart(scene, parent, name, std::move(mesh), std::move(material), position, scale, euler);
+  g.GetComponent<MeshRenderer>()->castShadows = false;
   return g;
 }
 
