@@ -156,7 +156,8 @@ void Run(benchmark::State& state, int w, int h) {
   };
   for (int i = 0; i < 5; ++i) battle.Step(&draw);  // uploads and first-use costs out of the way
   cpuSeconds = 0;
-  double drawCalls = 0, triangles = 0, instances = 0, shadowCalls = 0, shadowTriangles = 0;
+  double drawCalls = 0, triangles = 0, instances = 0, shadowCalls = 0, shadowTriangles = 0,
+         shadowCasters = 0;
   int maxDrawCalls = 0;
   long long maxTriangles = 0;
   for (auto _ : state) {
@@ -167,6 +168,7 @@ void Run(benchmark::State& state, int w, int h) {
     instances += st.instances;
     shadowCalls += st.shadowDrawCalls;
     shadowTriangles += static_cast<double>(st.shadowTriangles);
+    shadowCasters += st.shadowCasters;
     maxDrawCalls = std::max(maxDrawCalls, st.drawCalls);
     maxTriangles = std::max(maxTriangles, st.triangles);
   }
@@ -177,6 +179,7 @@ void Run(benchmark::State& state, int w, int h) {
   state.counters["triangles"] = triangles / n;
   state.counters["maxTriangles"] = static_cast<double>(maxTriangles);
   state.counters["shadowTriangles"] = shadowTriangles / n;
+  state.counters["shadowCasters"] = shadowCasters / n;
   state.counters["instances"] = instances / n;
   state.counters["cpuMs"] = 1000.0 * cpuSeconds / n;
   const char* threads = std::getenv("LP_NUM_THREADS");
