@@ -4,16 +4,23 @@
 // one, a Ragdoll owns it and the world adds and removes it (PhysicsWorld::AddJoint).
 #include <btBulletDynamicsCommon.h>
 
-#include <memory>
 #include <utility>
 
 class JointConstraint {
  public:
-  explicit JointConstraint(std::unique_ptr<btTypedConstraint> constraint)
-      : constraint_(std::move(constraint)) {}
+  // One block from Bullet's allocator, constraint included, as the bare constraint was.
+  BT_DECLARE_ALIGNED_ALLOCATOR();
+  virtual ~JointConstraint() = default;
+  virtual btTypedConstraint& bullet() = 0;
+};
 
-  btTypedConstraint& bullet() const { return *constraint_; }
+// A joint of one kind of Bullet constraint (btHingeConstraint, btConeTwistConstraint).
+template <class Constraint>
+class BulletJointConstraint final : public JointConstraint {
+ public:
+  template <class... Args>
+  explicit BulletJointConstraint(Args&&... args) : constraint(std::forward<Args>(args)...) {}
+  btTypedConstraint& bullet() override { return constraint; }
 
- private:
-  std::unique_ptr<btTypedConstraint> constraint_;
+  Constraint constraint;
 };

@@ -100,7 +100,10 @@ inline PhysicsWorld* dispatching = nullptr;
 
 // Bullet's world, held in one block made with ours: reaching any part of it costs one load, as
 // it did when each part had a pointer of its own. Built in this order, torn down in reverse.
+// Like every block of Bullet objects it comes from Bullet's allocator, so the allocation
+// counter files it with Bullet's (AllocationCounter::LibraryCount).
 struct PhysicsWorld::Impl {
+  BT_DECLARE_ALIGNED_ALLOCATOR();
   Impl();
 
   btDefaultCollisionConfiguration configuration;

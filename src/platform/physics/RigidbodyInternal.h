@@ -20,6 +20,7 @@ class PoseMotionState : public btMotionState {
 }  // namespace physics_internal
 
 struct Rigidbody::Impl {
+  BT_DECLARE_ALIGNED_ALLOCATOR();  // counted with Bullet's allocations, as its parts were
   // Starts at `pose` with `emptyShape` (the world's stand-in until it has a solid collider).
   Impl(const btTransform& pose, btCollisionShape& emptyShape);
 
