@@ -8,7 +8,8 @@
 #include "platform/physics/Collider.h"
 
 struct Collider::Impl {
-  BT_DECLARE_ALIGNED_ALLOCATOR();           // counted with Bullet's allocations, as its parts were
+  // From Bullet's allocator, so the allocation counter files it with Bullet's, like the object.
+  BT_DECLARE_ALIGNED_ALLOCATOR();
   std::unique_ptr<btCollisionShape> shape;  // box, sphere or capsule, by Collider::shape()
   btCollisionObject object;                 // its own object when standalone (trigger or static)
   // The collider's box in its layer's query tree.

@@ -20,7 +20,8 @@ class PoseMotionState : public btMotionState {
 }  // namespace physics_internal
 
 struct Rigidbody::Impl {
-  BT_DECLARE_ALIGNED_ALLOCATOR();  // counted with Bullet's allocations, as its parts were
+  // From Bullet's allocator, so the allocation counter files it with Bullet's, like the body.
+  BT_DECLARE_ALIGNED_ALLOCATOR();
   // Starts at `pose` with `emptyShape` (the world's stand-in until it has a solid collider).
   Impl(const btTransform& pose, btCollisionShape& emptyShape);
 
