@@ -110,7 +110,8 @@ void BulletFree(void* p) {
   Recycler().Free(p);
 }
 // Every block Bullet frees must have come from the same functions: routed while the program
-// starts, before any Bullet object exists, and again (a no-op) before a world builds its parts.
+// starts, before any Bullet object exists (a world's own parts are taken with Bullet's
+// allocator too), and asked again, a no-op, as a world builds its configuration.
 bool RouteBulletAllocations() {
   static const bool routed = [] {
     Recycler();
@@ -143,25 +144,33 @@ constexpr size_t AlignedRequest(size_t size) {
   return size + sizeof(void*) + 15;
 }
 
-class ReservedDispatcher : public btCollisionDispatcher {
- public:
-  explicit ReservedDispatcher(btCollisionConfiguration* configuration)
-      : btCollisionDispatcher(configuration) {
-    m_manifoldsPtr.reserve(kReservedManifolds);
+// Bullet keeps the lists below protected. A class derived from their owner may form a pointer
+// to each, and a pointer to a member works on any object of the owner: the world's own parts.
+struct DispatcherLists : btCollisionDispatcher {
+  static void Reserve(btCollisionDispatcher& d) {
+    (d.*&DispatcherLists::m_manifoldsPtr).reserve(kReservedManifolds);
   }
 };
 
-class ReservedSolver : public btSequentialImpulseConstraintSolver {
- public:
-  ReservedSolver() {
-    m_tmpSolverBodyPool.reserve(kReservedSolverBodies);
-    m_tmpSolverContactConstraintPool.reserve(kReservedSolverContacts);
-    m_tmpSolverContactFrictionConstraintPool.reserve(kReservedSolverContacts);
-    m_tmpSolverNonContactConstraintPool.reserve(kReservedSolverRows);
-    m_orderTmpConstraintPool.reserve(kReservedSolverContacts);
-    m_orderFrictionConstraintPool.reserve(kReservedSolverContacts);
-    m_orderNonContactConstraintPool.reserve(kReservedSolverRows);
-    m_tmpConstraintSizesPool.reserve(kReservedJoints);
+struct SolverLists : btSequentialImpulseConstraintSolver {
+  static void Reserve(btSequentialImpulseConstraintSolver& s) {
+    (s.*&SolverLists::m_tmpSolverBodyPool).reserve(kReservedSolverBodies);
+    (s.*&SolverLists::m_tmpSolverContactConstraintPool).reserve(kReservedSolverContacts);
+    (s.*&SolverLists::m_tmpSolverContactFrictionConstraintPool).reserve(kReservedSolverContacts);
+    (s.*&SolverLists::m_tmpSolverNonContactConstraintPool).reserve(kReservedSolverRows);
+    (s.*&SolverLists::m_orderTmpConstraintPool).reserve(kReservedSolverContacts);
+    (s.*&SolverLists::m_orderFrictionConstraintPool).reserve(kReservedSolverContacts);
+    (s.*&SolverLists::m_orderNonContactConstraintPool).reserve(kReservedSolverRows);
+    (s.*&SolverLists::m_tmpConstraintSizesPool).reserve(kReservedJoints);
+  }
+};
+
+struct WorldLists : btDiscreteDynamicsWorld {
+  static void Reserve(btDiscreteDynamicsWorld& w) {
+    (w.*&WorldLists::m_collisionObjects).reserve(kReservedObjects);
+    (w.*&WorldLists::m_nonStaticRigidBodies).reserve(kReservedObjects);
+    (w.*&WorldLists::m_constraints).reserve(kReservedJoints);
+    (w.*&WorldLists::m_sortedConstraints).reserve(kReservedJoints);
   }
 };
 
@@ -181,47 +190,10 @@ struct Expose {
 template struct Expose<ManifoldsTag, &btSimulationIslandManager::m_islandmanifold>;
 template struct Expose<BodiesTag, &btSimulationIslandManager::m_islandBodies>;
 
-class ReservedDynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  ReservedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                        btConstraintSolver* solver, btCollisionConfiguration* configuration)
-      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
-    m_collisionObjects.reserve(kReservedObjects);
-    m_nonStaticRigidBodies.reserve(kReservedObjects);
-    m_constraints.reserve(kReservedJoints);
-    m_sortedConstraints.reserve(kReservedJoints);
-    btSimulationIslandManager& islands = *getSimulationIslandManager();
-    islands.getUnionFind().allocate(kReservedObjects);
-    (islands.*MemberOf(ManifoldsTag{})).reserve(kReservedManifolds);
-    (islands.*MemberOf(BodiesTag{})).reserve(kReservedObjects);
-    // Each island is solved as it comes rather than copied into a batch of islands first:
-    // the batch's lists live in a class Bullet does not publish, so they could not be sized
-    // here and grew whenever a step's islands outgrew every earlier one. Islands share no
-    // moving body, so solving them one by one computes the same impulses.
-    getSolverInfo().m_minimumSolverBatchSize = 1;
-  }
-};
-}  // namespace
-
-namespace physics_internal {
-
-std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration() {
-  RouteBulletAllocations();
-  Recycler().Stock(AlignedRequest(sizeof(btDbvtNode)), kStockedTreeNodes);
-  Recycler().Stock(AlignedRequest(sizeof(btDbvtProxy)), kStockedProxies);
-  return std::make_unique<btDefaultCollisionConfiguration>();
-}
-
-std::unique_ptr<btCollisionDispatcher> NewDispatcher(btCollisionConfiguration* configuration) {
-  return std::make_unique<ReservedDispatcher>(configuration);
-}
-
-std::unique_ptr<btDbvtBroadphase> NewBroadphase() {
-  auto broadphase = std::make_unique<btDbvtBroadphase>();
-  // The pair cache grows its list and its hash table together, and only as pairs are added:
-  // it is taken to the size of the biggest battle by adding that many pairs of stand-in
-  // proxies (no objects, and the world's filter is not set yet) and taking them away again.
-  btOverlappingPairCache& cache = *broadphase->getOverlappingPairCache();
+// The pair cache grows its list and its hash table together, and only as pairs are added: it
+// is taken to the size of the biggest battle by adding that many pairs of stand-in proxies (no
+// objects, and the world's filter is not set yet) and taking them away again.
+void GrowPairCache(btOverlappingPairCache& cache) {
   int proxyCount = 2;
   while (proxyCount * (proxyCount - 1) / 2 < kReservedPairs) ++proxyCount;
   std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(proxyCount));
@@ -239,18 +211,32 @@ std::unique_ptr<btDbvtBroadphase> NewBroadphase() {
     const btBroadphasePair& last = list[list.size() - 1];
     cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, nullptr);
   }
-  return broadphase;
 }
+}  // namespace
 
-std::unique_ptr<btSequentialImpulseConstraintSolver> NewSolver() {
-  return std::make_unique<ReservedSolver>();
-}
+namespace physics_internal {
 
-std::unique_ptr<btDiscreteDynamicsWorld> NewDynamicsWorld(btDispatcher* dispatcher,
-                                                          btBroadphaseInterface* broadphase,
-                                                          btConstraintSolver* solver,
-                                                          btCollisionConfiguration* configuration) {
-  return std::make_unique<ReservedDynamicsWorld>(dispatcher, broadphase, solver, configuration);
+btDefaultCollisionConstructionInfo ConfigurationInfo() {
+  RouteBulletAllocations();
+  Recycler().Stock(AlignedRequest(sizeof(btDbvtNode)), kStockedTreeNodes);
+  Recycler().Stock(AlignedRequest(sizeof(btDbvtProxy)), kStockedProxies);
+  return btDefaultCollisionConstructionInfo();
 }
 
 }  // namespace physics_internal
+
+void PhysicsWorld::Impl::SizeForBattle() {
+  DispatcherLists::Reserve(dispatcher);
+  SolverLists::Reserve(solver);
+  WorldLists::Reserve(world);
+  btSimulationIslandManager& islands = *world.getSimulationIslandManager();
+  islands.getUnionFind().allocate(kReservedObjects);
+  (islands.*MemberOf(ManifoldsTag{})).reserve(kReservedManifolds);
+  (islands.*MemberOf(BodiesTag{})).reserve(kReservedObjects);
+  GrowPairCache(*broadphase.getOverlappingPairCache());
+  // Each island is solved as it comes rather than copied into a batch of islands first: the
+  // batch's lists live in a class Bullet does not publish, so they could not be sized here and
+  // grew whenever a step's islands outgrew every earlier one. Islands share no moving body, so
+  // solving them one by one computes the same impulses.
+  world.getSolverInfo().m_minimumSolverBatchSize = 1;
+}

@@ -8,11 +8,13 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMathInternal.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/JointConstraintInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidbodyInternal.h"
 
 namespace {
 
@@ -88,15 +90,19 @@ Ragdoll& RagdollBuilder::Build(GameObject& owner, const std::vector<RagdollPart>
     const btTransform inA =
         PartFrame(*parts[parent].transform, centers[parent]).inverse() * jointWorld;
     const btTransform inB = PartFrame(*part.transform, centers[i]).inverse() * jointWorld;
-    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<JointConstraint> constraint;
     if (hinge) {
-      auto h = std::make_unique<btHingeConstraint>(*a->body_, *b->body_, inA, inB);
+      auto h = std::make_unique<BulletJointConstraint<btHingeConstraint>>(a->impl_->body,
+                                                                          b->impl_->body, inA, inB);
       // Bullet counts the hinge angle the other way round from the child's turn.
-      h->setLimit(Radians(-part.hingeMax), Radians(-part.hingeMin), 0.9f, 0.3f, kLimitRelaxation);
+      h->constraint.setLimit(Radians(-part.hingeMax), Radians(-part.hingeMin), 0.9f, 0.3f,
+                             kLimitRelaxation);
       constraint = std::move(h);
     } else {
-      auto c = std::make_unique<btConeTwistConstraint>(*a->body_, *b->body_, inA, inB);
-      c->setLimit(Radians(part.swingLimit1), Radians(part.swingLimit2), Radians(part.twistLimit));
+      auto c = std::make_unique<BulletJointConstraint<btConeTwistConstraint>>(
+          a->impl_->body, b->impl_->body, inA, inB);
+      c->constraint.setLimit(Radians(part.swingLimit1), Radians(part.swingLimit2),
+                             Radians(part.twistLimit));
       constraint = std::move(c);
     }
     ragdoll.joints_.push_back({std::move(constraint), parent, static_cast<int>(i)});
@@ -111,12 +117,14 @@ Ragdoll& RagdollBuilder::Build(GameObject& owner, const std::vector<RagdollPart>
   // fill and empty it once now, so that the first death in a fight grows no list. (Taking a
   // joint off leaves the part ignoring its neighbour still, as the loop above wants.)
   for (const Ragdoll::Joint& j : ragdoll.joints_) {
-    j.constraint->getRigidBodyA().addConstraintRef(j.constraint.get());
-    j.constraint->getRigidBodyB().addConstraintRef(j.constraint.get());
+    btTypedConstraint& c = j.constraint->bullet();
+    c.getRigidBodyA().addConstraintRef(&c);
+    c.getRigidBodyB().addConstraintRef(&c);
   }
   for (const Ragdoll::Joint& j : ragdoll.joints_) {
-    j.constraint->getRigidBodyA().removeConstraintRef(j.constraint.get());
-    j.constraint->getRigidBodyB().removeConstraintRef(j.constraint.get());
+    btTypedConstraint& c = j.constraint->bullet();
+    c.getRigidBodyA().removeConstraintRef(&c);
+    c.getRigidBodyB().removeConstraintRef(&c);
   }
   // Built while the owner was already awake: the joints join the world now.
   if (ragdoll.isActiveAndEnabled()) ragdoll.AddJoints();
