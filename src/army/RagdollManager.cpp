@@ -12,11 +12,15 @@ std::span<const Callable> RagdollManager::Callables() const {
   return table;
 }
 
-void RagdollManager::Start() {
+void RagdollManager::CollectLimbs() {
   ragBodies.clear();
   ragColliders.clear();
   for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>(true)) ragBodies.emplace_back(rb);
   for (Collider* c : GetComponentsInChildren<Collider>(true)) ragColliders.emplace_back(c);
+}
+
+void RagdollManager::Start() {
+  if (ragBodies.empty() && ragColliders.empty()) CollectLimbs();
   // The character starts animated: limbs kinematic, their colliders off.
   ToggleRagdoll(false, &transform(), true);
 }

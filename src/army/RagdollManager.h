@@ -30,6 +30,10 @@ class RagdollManager : public Component {
   static constexpr float kSinkSpeed = 2.0f;
 
   void Start() override;
+  // Gathers the limbs' bodies and colliders under this object. The character builders call it
+  // once the ragdoll is built, so that a character that wakes in the middle of a fight (a
+  // reserve enemy marching in) takes no memory for it; Start gathers them only if nobody did.
+  void CollectLimbs();
 
   // Loose bodies (true) or animation (false); a kill pushes the pelvis away from attackerPos.
   void ToggleRagdoll(bool state, Transform* attackerPos, bool itsExplosion);

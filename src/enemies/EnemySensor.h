@@ -21,4 +21,8 @@ class EnemySensor : public Component {
 
   void ColliderState(bool state);
   Routine GrowScale();
+
+ private:
+  // Every enemy sweeps at once when a ring breaks up: each keeps room for its sweep.
+  RoutineReserve sweepFrame_{GrowScale()};
 };

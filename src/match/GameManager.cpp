@@ -522,6 +522,36 @@ Routine GameManager::FormTheEnemy() {
     }
     co_await NextFrame{};
   }
+  // One reserve enemy a frame, in the order the summons would have built them.
+  if (hiddenEnemiesCount <= 0 || templates == 0) co_return;
+  const Vector3 place = newEnemyPlace ? newEnemyPlace->transform().position() : Vector3::zero();
+  const Quaternion facing =
+      newEnemyPlace ? newEnemyPlace->transform().rotation() : Quaternion::Euler(0, 180, 0);
+  GameObject& holder = scene().CreateObject("Reserve");
+  holder.SetActive(false);
+  reserveHolder = &holder;
+  reserveEnemies.reserve(static_cast<size_t>(hiddenEnemiesCount));
+  for (int i = 0; i < hiddenEnemiesCount; ++i) {
+    const Template& recipe =
+        allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+    if (!recipe) break;
+    whichEnemy = whichEnemy == 1 ? 0 : 1;
+    reserveEnemies.emplace_back(scene().Instantiate(recipe, place, facing, &holder.transform()));
+    co_await NextFrame{};
+  }
+}
+
+GameObject* GameManager::TakeReserveEnemy(Vector3 position, Quaternion rotation) {
+  while (nextReserve < reserveEnemies.size()) {
+    GameObject* enemy = reserveEnemies[nextReserve++].get();
+    if (!enemy) continue;
+    enemy->transform().SetPositionAndRotation(position, rotation);
+    return enemy;
+  }
+  const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+  if (!recipe) return nullptr;
+  whichEnemy = whichEnemy == 1 ? 0 : 1;
+  return &scene().Instantiate(recipe, position, rotation);
 }
 
 void GameManager::SummonNewEnemy(Vector3 centerOfCircle) {
@@ -534,15 +564,15 @@ void GameManager::SummonNewEnemy(Vector3 centerOfCircle) {
       break;
     }
   if (!freeSlot) return;
-  const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
-  if (!recipe) return;
   const Vector3 position =
       newEnemyPlace ? newEnemyPlace->transform().position() : freeSlot->position();
   const Quaternion rotation =
       newEnemyPlace ? newEnemyPlace->transform().rotation() : freeSlot->rotation();
-  GameObject& enemy = scene().Instantiate(recipe, position, rotation);
-  whichEnemy = whichEnemy == 1 ? 0 : 1;
+  GameObject* taken = TakeReserveEnemy(position, rotation);
+  if (!taken) return;
+  GameObject& enemy = *taken;
   currentEnemies.emplace_back(enemy);
+  // Under its slot a sleeping reserve enemy wakes.
   enemy.transform().SetParent(freeSlot, true);
   if (auto* controller = enemy.GetComponent<EnemyController>()) {
     std::vector<Vector3>* points = formationManager ? &formationManager->freeFormedPoints : nullptr;

@@ -93,6 +93,11 @@ class GameManager : public Component {
   std::vector<Ref<GameObject>> currentEnemies;
   Ref<GameObject> newEnemyPlace;
   int whichEnemy = 0;
+  // The reserve, built asleep with the formation under a switched-off holder: a summon in the
+  // middle of a fight wakes the next one instead of building an enemy then.
+  Ref<GameObject> reserveHolder;
+  std::vector<Ref<GameObject>> reserveEnemies;
+  size_t nextReserve = 0;
   Ref<GameObject> winPanel;
   Ref<GameObject> losePanel;
   std::vector<Ref<Image>> levelbarSquares;
@@ -209,6 +214,8 @@ class GameManager : public Component {
   void LoseWithDelay();
   Routine FormTheEnemy();
   void SummonNewEnemy(Vector3 centerOfCircle);
+  // The next enemy to march in: a sleeping one of the reserve or, before it is built, a new one.
+  GameObject* TakeReserveEnemy(Vector3 position, Quaternion rotation);
   void CallEnemies();
   void CheckEnemiesOnGround(GameObject* theEnemy, bool calling);
 

@@ -112,6 +112,7 @@ RagdollManager& HumanoidBuilder::AddRagdoll(HumanoidRig& rig, Animator* animator
     manager.pelvisRb = pelvis->gameObject().GetComponent<Rigidbody>();
   manager.soldierT = &characterRoot;
   manager.disappear = disappear;
+  manager.CollectLimbs();
   return manager;
 }
 

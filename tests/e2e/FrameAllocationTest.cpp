@@ -63,8 +63,21 @@ class FrameAllocationTest : public ::testing::Test {
   std::unique_ptr<Engine> engine;
 };
 
-TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
-  const int level = static_cast<int>(GameData::Current().levels.size());  // the largest design
+// One battle to play and count.
+struct Battle {
+  const char* name;
+  int level;  // 0: the largest design
+  // Whether reserve enemies must march in while the frames are counted: they wake from the
+  // reserve built with the formation instead of being built mid-fight.
+  bool reserveMarchesIn;
+};
+
+class FrameAllocationOfBattle : public FrameAllocationTest,
+                                public ::testing::WithParamInterface<Battle> {};
+
+TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
+  const int level =
+      GetParam().level > 0 ? GetParam().level : static_cast<int>(GameData::Current().levels.size());
   AutoplayBot::Options options;
   options.levelFrom = level;
   options.frameTime = kFrame;
@@ -78,6 +91,7 @@ TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
   while (!landed() && ++guard < 60 * 60 * 10) Frame(bot);
   ASSERT_TRUE(landed()) << "the bot never reached the battle of level " << level;
   const int wave = Manager()->waveNumber;
+  const int hiddenAtLanding = Manager()->hiddenEnemiesCount;
   // The first seconds of the first fight still fill the pools: every sensor, effect and
   // routine used for the first time takes its memory then (about 380 allocations over the
   // first 500 frames here). From then on the fight must run on what it has.
@@ -86,6 +100,7 @@ TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
 
   // Counted around each frame alone, so the bot's own bookkeeping between frames stays out.
   constexpr int kFrames = 300;
+  const int hiddenBefore = Manager()->hiddenEnemiesCount;
   uint64_t total = 0, library = 0, reused = 0;
   std::vector<int> allocatingFrames, bulletFrames;
   for (int i = 0; i < kFrames; ++i) {
@@ -106,6 +121,11 @@ TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
   GameManager* gm = Manager();
   ASSERT_TRUE(gm);
   EXPECT_EQ(gm->waveNumber, wave) << "the frames counted must all belong to one fighting wave";
+  const int marchedIn = hiddenBefore - gm->hiddenEnemiesCount;
+  if (GetParam().reserveMarchesIn) {
+    EXPECT_GT(marchedIn, 0) << "no reserve enemy marched in while the frames were counted ("
+                            << hiddenAtLanding << " in reserve at the landing)";
+  }
   std::string frames;
   for (int f : allocatingFrames) frames += " " + std::to_string(f);
   std::string libraryFrames;
@@ -115,9 +135,18 @@ TEST_F(FrameAllocationTest, AFightingWaveOfTheLargestDesignAllocatesNothing) {
   // ragdolls going loose), on blocks it gave back before and lists sized with the world.
   EXPECT_EQ(library, 0u) << "blocks Bullet took from the heap; frames that did:" << libraryFrames;
   EXPECT_GT(reused, 0u) << "no body entered Bullet's world in these frames: a fight of nothing";
-  std::printf("%d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks reused)\n",
-              kFrames, static_cast<unsigned long long>(total),
-              static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused));
+  std::printf(
+      "level %d, %d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks "
+      "reused), %d reserve enemies marched in\n",
+      level, kFrames, static_cast<unsigned long long>(total),
+      static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused), marchedIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Battles, FrameAllocationOfBattle,
+                         ::testing::Values(Battle{"TheLargestDesign", 0, false},
+                                           Battle{"ReserveMarchingIn", 10, true}),
+                         [](const ::testing::TestParamInfo<Battle>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
