@@ -96,7 +96,8 @@ TEST(DifficultyDataErrors, AMissingFileIsNamed) {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-    if (f.path().filename() != "difficulty.json") fs::copy_file(f.path(), dir / f.path().filename());
+    if (f.path().filename() != "difficulty.json")
+      fs::copy_file(f.path(), dir / f.path().filename());
   std::string message;
   try {
     GameData::LoadFrom(dir.string());
