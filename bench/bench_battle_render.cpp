@@ -2,14 +2,19 @@
 // built-in bot up to the first landing and then drawn each frame offscreen at 720 x 1280 (SDL's
 // offscreen driver: EGL on Mesa's llvmpipe on a machine without a GPU), the scene, the world
 // bars, the interface and the overlay pass, finished with glFinish. Its draw calls, triangles
-// and instances depend only on the scene, not on the machine. A second run draws the same
-// frames into a 1 x 1 drawable: what is left is the CPU side (gathering, culling, sorting,
-// packing, the driver's vertex work). The thread count of llvmpipe follows LP_NUM_THREADS.
+// (shadowTriangles: the shadow map's part of them) and instances depend only on the scene and
+// the camera, not on the machine: the renderer picks each object's level of detail from its
+// size in the camera's screen pixels. cpuMs is the time spent in the render calls before
+// glFinish waits for the rasteriser: gathering, culling, sorting, packing, and llvmpipe's
+// vertex work, which runs on the calling thread. A second run draws the next frames into a
+// 1 x 1 drawable, the same meshes with next to nothing to fill (a viewport under a pixel, the
+// minimap's, is skipped). The thread count of llvmpipe follows LP_NUM_THREADS.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -138,16 +143,21 @@ void Run(benchmark::State& state, int w, int h) {
     state.SkipWithError(battle.error.c_str());
     return;
   }
+  double cpuSeconds = 0;
   const std::function<void()> draw = [&] {
+    const auto start = std::chrono::steady_clock::now();
     if (Scene* s = battle.engine->scene()) {
       gl.renderer.Render(*s, w, h);
       UiRenderer::DrawAll(*s);
     }
     gl.renderer.RenderOverlay(w, h);
+    cpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     glFinish();
   };
   for (int i = 0; i < 5; ++i) battle.Step(&draw);  // uploads and first-use costs out of the way
-  double drawCalls = 0, triangles = 0, instances = 0, shadowCalls = 0;
+  cpuSeconds = 0;
+  double drawCalls = 0, triangles = 0, instances = 0, shadowCalls = 0, shadowTriangles = 0,
+         shadowCasters = 0;
   int maxDrawCalls = 0;
   long long maxTriangles = 0;
   for (auto _ : state) {
@@ -157,6 +167,8 @@ void Run(benchmark::State& state, int w, int h) {
     triangles += static_cast<double>(st.triangles);
     instances += st.instances;
     shadowCalls += st.shadowDrawCalls;
+    shadowTriangles += static_cast<double>(st.shadowTriangles);
+    shadowCasters += st.shadowCasters;
     maxDrawCalls = std::max(maxDrawCalls, st.drawCalls);
     maxTriangles = std::max(maxTriangles, st.triangles);
   }
@@ -166,7 +178,10 @@ void Run(benchmark::State& state, int w, int h) {
   state.counters["shadowDrawCalls"] = shadowCalls / n;
   state.counters["triangles"] = triangles / n;
   state.counters["maxTriangles"] = static_cast<double>(maxTriangles);
+  state.counters["shadowTriangles"] = shadowTriangles / n;
+  state.counters["shadowCasters"] = shadowCasters / n;
   state.counters["instances"] = instances / n;
+  state.counters["cpuMs"] = 1000.0 * cpuSeconds / n;
   const char* threads = std::getenv("LP_NUM_THREADS");
   state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
 }

@@ -4,27 +4,18 @@
 // largest design: about 150 enemies with the reserve).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <cstdint>
 #include <string>
 
-#include "app/AutoplayBot.h"
+#include "BotBench.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/input/Input.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/ProgressStore.h"
-#include "scene/BootScene.h"
 #include "scene/GameData.h"
-#include "scene/GameScene.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using namespace BotBench;
 
 void BM_LevelBattleFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -33,35 +24,11 @@ void BM_LevelBattleFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto store = ProgressStore::OpenInMemory();
-  PlayerPrefs::SetStore(store.get());
-  Time::Reset();
-  Input::Reset();
-  Screen::SetSize(720, 1280);
-  Engine engine(7);
-  engine.RegisterScene(0, BuildBootScene);
-  engine.RegisterScene(1, BuildGameScene);
-  AutoplayBot::Options options;
-  options.levelFrom = level;  // the bot walks there through the level chooser
-  options.frameTime = kFrame;
-  AutoplayBot bot(options);
-  engine.LoadScene(0);
-
-  auto frame = [&] {
-    Input::BeginFrame();
-    bot.Step(engine);
-    engine.Frame(kFrame);
-  };
-  auto inBattle = [&] {
-    Scene* s = engine.scene();
-    GameManager* gm = s ? s->FindObjectOfType<GameManager>() : nullptr;
-    return gm && gm->currentLevel == level && gm->oneLanded;
-  };
+  BotGame game(level);
   int guard = 0;
-  while (!inBattle() && ++guard < 60 * 60 * 20) frame();
-  if (!inBattle()) {
+  while (!game.InBattle() && ++guard < kPatience) game.Frame();
+  if (!game.InBattle()) {
     state.SkipWithError("the bot never reached the battle");
-    PlayerPrefs::SetStore(nullptr);
     return;
   }
   int enemies = 0;
@@ -69,9 +36,8 @@ void BM_LevelBattleFrame(benchmark::State& state) {
   const uint64_t allocationsBefore = AllocationCounter::Count();
   const uint64_t libraryBefore = AllocationCounter::LibraryCount();
   for (auto _ : state) {
-    frame();
-    if (GameManager* gm = engine.scene()->FindObjectOfType<GameManager>())
-      enemies = static_cast<int>(gm->currentEnemies.size());
+    game.Frame();
+    if (GameManager* gm = game.Manager()) enemies = static_cast<int>(gm->currentEnemies.size());
   }
   state.counters["enemiesLeft"] = enemies;
   state.counters["allocsPerFrame"] =
@@ -80,7 +46,6 @@ void BM_LevelBattleFrame(benchmark::State& state) {
   state.counters["bulletAllocsPerFrame"] =
       static_cast<double>(AllocationCounter::LibraryCount() - libraryBefore) /
       static_cast<double>(state.iterations());
-  PlayerPrefs::SetStore(nullptr);
 }
 // 1,200 frames (20 s at 60 fps; 40 s of game time under the bot's fast-forward).
 BENCHMARK(BM_LevelBattleFrame)->Arg(30)->Arg(10)->Iterations(1200)->Unit(benchmark::kMillisecond);

@@ -20,24 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "app/AutoplayBot.h"
+#include "BotBench.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/input/Input.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/ProgressStore.h"
-#include "scene/BootScene.h"
 #include "scene/GameData.h"
-#include "scene/GameScene.h"
 
 namespace {
 
+using namespace BotBench;
 namespace fs = std::filesystem;
-constexpr float kFrame = 1.0f / 60.0f;
 
 nlohmann::json ReadJson(const fs::path& p) {
   std::ifstream in(p);
@@ -96,74 +87,43 @@ void BM_ScaleBattleFrame(benchmark::State& state) {
     state.SkipWithError("the plan has no army of that size");
     return;
   }
-  auto store = ProgressStore::OpenInMemory();
-  PlayerPrefs::SetStore(store.get());
-  Time::Reset();
-  Input::Reset();
-  Screen::SetSize(720, 1280);
-  {
-    Engine engine(7);
-    engine.RegisterScene(0, BuildBootScene);
-    engine.RegisterScene(1, BuildGameScene);
-    AutoplayBot::Options options;
-    options.levelFrom = level;
-    options.frameTime = kFrame;
-    AutoplayBot bot(options);
-    engine.LoadScene(0);
-    auto frame = [&] {
-      Input::BeginFrame();
-      bot.Step(engine);
-      engine.Frame(kFrame);
-    };
-    auto manager = [&]() -> GameManager* {
-      Scene* s = engine.scene();
-      return s ? s->FindObjectOfType<GameManager>() : nullptr;
-    };
-    auto inBattle = [&] {
-      GameManager* gm = manager();
-      return gm && gm->currentLevel == level && gm->oneLanded;
-    };
-    // The match lays its army out one enemy a frame; the bot waits until all of it stands, so
-    // what is timed is the fight and not the building of the level.
-    auto armyStanding = [&] {
-      GameManager* gm = manager();
-      return gm && gm->currentLevel == level &&
-             static_cast<int>(gm->currentEnemies.size()) >= enemies;
-    };
-    auto matchRunning = [&] {
-      GameManager* gm = manager();
-      return gm && gm->currentLevel == level && !gm->currentEnemies.empty();
-    };
-    int guard = 0;
-    while (!matchRunning() && ++guard < 60 * 60 * 20) frame();
-    while (!armyStanding() && ++guard < 60 * 60 * 20) {
-      Input::BeginFrame();
-      engine.Frame(kFrame);
+  BotGame game(level);
+  // The match lays its army out one enemy a frame; the bot waits until all of it stands, so
+  // what is timed is the fight and not the building of the level.
+  auto armyStanding = [&] {
+    GameManager* gm = game.Manager();
+    return gm && gm->currentLevel == level &&
+           static_cast<int>(gm->currentEnemies.size()) >= enemies;
+  };
+  auto matchRunning = [&] {
+    GameManager* gm = game.Manager();
+    return gm && gm->currentLevel == level && !gm->currentEnemies.empty();
+  };
+  int guard = 0;
+  while (!matchRunning() && ++guard < kPatience) game.Frame();
+  while (!armyStanding() && ++guard < kPatience) game.IdleFrame();
+  while (!game.InBattle() && ++guard < kPatience) game.Frame();
+  if (!game.InBattle()) {
+    state.SkipWithError("the bot never reached the battle");
+  } else {
+    const int soldiers = static_cast<int>(game.Manager()->currentSoldiers.size());
+    const uint64_t allocationsBefore = AllocationCounter::Count();
+    double total = 0;
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      game.Frame();
+      total +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    while (!inBattle() && ++guard < 60 * 60 * 20) frame();
-    if (!inBattle()) {
-      state.SkipWithError("the bot never reached the battle");
-    } else {
-      const int soldiers = static_cast<int>(manager()->currentSoldiers.size());
-      const uint64_t allocationsBefore = AllocationCounter::Count();
-      double total = 0;
-      for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count();
-      }
-      const uint64_t allocations = AllocationCounter::Count() - allocationsBefore;
-      GameManager* gm = manager();
-      const double frames = static_cast<double>(state.iterations());
-      Results()[enemies].msPerFrame = total / frames;
-      state.counters["soldiers"] = soldiers;
-      state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
-      state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
-      state.counters["usPerEnemy"] = 1000.0 * total / frames / enemies;
-    }
+    const uint64_t allocations = AllocationCounter::Count() - allocationsBefore;
+    GameManager* gm = game.Manager();
+    const double frames = static_cast<double>(state.iterations());
+    Results()[enemies].msPerFrame = total / frames;
+    state.counters["soldiers"] = soldiers;
+    state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
+    state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
+    state.counters["usPerEnemy"] = 1000.0 * total / frames / enemies;
   }
-  PlayerPrefs::SetStore(nullptr);
 }
 BENCHMARK(BM_ScaleBattleFrame)
     ->Arg(100)

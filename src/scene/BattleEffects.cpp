@@ -51,20 +51,6 @@ ControllerPtr LifeController(float life, const std::string& event, float rise) {
   return slot;
 }
 
-// A pool of `count` copies made by `make`, under the pool's own object.
-Enabler& Pool(Scene& scene, Transform& parent, const std::string& name, int count,
-              const std::function<GameObject&(Transform&)>& make) {
-  GameObject& pool = scene.CreateObject(name, &parent);
-  Enabler& enabler = pool.AddComponent<Enabler>();
-  for (int i = 0; i < count; ++i) {
-    GameObject& copy = make(pool.transform());
-    copy.SetActive(false);
-    enabler.objects.emplace_back(copy);
-  }
-  enabler.totalObject = count;
-  return enabler;
-}
-
 void LandingDust(ParticleSystem& ps) {
   ParticlePresets::Dust(ps);
   // Kicked out along the ground, not up: the emitter lies flat.
@@ -128,27 +114,40 @@ GameObject& BattleEffects::FloatingLabel(Scene& scene, Transform* parent, const 
   return g;
 }
 
+Enabler& BattleEffects::Pool(Scene& scene, Transform* parent, const std::string& name, int count,
+                             const std::function<GameObject&(Transform&)>& make) {
+  GameObject& pool = scene.CreateObject(name, parent);
+  Enabler& enabler = pool.AddComponent<Enabler>();
+  for (int i = 0; i < count; ++i) {
+    GameObject& copy = make(pool.transform());
+    copy.SetActive(false);
+    enabler.objects.emplace_back(copy);
+  }
+  enabler.totalObject = count;
+  return enabler;
+}
+
 BattleEffects::Pools BattleEffects::Build(Scene& scene) {
   scene.BeginConstruction();
   Pools pools;
   GameObject& root = scene.CreateObject("BattleEffects");
   Transform& t = root.transform();
 
-  pools.landDust = &Pool(scene, t, "LandDust", kLandDustCopies, [&](Transform& p) -> GameObject& {
+  pools.landDust = &Pool(scene, &t, "LandDust", kLandDustCopies, [&](Transform& p) -> GameObject& {
     ParticleSystem& ps = SelfHidingParticles(scene, &p, "Dust", LandingDust, 1.2f);
     ps.transform().SetLocalEulerAngles({-90, 0, 0});
     return ps.gameObject();
   });
   pools.weaponAppear =
-      &Pool(scene, t, "WeaponAppear", kWeaponAppearCopies, [&](Transform& p) -> GameObject& {
+      &Pool(scene, &t, "WeaponAppear", kWeaponAppearCopies, [&](Transform& p) -> GameObject& {
         return SelfHidingParticles(scene, &p, "Flash", WeaponFlash, 0.7f).gameObject();
       });
-  pools.blood = &Pool(scene, t, "Blood", kBloodCopies, [&](Transform& p) -> GameObject& {
+  pools.blood = &Pool(scene, &t, "Blood", kBloodCopies, [&](Transform& p) -> GameObject& {
     ParticleSystem& ps = SelfHidingParticles(scene, &p, "Blood", ParticlePresets::Blood, 0.8f);
     ps.transform().SetLocalEulerAngles({-60, 0, 0});
     return ps.gameObject();
   });
-  pools.dodgeMarks = &Pool(scene, t, "DodgeMarks", kDodgeCopies, [&](Transform& p) -> GameObject& {
+  pools.dodgeMarks = &Pool(scene, &t, "DodgeMarks", kDodgeCopies, [&](Transform& p) -> GameObject& {
     Text* label = nullptr;
     return FloatingLabel(scene, &p, "Dodge", "DODGE!", Color::Hex(0x8FD3FF), 56, false, label);
   });

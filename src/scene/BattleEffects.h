@@ -41,6 +41,11 @@ class BattleEffects {
 
   static Pools Build(Scene& scene);
 
+  // A pool of `count` copies made by `make` under the pool's own object, each inactive until
+  // its turn.
+  static Enabler& Pool(Scene& scene, Transform* parent, const std::string& name, int count,
+                       const std::function<GameObject&(Transform&)>& make);
+
   // A particle effect that plays when activated and deactivates itself `life` seconds later.
   static ParticleSystem& SelfHidingParticles(Scene& scene, Transform* parent,
                                              const std::string& name,

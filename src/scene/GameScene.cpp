@@ -49,6 +49,7 @@
 #include "scene/Layers.h"
 #include "scene/MatchPanels.h"
 #include "scene/MenuBuilder.h"
+#include "scene/MeshPart.h"
 #include "scene/PowerupBuilder.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/SoundBuilder.h"
@@ -76,17 +77,6 @@ struct Built {
   GameObject* hudRoot = nullptr;
   GameObject* menuRoot = nullptr;
 };
-
-GameObject& Part(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
-                 std::shared_ptr<Material> material, Vector3 position, Vector3 scale,
-                 Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  g.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
-  return g;
-}
 
 std::shared_ptr<Material> Glow(Color c) {
   auto m = Material::Create(c, c * 0.6f);
@@ -167,10 +157,10 @@ void BuildBoard(Scene& scene, Built& b, std::vector<Ref<GameObject>>& cells, Gam
   const float w = board.columns * pitch, d = board.rows * pitch;
 
   // A slate tray with a raised frame; the cells are light tiles on it.
-  Part(scene, t, "Frame", Mesh::RoundedBox(0.25f), CardFactory::Paint(Color::Hex(0x24324A)),
-       {0, -0.05f, 0}, {w + 1.2f, 0.3f, d + 1.2f});
-  Part(scene, t, "Tray", Mesh::RoundedBox(0.15f), CardFactory::Paint(Color::Hex(0x34496B)),
-       {0, 0.02f, 0}, {w + 0.3f, 0.2f, d + 0.3f});
+  MeshPart(scene, t, "Frame", Mesh::RoundedBox(0.25f), CardFactory::Paint(Color::Hex(0x24324A)),
+           {0, -0.05f, 0}, {w + 1.2f, 0.3f, d + 1.2f});
+  MeshPart(scene, t, "Tray", Mesh::RoundedBox(0.15f), CardFactory::Paint(Color::Hex(0x34496B)),
+           {0, 0.02f, 0}, {w + 0.3f, 0.2f, d + 0.3f});
 
   // The surfaces rays meet: the ground plane for dragged cards and the board's own area.
   GameObject& surface = scene.CreateObject("BoardSurface", &t);
@@ -196,8 +186,9 @@ void BuildBoard(Scene& scene, Built& b, std::vector<Ref<GameObject>>& cells, Gam
     // Tall, so a card lifted above the board still overlaps the cells under it.
     volume.center = {0, 1.0f, 0};
     volume.size = {2.0f, 3.0f, 2.0f};
-    GameObject& marker = Part(scene, cell.transform(), "Marker", Mesh::RoundedBox(0.2f), markerMat,
-                              {0, 0.14f, 0}, {board.cellMarkerSize, 0.05f, board.cellMarkerSize});
+    GameObject& marker =
+        MeshPart(scene, cell.transform(), "Marker", Mesh::RoundedBox(0.2f), markerMat,
+                 {0, 0.14f, 0}, {board.cellMarkerSize, 0.05f, board.cellMarkerSize});
     marker.GetComponent<MeshRenderer>()->castShadows = false;
     cells.push_back(&cell);
   }
@@ -245,10 +236,12 @@ void BuildBoard(Scene& scene, Built& b, std::vector<Ref<GameObject>>& cells, Gam
     const float fw = std::fabs(pa.x - pc.x) + pitch, fd = std::fabs(pa.z - pc.z) + pitch;
     auto glow = Glow(Color::Hex(0xFFD23F));
     const float th = 0.16f;
-    Part(scene, f.transform(), "Edge", Mesh::Box(), glow, {0, 0.2f, fd * 0.5f}, {fw, 0.1f, th});
-    Part(scene, f.transform(), "Edge", Mesh::Box(), glow, {0, 0.2f, -fd * 0.5f}, {fw, 0.1f, th});
-    Part(scene, f.transform(), "Edge", Mesh::Box(), glow, {fw * 0.5f, 0.2f, 0}, {th, 0.1f, fd});
-    Part(scene, f.transform(), "Edge", Mesh::Box(), glow, {-fw * 0.5f, 0.2f, 0}, {th, 0.1f, fd});
+    MeshPart(scene, f.transform(), "Edge", Mesh::Box(), glow, {0, 0.2f, fd * 0.5f}, {fw, 0.1f, th});
+    MeshPart(scene, f.transform(), "Edge", Mesh::Box(), glow, {0, 0.2f, -fd * 0.5f},
+             {fw, 0.1f, th});
+    MeshPart(scene, f.transform(), "Edge", Mesh::Box(), glow, {fw * 0.5f, 0.2f, 0}, {th, 0.1f, fd});
+    MeshPart(scene, f.transform(), "Edge", Mesh::Box(), glow, {-fw * 0.5f, 0.2f, 0},
+             {th, 0.1f, fd});
     f.SetActive(false);
     return &f;
   };

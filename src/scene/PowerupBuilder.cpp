@@ -73,38 +73,34 @@ std::shared_ptr<Material> Glow(Color c) {
   return m;
 }
 
+// A glowing part casts no shadow: it stands for light.
 GameObject& GlowPart(Scene& scene, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                      std::shared_ptr<Material> material, Vector3 position, Vector3 scale,
                      Vector3 euler = {}) {
-  GameObject& g = scene.CreateObject(name, &parent);
-  g.transform().SetLocalPosition(position);
-  g.transform().SetLocalScale(scale);
-  g.transform().SetLocalEulerAngles(euler);
-  MeshRenderer& r = g.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
-  r.castShadows = false;
+  GameObject& g =
+      MeshPart(scene, parent, name, std::move(mesh), std::move(material), position, scale, euler);
+  g.GetComponent<MeshRenderer>()->castShadows = false;
   return g;
 }
 
-// A pool of `count` copies made by `make`, each inactive until its turn.
-Enabler& Pool(Scene& scene, const std::string& name, int count,
-              const std::function<GameObject&(Transform&)>& make) {
-  GameObject& pool = scene.CreateObject(name);
-  Enabler& enabler = pool.AddComponent<Enabler>();
-  for (int i = 0; i < count; ++i) {
-    GameObject& copy = make(pool.transform());
-    copy.SetActive(false);
-    enabler.objects.emplace_back(copy);
-  }
-  enabler.totalObject = count;
-  return enabler;
-}
+// How each power-up's explosion shows: its name, how hard it knocks the camera, and its sound.
+struct BlastLook {
+  const char* name;
+  float trauma;
+  float volume;
+  const char* clip;
+};
+// The boulder lands hardest; a mine kicks less; a barrage rocket is one of many.
+constexpr BlastLook kStoneImpact{"StoneImpact", 0.9f, 1.0f, "stone_impact"};
+constexpr BlastLook kMineBlast{"MineBlast", 0.6f, 1.0f, "mine_blast"};
+constexpr BlastLook kRocketBlast{"RocketBlast", 0.15f, 0.6f, "explosion"};
 
 // An explosion that hurts every enemy inside `radius` once, with the damage its pool arms it
 // with, then fades. `shake` knocks the camera when it shows.
-GameObject& Blast(Scene& scene, Transform& parent, const std::string& name, float radius,
-                  CameraShake* shake, float trauma, float volume, const char* clip = "explosion") {
+GameObject& Blast(Scene& scene, Transform& parent, const BlastLook& look, float radius,
+                  CameraShake* shake) {
   ParticleSystem& ps = BattleEffects::SelfHidingParticles(
-      scene, &parent, name,
+      scene, &parent, look.name,
       [radius](ParticleSystem& p) {
         ParticlePresets::Explosion(p);
         p.radius = radius * 0.35f;
@@ -120,11 +116,56 @@ GameObject& Blast(Scene& scene, Transform& parent, const std::string& name, floa
   damager.projectileNeeds = &carrier;
   ImpactFeedback& feel = g.AddComponent<ImpactFeedback>();
   feel.shake = shake;
-  feel.trauma = trauma;
+  feel.trauma = look.trauma;
   feel.audioSource = &g.AddComponent<AudioSource>();
-  feel.clip = SoundLibrary::Get(clip);
-  feel.volume = volume;
+  feel.clip = SoundLibrary::Get(look.clip);
+  feel.volume = look.volume;
   return g;
+}
+
+// A pool of `count` blasts of one look.
+Enabler& BlastPool(Scene& scene, const std::string& name, int count, const BlastLook& look,
+                   float radius, CameraShake* shake) {
+  return BattleEffects::Pool(scene, nullptr, name, count, [&](Transform& pool) -> GameObject& {
+    return Blast(scene, pool, look, radius, shake);
+  });
+}
+
+// The flying part of a power-up round: it carries the damage, looks one step and a half ahead
+// along its flight (so a fast round never skips past a body) and shows `hits` where it strikes.
+BulletControllerPlayer& ArmRound(GameObject& g, float speed, const Ref<Enabler>& hits) {
+  ProjectileNeeds& carrier = g.AddComponent<ProjectileNeeds>();
+  BulletControllerPlayer& b = g.AddComponent<BulletControllerPlayer>();
+  b.bulletspeed = speed;
+  b.rayDis = speed * 0.03f;
+  b.hitEnabler = hits;
+  b.layerMask = kStrikeMask;
+  b.bodyLayers = Layers::Bit(Layers::kEnemy);
+  b.projectileNeeds = &carrier;
+  return b;
+}
+
+// A smoke trail left in the world behind something flying, lasting as long as its puffs.
+void SmokeTrail(ParticleSystem& trail, float rate, ParticleSystem::Range size,
+                ParticleSystem::Range lifetime) {
+  ParticlePresets::Smoke(trail);
+  trail.simulationSpace = ParticleSpace::World;
+  trail.rateOverTime = rate;
+  trail.startSize = size;
+  trail.startLifetime = lifetime;
+  trail.gravityModifier = 0;
+}
+
+// The gun's and the stone's buttons sit on the battle screen already; a press switches the
+// power-up's aiming on through `state`.
+void SwitchOnPress(GameManager& gm, const Ref<GameObject>& button,
+                   void (GameManager::*state)(bool)) {
+  Ref<GameManager> gmRef = &gm;
+  if (button)
+    if (auto* b = button->GetComponent<Button>())
+      b->onClick.AddListener([gmRef, state] {
+        if (GameManager* m = gmRef.get()) (m->*state)(true);
+      });
 }
 
 Button& PanelButton(Scene& scene, Transform& panel, const char* name, Vector2 at, Color face,
@@ -143,10 +184,12 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   gm.airArrowPrice = cfg.price;
 
   // The shots' sparks where they strike.
-  Enabler& impacts = Pool(scene, "GunImpacts", kGunImpacts, [&](Transform& pool) -> GameObject& {
-    return BattleEffects::SelfHidingParticles(scene, &pool, "Impact", ParticlePresets::Sparks, 0.6f)
-        .gameObject();
-  });
+  Enabler& impacts = BattleEffects::Pool(
+      scene, nullptr, "GunImpacts", kGunImpacts, [&](Transform& pool) -> GameObject& {
+        return BattleEffects::SelfHidingParticles(scene, &pool, "Impact", ParticlePresets::Sparks,
+                                                  0.6f)
+            .gameObject();
+      });
   Ref<Enabler> impactsRef = &impacts;
   const float speed = cfg.shotSpeed;
   const Template shot("GunShot", [impactsRef, speed](Scene& s) -> GameObject& {
@@ -154,15 +197,7 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
     // A thin streak along the flight, trailing the round.
     GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, -0.5f},
              {0.05f, 0.55f, 0.05f}, {90, 0, 0});
-    ProjectileNeeds& carrier = g.AddComponent<ProjectileNeeds>();
-    BulletControllerPlayer& b = g.AddComponent<BulletControllerPlayer>();
-    b.bulletspeed = speed;
-    // Looks one step and a half ahead, so a fast round never skips past a body.
-    b.rayDis = speed * 0.03f;
-    b.hitEnabler = impactsRef;
-    b.layerMask = kStrikeMask;
-    b.bodyLayers = Layers::Bit(Layers::kEnemy);
-    b.projectileNeeds = &carrier;
+    ArmRound(g, speed, impactsRef);
     g.SetActive(false);
     return g;
   });
@@ -245,12 +280,7 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   hud.SetActive(false);
   gm.gunCrosshair = &hud;
 
-  Ref<GameManager> gmRef = &gm;
-  if (gm.airArrowBtn)
-    if (auto* b = gm.airArrowBtn->GetComponent<Button>())
-      b->onClick.AddListener([gmRef] {
-        if (gmRef) gmRef->GunState(true);
-      });
+  SwitchOnPress(gm, gm.airArrowBtn, &GameManager::GunState);
 }
 
 // ------------------------------------------------------------------ the air stone
@@ -292,8 +322,7 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
 
   // The heavy impact: dust, a blast that deals the stone's damage, a hard knock and a boom.
   GameObject& impacts = scene.CreateObject("StoneImpacts");
-  GameObject& impact = Blast(scene, impacts.transform(), "StoneImpact", cfg.impactRadius, &shake,
-                             0.9f, 1.0f, "stone_impact");
+  GameObject& impact = Blast(scene, impacts.transform(), kStoneImpact, cfg.impactRadius, &shake);
   // A ring of dust thrown out along the ground around the crater.
   GameObject& dust = scene.CreateObject("Dust", &impact.transform());
   ParticleSystem& cloud = dust.AddComponent<ParticleSystem>();
@@ -315,13 +344,7 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
            {1.1f, 0.9f, 1.0f});
   MeshPart(scene, stone.transform(), "Lump", Mesh::Sphere(), rockDark, {-0.45f, -0.3f, -0.35f},
            {1.0f, 0.9f, 1.1f});
-  ParticleSystem& trail = stone.AddComponent<ParticleSystem>();
-  ParticlePresets::Smoke(trail);
-  trail.simulationSpace = ParticleSpace::World;
-  trail.rateOverTime = 40;
-  trail.startSize = {0.6f, 1.2f};
-  trail.startLifetime = {0.4f, 0.8f};
-  trail.gravityModifier = 0;
+  SmokeTrail(stone.AddComponent<ParticleSystem>(), 40, {0.6f, 1.2f}, {0.4f, 0.8f});
   Rigidbody& body = stone.AddComponent<Rigidbody>();
   body.isKinematic = true;
   body.useGravity = false;
@@ -354,12 +377,7 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   aiming.SetActive(false);
   gm.airStone = &aiming;
 
-  Ref<GameManager> gmRef = &gm;
-  if (gm.airStoneBtn)
-    if (auto* b = gm.airStoneBtn->GetComponent<Button>())
-      b->onClick.AddListener([gmRef] {
-        if (gmRef) gmRef->AirStoneState(true);
-      });
+  SwitchOnPress(gm, gm.airStoneBtn, &GameManager::AirStoneState);
 }
 
 // ------------------------------------------------------------------ mines
@@ -411,9 +429,8 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
     mines.mineParticles.push_back(&marker.transform());
   }
 
-  Enabler& blasts = Pool(scene, "MineBlasts", kMineBlasts, [&](Transform& pool) -> GameObject& {
-    return Blast(scene, pool, "MineBlast", cfg.blastRadius, &shake, 0.6f, 1.0f, "mine_blast");
-  });
+  Enabler& blasts =
+      BlastPool(scene, "MineBlasts", kMineBlasts, kMineBlast, cfg.blastRadius, &shake);
   Ref<Enabler> blastsRef = &blasts;
   Ref<GameManager> gmRef = &gm;
   const int type = cfg.cardType;
@@ -454,9 +471,7 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
   const PowerupData::Barrage& cfg = data.powerups.barrage;
 
   Enabler& blasts =
-      Pool(scene, "BarrageBlasts", kBarrageBlasts, [&](Transform& pool) -> GameObject& {
-        return Blast(scene, pool, "RocketBlast", cfg.blastRadius, &shake, 0.15f, 0.6f);
-      });
+      BlastPool(scene, "BarrageBlasts", kBarrageBlasts, kRocketBlast, cfg.blastRadius, &shake);
   Ref<Enabler> blastsRef = &blasts;
   const float speed = cfg.rocketSpeed;
   const Template rocket("BarrageRocket", [blastsRef, speed](Scene& s) -> GameObject& {
@@ -467,21 +482,8 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
              {0.35f, 0.4f, 0.35f}, {90, 0, 0});
     GameObject& smoke = s.CreateObject("Smoke", &g.transform());
     smoke.transform().SetLocalPosition({0, 0, -0.9f});
-    ParticleSystem& trail = smoke.AddComponent<ParticleSystem>();
-    ParticlePresets::Smoke(trail);
-    trail.simulationSpace = ParticleSpace::World;
-    trail.rateOverTime = 45;
-    trail.startSize = {0.4f, 0.9f};
-    trail.startLifetime = {0.5f, 0.9f};
-    trail.gravityModifier = 0;
-    ProjectileNeeds& carrier = g.AddComponent<ProjectileNeeds>();
-    BulletControllerPlayer& b = g.AddComponent<BulletControllerPlayer>();
-    b.bulletspeed = speed;
-    b.rayDis = speed * 0.03f;
-    b.hitEnabler = blastsRef;
-    b.layerMask = kStrikeMask;
-    b.bodyLayers = Layers::Bit(Layers::kEnemy);
-    b.projectileNeeds = &carrier;
+    SmokeTrail(smoke.AddComponent<ParticleSystem>(), 45, {0.4f, 0.9f}, {0.5f, 0.9f});
+    BulletControllerPlayer& b = ArmRound(g, speed, blastsRef);
     b.hasAreaDamager = true;
     b.audioSource = &g.AddComponent<AudioSource>();
     b.audioClip = SoundLibrary::Get("rocket_launch");

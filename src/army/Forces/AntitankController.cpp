@@ -17,24 +17,10 @@ void AntitankController::AttackingState(bool state, Transform* theTarget) {
 }
 
 void AntitankController::Update() {
-  if (engaged) {
-    Transform* target = shootingTarget.get();
-    if (UnitAim::IsEnemy(target)) {
-      targetDir = UnitAim::TargetDir(transform(), *target);
-      UnitAim::Turn(transform(), targetDir, kTurnRate);
-      if (UnitAim::Aligned(transform(), targetDir) && readyToShoot) {
-        if (animator) animator->SetTrigger("shoot");
-        readyToShoot = false;
-        shootDelta = shootTime;
-      }
-    } else if (attackSensor) {
-      attackSensor->CheckTargets(target);
-    }
-  }
-  if (!readyToShoot) {
-    shootDelta -= Time::deltaTime();
-    if (shootDelta < 0) readyToShoot = true;
-  }
+  // The whole gun turns; the firing animation's release fires the round.
+  UnitAim::ReloadingStep(*this, &transform(), {.bodyRate = kTurnRate}, [this] {
+    if (animator) animator->SetTrigger("shoot");
+  });
 }
 
 void AntitankController::Shoot() {

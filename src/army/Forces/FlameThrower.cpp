@@ -31,8 +31,8 @@ void FlameThrower::Update() {
     hasTarget = false;
     return;
   }
-  targetDir = UnitAim::TargetDir(transform(), *target);
-  if (gun) UnitAim::Turn(*gun, targetDir, kGunTurnRate);
+  // Only the gun turns, and it burns whether or not it faces the target yet.
+  UnitAim::Track(transform(), *target, {.gun = gun.get(), .gunRate = kGunTurnRate}, targetDir);
   if (!flameisOn) {
     flameisOn = true;
     if (flameParticle) flameParticle->Play();

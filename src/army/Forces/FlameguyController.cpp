@@ -32,16 +32,11 @@ void FlameguyController::AttackingState(bool state, Transform* theTarget) {
 
 void FlameguyController::Update() {
   if (!engaged) return;
-  Transform* target = shootingTarget.get();
-  if (!UnitAim::IsEnemy(target)) {
-    if (attackSensor) attackSensor->CheckTargets(target);
-    return;
-  }
-  targetDir = UnitAim::TargetDir(transform(), *target);
-  if (gun) UnitAim::Turn(*gun, targetDir, kGunTurnRate);
-  UnitAim::Turn(transform(), targetDir, kTurnRate);
+  Transform* target = UnitAim::LiveTarget(shootingTarget, attackSensor);
+  if (!target) return;
   // Turning away stops the pulse clock; the flame keeps burning.
-  if (!UnitAim::Aligned(transform(), targetDir)) return;
+  if (!UnitAim::Track(transform(), *target, {gun.get(), kGunTurnRate, kTurnRate}, targetDir))
+    return;
   if (!flameIsOn) {
     flameIsOn = true;
     if (flameParticle) flameParticle->Play();

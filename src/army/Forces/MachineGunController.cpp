@@ -22,8 +22,8 @@ void MachineGunController::Update() {
   }
   Transform* target = shootingTarget.get();
   if (UnitAim::IsEnemy(target)) {
-    targetDir = UnitAim::TargetDir(transform(), *target);
-    if (gun) UnitAim::Turn(*gun, targetDir, kGunTurnRate);
+    // Only the gun turns, and it fires whether or not it faces the target yet.
+    UnitAim::Track(transform(), *target, {.gun = gun.get(), .gunRate = kGunTurnRate}, targetDir);
     shootDelta -= Time::deltaTime();
     if (shootDelta < 0) {
       shootDelta = shootTime;

@@ -19,23 +19,20 @@ void RiflemanController::AttackingState(bool state, Transform* theTarget) {
 
 void RiflemanController::Update() {
   if (!engaged) return;
-  Transform* target = shootingTarget.get();
-  if (!UnitAim::IsEnemy(target)) {
-    // Riflemen share a sensor like the other card units: a fallen target is reported so the
-    // sensor hands over the next one instead of leaving the pair aiming at a body.
-    if (attackSensor) attackSensor->CheckTargets(target);
-    return;
-  }
+  // Riflemen share a sensor like the other card units: a fallen target is reported so the
+  // sensor hands over the next one instead of leaving the pair aiming at a body.
+  Transform* target = UnitAim::LiveTarget(shootingTarget, attackSensor);
+  if (!target) return;
   if (!shootingStarted) {
     if (animator) animator->SetBool("isShooting", true);
     shootingStarted = true;
     shootDelta = kFirstShotDelay;
   }
-  targetDir = UnitAim::TargetDir(transform(), *target);
-  if (gun) UnitAim::Turn(*gun, targetDir, kGunTurnRate);
-  UnitAim::Turn(transform(), targetDir, kTurnRate);
+  const bool aligned =
+      UnitAim::Track(transform(), *target, {gun.get(), kGunTurnRate, kTurnRate}, targetDir);
+  // Unlike the units that wait reloaded, a rifleman's reload runs only while engaged.
   shootDelta -= Time::deltaTime();
-  if (UnitAim::Aligned(transform(), targetDir) && shootDelta < 0) {
+  if (aligned && shootDelta < 0) {
     Shoot();
     shootDelta = shootTime;
   }

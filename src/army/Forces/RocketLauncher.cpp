@@ -17,26 +17,8 @@ void RocketLauncher::AttackingState(bool state, Transform* theTarget) {
 }
 
 void RocketLauncher::Update() {
-  if (engaged) {
-    Transform* target = shootingTarget.get();
-    if (UnitAim::IsEnemy(target)) {
-      if (Transform* h = holder.get()) {
-        targetDir = UnitAim::TargetDir(*h, *target);
-        UnitAim::Turn(*h, targetDir, kHolderTurnRate);
-        if (UnitAim::Aligned(*h, targetDir) && readyToShoot) {
-          Shoot();
-          readyToShoot = false;
-          shootDelta = shootTime;
-        }
-      }
-    } else if (attackSensor) {
-      attackSensor->CheckTargets(target);
-    }
-  }
-  if (!readyToShoot) {
-    shootDelta -= Time::deltaTime();
-    if (shootDelta < 0) readyToShoot = true;
-  }
+  // Only the rack turns, and it lets its rocket go itself.
+  UnitAim::ReloadingStep(*this, holder.get(), {.bodyRate = kHolderTurnRate}, [this] { Shoot(); });
 }
 
 void RocketLauncher::Shoot() {

@@ -16,26 +16,10 @@ void RocketmanController::AttackingState(bool state, Transform* theTarget) {
 }
 
 void RocketmanController::Update() {
-  if (engaged) {
-    Transform* target = shootingTarget.get();
-    if (UnitAim::IsEnemy(target)) {
-      targetDir = UnitAim::TargetDir(transform(), *target);
-      if (gun) UnitAim::Turn(*gun, targetDir, kGunTurnRate);
-      UnitAim::Turn(transform(), targetDir, kTurnRate);
-      if (UnitAim::Aligned(transform(), targetDir) && readyToShoot) {
-        if (animator) animator->SetTrigger("shoot");
-        readyToShoot = false;
-        shootDelta = shootTime;
-      }
-    } else if (attackSensor) {
-      attackSensor->CheckTargets(target);
-    }
-  }
-  // The reload runs while idle too: a unit that waited fires the moment it is aligned.
-  if (!readyToShoot) {
-    shootDelta -= Time::deltaTime();
-    if (shootDelta < 0) readyToShoot = true;
-  }
+  // Tube and body swing; the shot animation's release fires the round.
+  UnitAim::ReloadingStep(*this, &transform(), {gun.get(), kGunTurnRate, kTurnRate}, [this] {
+    if (animator) animator->SetTrigger("shoot");
+  });
 }
 
 void RocketmanController::Shoot() {

@@ -46,4 +46,51 @@ inline bool IsEnemy(const Transform* t) {
   return t && t->gameObject().CompareTag("Enemy");
 }
 
+// How a unit swings onto its target: an optional gun part first, then the body that decides
+// when the unit counts as aligned. A rate of zero leaves that part as it stands.
+struct Turning {
+  Transform* gun = nullptr;
+  float gunRate = 0;
+  float bodyRate = 0;
+};
+
+// Points `dir` from `body` at the target, turns the gun part and then the body, and tells
+// whether the body now faces the target. The gun turns first because it usually sits on the
+// body: the body's turn then carries it along.
+inline bool Track(Transform& body, const Transform& target, const Turning& turning, Vector3& dir) {
+  dir = TargetDir(body, target);
+  if (turning.gun && turning.gunRate > 0) Turn(*turning.gun, dir, turning.gunRate);
+  if (turning.bodyRate > 0) Turn(body, dir, turning.bodyRate);
+  return Aligned(body, dir);
+}
+
+// The target an engaged unit may fire at, or null. A target that fell (its tag is gone) or was
+// never an enemy is reported to the unit's sensor, which hands over the next one.
+template <class Sensor>
+Transform* LiveTarget(const Ref<Transform>& target, const Ref<Sensor>& sensor) {
+  Transform* t = target.get();
+  if (IsEnemy(t)) return t;
+  if (Sensor* s = sensor.get()) s->CheckTargets(t);
+  return nullptr;
+}
+
+// One frame of a unit that, engaged, swings `aimer` onto its target and fires on its own once
+// aligned and reloaded. The reload runs while idle too: a unit that waited fires the moment it
+// is aligned. `fire` starts the shot (a firing animation, or the round itself). Without an
+// aimer the unit neither turns nor fires.
+template <class Unit, class Fire>
+void ReloadingStep(Unit& unit, Transform* aimer, const Turning& turning, Fire&& fire) {
+  if (unit.engaged)
+    if (Transform* target = LiveTarget(unit.shootingTarget, unit.attackSensor))
+      if (aimer && Track(*aimer, *target, turning, unit.targetDir) && unit.readyToShoot) {
+        fire();
+        unit.readyToShoot = false;
+        unit.shootDelta = unit.shootTime;
+      }
+  if (!unit.readyToShoot) {
+    unit.shootDelta -= Time::deltaTime();
+    if (unit.shootDelta < 0) unit.readyToShoot = true;
+  }
+}
+
 }  // namespace UnitAim

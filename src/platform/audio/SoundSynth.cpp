@@ -228,6 +228,14 @@ void AddCrackle(const Sink& out, float start, float length, uint32_t seed, float
   }
 }
 
+// The snap that opens a blow or a shot: a short burst of high-passed noise, the clip's first
+// noise layer, with a percussive envelope of its own.
+void AddCrack(Track& t, std::string_view n, float length, float cutoff, float attack, float decay,
+              float amp) {
+  AddNoise(Mono(t), 0, length, Seed(n, 1), Svf::High, Const(cutoff), 0.7f, Perc(attack, decay),
+           amp);
+}
+
 float NoteHz(int midi) {
   return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
@@ -395,7 +403,7 @@ Track SwordClash(std::string_view n) {
     partials.push_back({(freqs[i] + 3.5f) / 1000.0f, amps[i] * 0.6f, taus[i]});
   }
   AddTone(Mono(t), 0, 0.55f, Const(1000), Perc(0.0005f, 10.0f), partials, 0.25f);
-  AddNoise(Mono(t), 0, 0.06f, Seed(n, 1), Svf::High, Const(2000), 0.7f, Perc(0.0005f, 0.01f), 0.8f);
+  AddCrack(t, n, 0.06f, 2000, 0.0005f, 0.01f, 0.8f);
   return t;
 }
 
@@ -427,22 +435,65 @@ Track BowTwang(std::string_view n) {
     string.push_back({kf, 1.0f / kf, 0.2f / std::pow(kf, 0.7f)});
   }
   AddTone(Mono(t), 0, 0.7f, Glide(215, 190, 0.12f), Perc(0.001f, 10.0f), string, 0.6f);
-  AddNoise(Mono(t), 0, 0.03f, Seed(n, 1), Svf::High, Const(2500), 0.7f, Perc(0.0005f, 0.004f),
-           0.5f);
+  AddCrack(t, n, 0.03f, 2500, 0.0005f, 0.004f, 0.5f);
   AddNoise(Mono(t), 0.03f, 0.3f, Seed(n, 2), Svf::Band, Glide(1600, 900, 0.25f), 1.5f,
            Swell(0.08f, 0.27f), 0.2f);
   return t;
 }
 
-Track RifleCrack(std::string_view n) {
-  Track t(Samples(0.5f));
-  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1500), 0.7f, Perc(0.0003f, 0.006f),
-           1.0f);
-  AddNoise(Mono(t), 0, 0.25f, Seed(n, 2), Svf::Low, Const(900), 0.7f, Perc(0.0005f, 0.045f), 0.9f);
-  AddTone(Mono(t), 0, 0.3f, Glide(140, 60, 0.08f), Perc(0.001f, 0.05f), {{1, 1}}, 0.6f);
-  // The shot rolling back off the field.
-  AddNoise(Mono(t), 0.02f, 0.48f, Seed(n, 3), Svf::Low, Const(600), 0.7f, Perc(0.01f, 0.1f), 0.25f);
+// A small arm's round in four layers: the crack, the report's body of filtered noise, a falling
+// thump and, where it has a level, the shot rolling back off the field.
+struct Gunshot {
+  float length;
+  struct {
+    float length, cutoff, decay;
+  } crack;
+  struct {
+    Svf::Mode mode;
+    float length, cutoff, q, decay, amp;
+  } body;
+  struct {
+    float length, from, to, glide, decay, amp;
+  } thump;
+  struct {
+    float start, length, cutoff, attack, decay, amp;
+  } roll;
+};
+
+// The rifle's full crack with its long roll.
+constexpr Gunshot kRifleShot = {0.5f,
+                                {0.05f, 1500, 0.006f},
+                                {Svf::Low, 0.25f, 900, 0.7f, 0.045f, 0.9f},
+                                {0.3f, 140, 60, 0.08f, 0.05f, 0.6f},
+                                {0.02f, 0.48f, 600, 0.01f, 0.1f, 0.25f}};
+// A small arm: a sharp pop and a short tail, lighter than the rifle.
+constexpr Gunshot kBulletShot = {0.3f,
+                                 {0.03f, 2200, 0.004f},
+                                 {Svf::Band, 0.15f, 1200, 0.9f, 0.025f, 0.8f},
+                                 {0.12f, 220, 110, 0.04f, 0.02f, 0.4f},
+                                 {0.01f, 0.28f, 700, 0.005f, 0.05f, 0.2f}};
+// One round of a burst: short enough that a volley stays a rattle, not a roar, so no roll.
+constexpr Gunshot kMgShot = {0.14f,
+                             {0.02f, 2000, 0.003f},
+                             {Svf::Band, 0.1f, 900, 1.0f, 0.015f, 0.9f},
+                             {0.08f, 160, 90, 0.03f, 0.015f, 0.5f},
+                             {}};
+
+Track Shot(std::string_view n, const Gunshot& g) {
+  Track t(Samples(g.length));
+  AddCrack(t, n, g.crack.length, g.crack.cutoff, 0.0003f, g.crack.decay, 1.0f);
+  AddNoise(Mono(t), 0, g.body.length, Seed(n, 2), g.body.mode, Const(g.body.cutoff), g.body.q,
+           Perc(0.0005f, g.body.decay), g.body.amp);
+  AddTone(Mono(t), 0, g.thump.length, Glide(g.thump.from, g.thump.to, g.thump.glide),
+          Perc(0.001f, g.thump.decay), {{1, 1}}, g.thump.amp);
+  if (g.roll.amp > 0)
+    AddNoise(Mono(t), g.roll.start, g.roll.length, Seed(n, 3), Svf::Low, Const(g.roll.cutoff), 0.7f,
+             Perc(g.roll.attack, g.roll.decay), g.roll.amp);
   return t;
+}
+
+Track RifleCrack(std::string_view n) {
+  return Shot(n, kRifleShot);
 }
 
 Track RocketLaunch(std::string_view n) {
@@ -571,8 +622,7 @@ Track SpearThrust(std::string_view n) {
 Track AxeChop(std::string_view n) {
   Track t(Samples(0.35f));
   // A blade biting into wood and leather: a bright crack on a dull, short body.
-  AddNoise(Mono(t), 0, 0.04f, Seed(n, 1), Svf::High, Const(2500), 0.7f, Perc(0.0004f, 0.006f),
-           0.9f);
+  AddCrack(t, n, 0.04f, 2500, 0.0004f, 0.006f, 0.9f);
   AddNoise(Mono(t), 0, 0.25f, Seed(n, 2), Svf::Band, Glide(1400, 500, 0.1f), 1.4f,
            Perc(0.001f, 0.04f), 1.2f);
   AddTone(Mono(t), 0, 0.3f, Glide(210, 120, 0.08f), Perc(0.001f, 0.05f), {{1, 1}, {2.4f, 0.3f}},
@@ -600,33 +650,17 @@ Track TorchSwoosh(std::string_view n) {
 }
 
 Track BulletShot(std::string_view n) {
-  Track t(Samples(0.3f));
-  // A small arm: a sharp pop and a short tail, lighter than the rifle.
-  AddNoise(Mono(t), 0, 0.03f, Seed(n, 1), Svf::High, Const(2200), 0.7f, Perc(0.0003f, 0.004f),
-           1.0f);
-  AddNoise(Mono(t), 0, 0.15f, Seed(n, 2), Svf::Band, Const(1200), 0.9f, Perc(0.0005f, 0.025f),
-           0.8f);
-  AddTone(Mono(t), 0, 0.12f, Glide(220, 110, 0.04f), Perc(0.001f, 0.02f), {{1, 1}}, 0.4f);
-  AddNoise(Mono(t), 0.01f, 0.28f, Seed(n, 3), Svf::Low, Const(700), 0.7f, Perc(0.005f, 0.05f),
-           0.2f);
-  return t;
+  return Shot(n, kBulletShot);
 }
 
 Track MgShot(std::string_view n) {
-  Track t(Samples(0.14f));
-  // One round of a burst: short enough that a volley stays a rattle, not a roar.
-  AddNoise(Mono(t), 0, 0.02f, Seed(n, 1), Svf::High, Const(2000), 0.7f, Perc(0.0003f, 0.003f),
-           1.0f);
-  AddNoise(Mono(t), 0, 0.1f, Seed(n, 2), Svf::Band, Const(900), 1.0f, Perc(0.0005f, 0.015f), 0.9f);
-  AddTone(Mono(t), 0, 0.08f, Glide(160, 90, 0.03f), Perc(0.001f, 0.015f), {{1, 1}}, 0.5f);
-  return t;
+  return Shot(n, kMgShot);
 }
 
 Track VehicleGun(std::string_view n) {
   Track t(Samples(0.8f));
   // A turret cannon: a deep boom with a metallic ring of the barrel.
-  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1200), 0.7f, Perc(0.0003f, 0.008f),
-           1.0f);
+  AddCrack(t, n, 0.05f, 1200, 0.0003f, 0.008f, 1.0f);
   AddTone(Mono(t), 0, 0.6f, Glide(110, 45, 0.2f), Perc(0.001f, 0.12f), {{1, 1}, {2, 0.2f}}, 1.0f);
   AddNoise(Mono(t), 0, 0.7f, Seed(n, 2), Svf::Low, Glide(2500, 200, 0.5f), 0.8f,
            Perc(0.001f, 0.13f), 1.0f, 2);
@@ -664,8 +698,7 @@ Track StoneImpact(std::string_view n) {
 Track PropBreak(std::string_view n) {
   Track t(Samples(0.7f));
   // Planks giving way: a crack, splinters, and the pieces hitting the ground.
-  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(1800), 0.7f, Perc(0.0004f, 0.008f),
-           1.0f);
+  AddCrack(t, n, 0.05f, 1800, 0.0004f, 0.008f, 1.0f);
   AddCrackle(Mono(t), 0, 0.5f, Seed(n, 2), 260.0f, Perc(0.002f, 0.12f), 1800, 4, 0.8f);
   AddTone(Mono(t), 0, 0.4f, Glide(170, 90, 0.1f), Perc(0.001f, 0.07f), {{1, 1}, {2.2f, 0.3f}},
           0.6f);
@@ -744,8 +777,7 @@ Track CoinSpend(std::string_view n) {
   const std::vector<Partial> metal = {{1, 1, 0.08f}, {2.76f, 0.4f, 0.04f}, {5.4f, 0.2f, 0.02f}};
   AddTone(Mono(t), 0, 0.2f, Const(NoteHz(88)), Perc(0.001f, 0.05f), metal, 0.5f);
   AddTone(Mono(t), 0.06f, 0.22f, Const(NoteHz(83)), Perc(0.001f, 0.06f), metal, 0.45f);
-  AddNoise(Mono(t), 0, 0.05f, Seed(n, 1), Svf::High, Const(5000), 0.7f, Perc(0.0005f, 0.008f),
-           0.2f);
+  AddCrack(t, n, 0.05f, 5000, 0.0005f, 0.008f, 0.2f);
   return t;
 }
 

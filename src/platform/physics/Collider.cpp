@@ -1,12 +1,11 @@
 #include "platform/physics/Collider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/ColliderInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -17,7 +16,7 @@ Vector3 Abs(Vector3 v) {
 
 // The Bullet shape and object are made with the component, when its object is built, not when
 // it first wakes: pooled objects wake in the middle of a fight.
-Collider::Collider(Shape shape) : shape_(shape) {
+Collider::Collider(Shape shape) : shape_(shape), impl_(std::make_unique<Impl>()) {
   PhysicsWorld::Of(scene()).EnsureShape(*this);
 }
 

@@ -11,9 +11,6 @@
 
 class Rigidbody;
 class PhysicsWorld;
-class btCollisionShape;
-class btCollisionObject;
-struct btDbvtNode;
 
 // Base of the box, sphere and capsule colliders. A collider belongs to the nearest
 // enabled Rigidbody on its object or its parents and moves with it; without one it is
@@ -66,12 +63,13 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  // Bullet's shape and object and the query-tree leaf: ColliderInternal.h.
+  struct Impl;
 
   const Shape shape_;
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;
-  std::unique_ptr<btCollisionShape> bulletShape_;
-  std::unique_ptr<btCollisionObject> object_;  // own object when standalone (trigger or static)
+  std::unique_ptr<Impl> impl_;
   uint32_t id_ = 0;
   uint32_t generation_ = 0;  // changes whenever the collider's pairs are dropped
   int childIndex_ = -1;      // index in the body's compound shape; -1 when standalone
@@ -84,8 +82,7 @@ class Collider : public Component {
   uint64_t appliedBodyVersion_ = 0;
   Vector3 appliedDims_{-1, -1, -1};
   Vector3 appliedCenter_;
-  // The collider's box in its layer's query tree.
-  btDbvtNode* leaf_ = nullptr;
+  // The collider's box in its layer's query tree (the leaf itself is in impl_).
   int leafLayer_ = -1;
   uint64_t leafVersion_ = 0;
   Vector3 leafDims_{-1, -1, -1};

@@ -41,26 +41,25 @@ bool CountBulletAllocations() {
 }
 }  // namespace
 
+PhysicsWorld::Impl::Impl()
+    : dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration),
+      emptyShape(0.05f),
+      sweepSphere(1.0f) {}
+
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())),
+    : impl_(std::make_unique<Impl>()),
       filter_(std::make_unique<PairFilter>()),
-      emptyShape_(std::make_unique<btSphereShape>(0.05f)),
-      sweepSphere_(std::make_unique<btSphereShape>(1.0f)),
       queries_(std::make_unique<QueryTrees>()) {
   static const bool counting = CountBulletAllocations();
   (void)counting;
   // Look at every pair each step when cleaning up, or exits come steps late.
-  broadphase_->m_cupdates = 100;
-  dispatcher_->setNearCallback(&PhysicsWorld::DispatchPair);
-  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  impl_->broadphase.m_cupdates = 100;
+  impl_->dispatcher.setNearCallback(&PhysicsWorld::Impl::DispatchPair);
+  impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   // We update the boxes of what we move ourselves; Bullet need only do the active ones.
-  world_->setForceUpdateAllAabbs(false);
-  world_->setGravity(ToBullet(gravity_));
+  impl_->world.setForceUpdateAllAabbs(false);
+  impl_->world.setGravity(ToBullet(gravity_));
   // The contact lists of a big battle, taken with the world so that a step that sees more
   // touching pairs than any before it does not grow them in the middle of a fight.
   for (auto* list : {&current_, &previous_, &next_}) list->reserve(kReservedContacts);
@@ -74,7 +73,7 @@ PhysicsWorld::~PhysicsWorld() {
   // The scene destroys its objects before its systems, so everything has left by now; should
   // anything remain, take it out of Bullet and make it forget us.
   for (Joint& j : joints_)
-    if (j.inWorld) world_->removeConstraint(j.constraint);
+    if (j.inWorld) impl_->world.removeConstraint(&j.constraint->bullet());
   joints_.clear();
   while (!colliders_.empty()) {
     Collider* c = colliders_.back();
@@ -95,12 +94,12 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 
 void PhysicsWorld::SetGravity(Vector3 g) {
   gravity_ = g;
-  world_->setGravity(ToBullet(g));
+  impl_->world.setGravity(ToBullet(g));
   for (Rigidbody* rb : bodies_) ApplyGravity(*rb);
 }
 
 int PhysicsWorld::broadphasePairCount() const {
-  return broadphase_->getOverlappingPairCache()->getNumOverlappingPairs();
+  return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }
 
 // ------------------------------------------------------------------ registration
@@ -112,7 +111,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) {
   return nullptr;
 }
 
-Collider* PhysicsWorld::ColliderAt(const btCollisionObject* o, int childIndex) {
+Collider* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* o, int childIndex) {
   if (!o) return nullptr;
   if (o->getUserIndex() == kColliderTag) return static_cast<Collider*>(o->getUserPointer());
   if (o->getUserIndex() == kBodyTag) {
@@ -141,36 +140,34 @@ bool PhysicsWorld::Accepts(const Collider& c, uint32_t mask,
 }
 
 void PhysicsWorld::EnsureShape(Collider& c) {
-  if (c.bulletShape_) return;
+  if (c.impl_->shape) return;
   switch (c.shape()) {
     case Collider::Shape::Box:
-      c.bulletShape_ = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+      c.impl_->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
       break;
     case Collider::Shape::Sphere:
-      c.bulletShape_ = std::make_unique<btSphereShape>(1.0f);
+      c.impl_->shape = std::make_unique<btSphereShape>(1.0f);
       break;
     case Collider::Shape::Capsule:
       // Radius 1, straight part 2: local scaling then sets radius and half length directly.
-      c.bulletShape_ = std::make_unique<btCapsuleShape>(1.0f, 2.0f);
+      c.impl_->shape = std::make_unique<btCapsuleShape>(1.0f, 2.0f);
       break;
   }
-  c.bulletShape_->setUserPointer(&c);
+  c.impl_->shape->setUserPointer(&c);
   c.appliedDims_ = {-1, -1, -1};
-  // The object it has when standalone (trigger or static), made up front with the shape.
-  if (!c.object_) {
-    c.object_ = std::make_unique<btCollisionObject>();
-    c.object_->setUserPointer(&c);
-    c.object_->setUserIndex(kColliderTag);
-    c.object_->setFriction(kFriction);
-    c.object_->setRestitution(kRestitution);
-  }
+  // The object it has when standalone (trigger or static), made with the component.
+  btCollisionObject& object = c.impl_->object;
+  object.setUserPointer(&c);
+  object.setUserIndex(kColliderTag);
+  object.setFriction(kFriction);
+  object.setRestitution(kRestitution);
 }
 
 void PhysicsWorld::ResizeShape(Collider& c, Vector3 dims) {
   c.appliedDims_ = dims;
   switch (c.shape()) {
     case Collider::Shape::Box: {
-      auto& box = static_cast<btBoxShape&>(*c.bulletShape_);
+      auto& box = static_cast<btBoxShape&>(*c.impl_->shape);
       const btVector3 half(std::max(dims.x, kMinDimension), std::max(dims.y, kMinDimension),
                            std::max(dims.z, kMinDimension));
       box.setLocalScaling(half);
@@ -179,12 +176,12 @@ void PhysicsWorld::ResizeShape(Collider& c, Vector3 dims) {
       break;
     }
     case Collider::Shape::Sphere:
-      static_cast<btSphereShape&>(*c.bulletShape_)
+      static_cast<btSphereShape&>(*c.impl_->shape)
           .setUnscaledRadius(std::max(dims.x, kMinDimension));
       break;
     case Collider::Shape::Capsule: {
       const float r = std::max(dims.x, kMinDimension), h = std::max(dims.y, kMinDimension);
-      c.bulletShape_->setLocalScaling(btVector3(r, h, r));
+      c.impl_->shape->setLocalScaling(btVector3(r, h, r));
       break;
     }
   }
@@ -241,15 +238,14 @@ void PhysicsWorld::Detach(Collider& c) {
     // Neither the world nor the compound may keep this shape; the body is rebuilt from the
     // rest at the next flush.
     RemoveFromWorld(*rb);
-    btCompoundShape& compound = *rb->compound_;
+    btCompoundShape& compound = rb->impl_->compound;
     while (compound.getNumChildShapes() > 0)
       compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    rb->body_->setCollisionShape(emptyShape_.get());
+    rb->impl_->body.setCollisionShape(&impl_->emptyShape);
     rb->single_ = false;
     MarkDirty(*rb);
   } else {
-    if (c.object_ && c.object_->getBroadphaseHandle())
-      world_->removeCollisionObject(c.object_.get());
+    if (c.impl_->object.getBroadphaseHandle()) impl_->world.removeCollisionObject(&c.impl_->object);
     if (rb) EraseValue(rb->triggers_, &c);
     if (c.dirty_) {
       EraseValue(dirtyColliders_, &c);
@@ -265,7 +261,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
   rb.world_ = this;
   rb.registered_ = true;
   bodies_.push_back(&rb);
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   b.setUserPointer(&rb);
   b.setUserIndex(kBodyTag);
   b.setFriction(kFriction);
@@ -353,20 +349,20 @@ void PhysicsWorld::DropPairs(const Collider& c) {
 
 // ------------------------------------------------------------------ joints
 
-void PhysicsWorld::AddJoint(btTypedConstraint& joint, Rigidbody& a, Rigidbody& b) {
+void PhysicsWorld::AddJoint(JointConstraint& joint, Rigidbody& a, Rigidbody& b) {
   for (const Joint& j : joints_)
     if (j.constraint == &joint) return;
   joints_.push_back({&joint, &a, &b, false});
   if (a.inWorld_ && b.inWorld_ && !a.dirty_ && !b.dirty_) {
-    world_->addConstraint(&joint, true);
+    impl_->world.addConstraint(&joint.bullet(), true);
     joints_.back().inWorld = true;
   }
 }
 
-void PhysicsWorld::RemoveJoint(btTypedConstraint& joint) {
+void PhysicsWorld::RemoveJoint(JointConstraint& joint) {
   for (auto it = joints_.begin(); it != joints_.end(); ++it)
     if (it->constraint == &joint) {
-      if (it->inWorld) world_->removeConstraint(&joint);
+      if (it->inWorld) impl_->world.removeConstraint(&joint.bullet());
       joints_.erase(it);
       return;
     }
@@ -375,7 +371,7 @@ void PhysicsWorld::RemoveJoint(btTypedConstraint& joint) {
 void PhysicsWorld::AddJointsOf(Rigidbody& rb) {
   for (Joint& j : joints_)
     if (!j.inWorld && (j.a == &rb || j.b == &rb) && j.a->inWorld_ && j.b->inWorld_) {
-      world_->addConstraint(j.constraint, true);
+      impl_->world.addConstraint(&j.constraint->bullet(), true);
       j.inWorld = true;
     }
 }
@@ -383,14 +379,14 @@ void PhysicsWorld::AddJointsOf(Rigidbody& rb) {
 void PhysicsWorld::RemoveJointsOf(Rigidbody& rb) {
   for (Joint& j : joints_)
     if (j.inWorld && (j.a == &rb || j.b == &rb)) {
-      world_->removeConstraint(j.constraint);
+      impl_->world.removeConstraint(&j.constraint->bullet());
       j.inWorld = false;
     }
 }
 
 void PhysicsWorld::IgnoreCollision(Rigidbody& a, Rigidbody& b) {
-  a.body_->setIgnoreCollisionCheck(b.body_.get(), true);
-  b.body_->setIgnoreCollisionCheck(a.body_.get(), true);
+  a.impl_->body.setIgnoreCollisionCheck(&b.impl_->body, true);
+  b.impl_->body.setIgnoreCollisionCheck(&a.impl_->body, true);
 }
 
 // ------------------------------------------------------------------ body settings
@@ -405,7 +401,7 @@ void PhysicsWorld::PrepareBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::ApplyMassProps(Rigidbody& rb) {
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   if (rb.appliedKinematic_) {
     b.setMassProps(0, btVector3(0, 0, 0));
   } else {
@@ -423,21 +419,21 @@ void PhysicsWorld::ApplyMassProps(Rigidbody& rb) {
 void PhysicsWorld::ApplyFactors(Rigidbody& rb) {
   const RigidbodyConstraints k = rb.appliedConstraints_;
   auto free = [&](RigidbodyConstraints f) { return HasConstraint(k, f) ? 0.0f : 1.0f; };
-  rb.body_->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
-                                      free(RigidbodyConstraints::FreezePositionY),
-                                      free(RigidbodyConstraints::FreezePositionZ)));
-  rb.body_->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
-                                       free(RigidbodyConstraints::FreezeRotationY),
-                                       free(RigidbodyConstraints::FreezeRotationZ)));
+  rb.impl_->body.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                           free(RigidbodyConstraints::FreezePositionY),
+                                           free(RigidbodyConstraints::FreezePositionZ)));
+  rb.impl_->body.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                            free(RigidbodyConstraints::FreezeRotationY),
+                                            free(RigidbodyConstraints::FreezeRotationZ)));
   if (HasConstraint(k, RigidbodyConstraints::FreezeRotation)) {
     // Keep the spin on a frozen axis exactly zero, whatever was set before.
-    const btVector3 w = rb.body_->getAngularVelocity() * rb.body_->getAngularFactor();
-    rb.body_->setAngularVelocity(w);
+    const btVector3 w = rb.impl_->body.getAngularVelocity() * rb.impl_->body.getAngularFactor();
+    rb.impl_->body.setAngularVelocity(w);
   }
 }
 
 void PhysicsWorld::ApplyGravity(Rigidbody& rb) {
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   if (rb.appliedGravity_) {
     b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(ToBullet(gravity_));
@@ -448,7 +444,7 @@ void PhysicsWorld::ApplyGravity(Rigidbody& rb) {
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& rb) {
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   if (rb.isKinematic != rb.appliedKinematic_) {
     rb.appliedKinematic_ = rb.isKinematic;
     // Either way the body starts at rest: a kinematic body has no velocity of its own.
@@ -477,13 +473,13 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
 
 // ------------------------------------------------------------------ flush
 
-btTransform PhysicsWorld::BodyFrame(const Rigidbody& rb) {
+btTransform PhysicsWorld::Impl::BodyFrame(const Rigidbody& rb) {
   const Transform& t = rb.transform();
   return ComposeFrame(t.position(), t.rotation(), rb.framePosition_, rb.frameRotation_);
 }
 
 void PhysicsWorld::RebuildShape(Rigidbody& rb) {
-  btCompoundShape& compound = *rb.compound_;
+  btCompoundShape& compound = rb.impl_->compound;
   while (compound.getNumChildShapes() > 0)
     compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   const Transform& t = rb.transform();
@@ -498,7 +494,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
   if (rb.solids_.empty()) {
     rb.framePosition_ = rb.customCenterOfMass_ ? rb.centerOfMass_ : Vector3{};
     rb.centerOfMass_ = rb.framePosition_;
-    rb.body_->setCollisionShape(emptyShape_.get());
+    rb.impl_->body.setCollisionShape(&impl_->emptyShape);
     return;
   }
   if (rb.solids_.size() == 1) {
@@ -517,7 +513,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
       rb.framePosition_ = rb.centerOfMass_ = p;
       rb.frameRotation_ = q;
       rb.single_ = true;
-      rb.body_->setCollisionShape(c.bulletShape_.get());
+      rb.impl_->body.setCollisionShape(c.impl_->shape.get());
       return;
     }
   }
@@ -528,33 +524,33 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (Collider* c : rb.solids_) {
       btVector3 a, b;
-      c->bulletShape_->getAabb(toLocal * ShapePose(*c), a, b);
+      c->impl_->shape->getAabb(toLocal * ShapePose(*c), a, b);
       lo.setMin(a);
       hi.setMax(b);
     }
     rb.centerOfMass_ = FromBullet((lo + hi) * 0.5f);
   }
   rb.framePosition_ = rb.centerOfMass_;
-  const btTransform toBody = BodyFrame(rb).inverse();
+  const btTransform toBody = Impl::BodyFrame(rb).inverse();
   for (size_t i = 0; i < rb.solids_.size(); ++i) {
     Collider* c = rb.solids_[i];
     c->childIndex_ = static_cast<int>(i);
-    compound.addChildShape(toBody * ShapePose(*c), c->bulletShape_.get());
+    compound.addChildShape(toBody * ShapePose(*c), c->impl_->shape.get());
   }
   compound.recalculateLocalAabb();
-  rb.body_->setCollisionShape(rb.compound_.get());
+  rb.impl_->body.setCollisionShape(&rb.impl_->compound);
 }
 
 void PhysicsWorld::RemoveFromWorld(Rigidbody& rb) {
   if (!rb.inWorld_) return;
   RemoveJointsOf(rb);
-  world_->removeRigidBody(rb.body_.get());
+  impl_->world.removeRigidBody(&rb.impl_->body);
   rb.inWorld_ = false;
 }
 
 void PhysicsWorld::UpdateBody(Rigidbody& rb) {
   rb.dirty_ = false;
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   RemoveFromWorld(rb);
   rb.single_ = false;
   if (!rb.registered_) return;
@@ -582,14 +578,14 @@ void PhysicsWorld::UpdateBody(Rigidbody& rb) {
   }
   ApplyFactors(rb);
   ApplyContinuous(rb);
-  const btTransform frame = BodyFrame(rb);
+  const btTransform frame = Impl::BodyFrame(rb);
   b.setWorldTransform(frame);
   b.setInterpolationWorldTransform(frame);
   rb.SetMotionPose(FromBullet(frame.getOrigin()), FromBullet(frame.getRotation()));
   rb.syncedVersion_ = rb.transform().version();
   // A kinematic body without solid colliders touches nothing: keep it out of the world.
   if (!rb.appliedKinematic_ || hasSolids) {
-    world_->addRigidBody(&b, static_cast<int>(rb.group_), static_cast<int>(rb.mask_));
+    impl_->world.addRigidBody(&b, static_cast<int>(rb.group_), static_cast<int>(rb.mask_));
     rb.inWorld_ = true;
     ApplyGravity(rb);
     if (rb.appliedKinematic_)
@@ -604,21 +600,21 @@ void PhysicsWorld::UpdateBody(Rigidbody& rb) {
 
 void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.dirty_ = false;
-  if (c.object_ && c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
+  if (c.impl_->object.getBroadphaseHandle()) impl_->world.removeCollisionObject(&c.impl_->object);
   if (!c.registered_ || c.childIndex_ >= 0) return;
-  c.object_->setCollisionShape(c.bulletShape_.get());
+  c.impl_->object.setCollisionShape(c.impl_->shape.get());
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  c.object_->setCollisionFlags(flags);
-  c.object_->setWorldTransform(ShapePose(c));
+  c.impl_->object.setCollisionFlags(flags);
+  c.impl_->object.setWorldTransform(ShapePose(c));
   c.appliedVersion_ = c.transform().version();
   c.appliedCenter_ = c.center;
   c.appliedLayer_ = c.gameObject().layer();
-  world_->addCollisionObject(c.object_.get(), static_cast<int>(LayerBit(c.appliedLayer_)),
-                             static_cast<int>(Physics::CollisionMask(c.appliedLayer_)));
+  impl_->world.addCollisionObject(&c.impl_->object, static_cast<int>(LayerBit(c.appliedLayer_)),
+                                  static_cast<int>(Physics::CollisionMask(c.appliedLayer_)));
   // Triggers stay awake so they keep seeing bodies that fell asleep inside them; solid
   // statics sleep so that resting bodies cost nothing against them.
-  c.object_->forceActivationState(c.appliedTrigger_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  c.impl_->object.forceActivationState(c.appliedTrigger_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Flush() {
@@ -689,7 +685,7 @@ void PhysicsWorld::PollCollider(Collider& c) {
       // One shape grew or shrank in place: its centre stays, its inertia and box change.
       ApplyMassProps(*rb);
       ApplyContinuous(*rb);
-      if (rb->inWorld_) moved_.push_back(rb->body_.get());
+      if (rb->inWorld_) impl_->moved.push_back(&rb->impl_->body);
     }
     const uint64_t bodyVersion = rb->transform().version();
     if (t.version() == c.appliedVersion_ && bodyVersion == c.appliedBodyVersion_ &&
@@ -701,13 +697,13 @@ void PhysicsWorld::PollCollider(Collider& c) {
     c.appliedCenter_ = c.center;
     // On the body's own object only the centre (or the scale, above) can move the shape.
     if (&t == &rb->transform() && !centerMoved) return;
-    const btTransform local = BodyFrame(*rb).inverse() * ShapePose(c);
+    const btTransform local = Impl::BodyFrame(*rb).inverse() * ShapePose(c);
     if (rb->single_) {
       // The shape moved on the body (an animated child): the body's frame must follow it.
       if (!SameTransform(local, btTransform::getIdentity())) MarkDirty(*rb);
       return;
     }
-    btCompoundShape& compound = *rb->compound_;
+    btCompoundShape& compound = rb->impl_->compound;
     if (c.childIndex_ < compound.getNumChildShapes() &&
         !SameTransform(local, compound.getChildTransform(c.childIndex_))) {
       compound.updateChildTransform(c.childIndex_, local, false);
@@ -716,12 +712,12 @@ void PhysicsWorld::PollCollider(Collider& c) {
     }
     return;
   }
-  if (c.dirty_ || !c.object_ || !c.object_->getCollisionShape()) return;  // placed when added
+  if (c.dirty_ || !c.impl_->object.getCollisionShape()) return;  // placed when added
   if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_) return;
   c.appliedVersion_ = t.version();
   c.appliedCenter_ = c.center;
-  c.object_->setWorldTransform(ShapePose(c));
-  moved_.push_back(c.object_.get());
+  c.impl_->object.setWorldTransform(ShapePose(c));
+  impl_->moved.push_back(&c.impl_->object);
 }
 
 void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
@@ -729,7 +725,7 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
   // Out of the world (a ragdoll part waiting for its ragdoll, a kinematic body with nothing
   // solid) nothing about its pose matters: it is posed from its transform when it goes in.
   if (!rb.inWorld_ && !rb.dirty_) return;
-  btRigidBody& b = *rb.body_;
+  btRigidBody& b = rb.impl_->body;
   if (rb.transform().parent() != rb.appliedParent_) {
     rb.appliedParent_ = rb.transform().parent();
     rb.depth_ = Depth(rb.transform());
@@ -763,7 +759,7 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
       b.setInterpolationWorldTransform(frame);
     if (!beforeStep) {
       b.setWorldTransform(frame);
-      moved_.push_back(&b);
+      impl_->moved.push_back(&b);
     }
     return;
   }
@@ -775,19 +771,19 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
     b.setWorldTransform(frame);
     b.setInterpolationWorldTransform(frame);
     b.activate();
-    moved_.push_back(&b);
+    impl_->moved.push_back(&b);
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
     return;
   }
   if (t.version() == rb.syncedVersion_) return;
   // Someone moved the transform of a simulated body: place the body there.
   rb.syncedVersion_ = t.version();
-  const btTransform frame = BodyFrame(rb);
+  const btTransform frame = Impl::BodyFrame(rb);
   if (SameTransform(frame, b.getWorldTransform())) return;
   b.setWorldTransform(frame);
   b.setInterpolationWorldTransform(frame);
   b.activate();
-  moved_.push_back(&b);
+  impl_->moved.push_back(&b);
 }
 
 void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
@@ -795,7 +791,7 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
     appliedMatrix_ = Physics::layerMatrixVersion();
     for (Collider* c : colliders_) MarkOwnerDirty(*c);
   }
-  moved_.clear();
+  impl_->moved.clear();
   compoundMoved_.clear();
   for (size_t i = 0; i < colliders_.size(); ++i) PollCollider(*colliders_[i]);
   // A collider that turned trigger or solid starts over: its pairs go without an exit.
@@ -812,13 +808,13 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
     for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
   for (Rigidbody* rb : compoundMoved_) {
     if (rb->dirty_) continue;
-    rb->compound_->recalculateLocalAabb();
-    if (rb->inWorld_) moved_.push_back(rb->body_.get());
+    rb->impl_->compound.recalculateLocalAabb();
+    if (rb->inWorld_) impl_->moved.push_back(&rb->impl_->body);
   }
   Flush();
-  for (btCollisionObject* o : moved_)
-    if (o->getBroadphaseHandle()) world_->updateSingleAabb(o);
-  moved_.clear();
+  for (btCollisionObject* o : impl_->moved)
+    if (o->getBroadphaseHandle()) impl_->world.updateSingleAabb(o);
+  impl_->moved.clear();
   compoundMoved_.clear();
   if (bodies) lastStamp_ = Transform::changeStamp();
   queryStamp_ = Transform::changeStamp();
@@ -837,12 +833,12 @@ void PhysicsWorld::FixedStep(float dt) {
   for (Rigidbody* rb : bodies_) {
     if (!rb->inWorld_) continue;  // no contacts, no sweep: nothing reads these
     const bool simulated = !rb->appliedKinematic_;
-    rb->preStepVelocity_ = simulated ? FromBullet(rb->body_->getLinearVelocity()) : Vector3{};
-    rb->preStepOrigin_ = FromBullet(rb->body_->getWorldTransform().getOrigin());
+    rb->preStepVelocity_ = simulated ? FromBullet(rb->impl_->body.getLinearVelocity()) : Vector3{};
+    rb->preStepOrigin_ = FromBullet(rb->impl_->body.getWorldTransform().getOrigin());
   }
   stepping_ = true;
   dispatching = this;
-  world_->stepSimulation(dt, 0, dt);
+  impl_->world.stepSimulation(dt, 0, dt);
   dispatching = nullptr;
   ClampFastBodies();
   WriteBack();
@@ -873,10 +869,11 @@ void PhysicsWorld::WriteBack() {
       rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
       continue;
     }
-    if (!rb->inWorld_ || !rb->body_->isActive()) continue;
+    if (!rb->inWorld_ || !rb->impl_->body.isActive()) continue;
     Vector3 p;
     Quaternion q;
-    DecomposeFrame(rb->body_->getWorldTransform(), rb->framePosition_, rb->frameRotation_, p, q);
+    DecomposeFrame(rb->impl_->body.getWorldTransform(), rb->framePosition_, rb->frameRotation_, p,
+                   q);
     t.SetPositionAndRotation(p, q);
   }
   // Only after every write: a parent's write moves its children.

@@ -10,19 +10,8 @@
 #include "platform/physics/RaycastHit.h"
 
 class Collider;
+class JointConstraint;
 class Rigidbody;
-class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btDbvtBroadphase;
-class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-class btCollisionShape;
-class btSphereShape;
-class btTypedConstraint;
-class btTransform;
-struct btBroadphasePair;
-struct btDispatcherInfo;
 
 // One Bullet world per scene, created the first time something asks for it. It steps once
 // per fixed step, right after every FixedUpdate, and then delivers the trigger and collision
@@ -68,8 +57,10 @@ class PhysicsWorld : public SceneSystem {
 
   // Joints between two bodies. The world keeps a joint in the simulation exactly while
   // both bodies are; the caller owns the constraint and removes it before deleting it.
-  void AddJoint(btTypedConstraint& joint, Rigidbody& a, Rigidbody& b);
-  void RemoveJoint(btTypedConstraint& joint);
+  // Constraints are made inside the physics library (RagdollBuilder): outside it they are
+  // opaque.
+  void AddJoint(JointConstraint& joint, Rigidbody& a, Rigidbody& b);
+  void RemoveJoint(JointConstraint& joint);
   // Solid contacts between the two bodies are skipped (parts of one ragdoll).
   void IgnoreCollision(Rigidbody& a, Rigidbody& b);
 
@@ -83,6 +74,8 @@ class PhysicsWorld : public SceneSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  // Bullet's world and what only the physics sources may see of it: PhysicsWorldInternal.h.
+  struct Impl;
   class PairFilter;
   class SweepCallback;
   class RayVisitor;
@@ -108,7 +101,7 @@ class PhysicsWorld : public SceneSystem {
     Vector3 point, normal, relativeVelocity;  // collisions only; normal from b to a
   };
   struct Joint {
-    btTypedConstraint* constraint;
+    JointConstraint* constraint;
     Rigidbody* a;
     Rigidbody* b;
     bool inWorld;
@@ -132,7 +125,6 @@ class PhysicsWorld : public SceneSystem {
   void UpdateStandalone(Collider& c);
   void RebuildShape(Rigidbody& rb);
   void RemoveFromWorld(Rigidbody& rb);
-  static btTransform BodyFrame(const Rigidbody& rb);
   void ApplyContinuous(Rigidbody& rb);
   void ApplyMassProps(Rigidbody& rb);
   void ApplyFactors(Rigidbody& rb);
@@ -156,25 +148,14 @@ class PhysicsWorld : public SceneSystem {
   void BuildEvents();
   void DeliverEvents();
   void DeliverSide(const Event& e, bool sideA);
-  void TestTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1);
-  static btTransform ShapeWorld(const Collider& c);
-  static void DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                           const btDispatcherInfo& info);
 
   static Rigidbody* FindBody(const Collider& c);
-  static Collider* ColliderAt(const btCollisionObject* o, int childIndex);
   static bool IsDynamicSolid(const Collider& c);
   static bool IsValid(const Collider* c, uint32_t generation);
   bool Accepts(const Collider& c, uint32_t mask, QueryTriggerInteraction triggers) const;
 
-  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<Impl> impl_;
   std::unique_ptr<PairFilter> filter_;
-  std::unique_ptr<btSphereShape> emptyShape_;  // stands in for a body with no solid collider
-  std::unique_ptr<btSphereShape> sweepSphere_;
   std::unique_ptr<QueryTrees> queries_;
 
   Vector3 gravity_{0, -9.81f, 0};
@@ -185,7 +166,6 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> dirtyColliders_;
   std::vector<Collider*> reregister_, reregistering_;
-  std::vector<btCollisionObject*> moved_;
   std::vector<Rigidbody*> compoundMoved_;
   std::vector<Collider*> scratchColliders_;
   std::vector<Transform*> scratchTransforms_;

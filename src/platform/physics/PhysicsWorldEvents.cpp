@@ -20,8 +20,8 @@ using namespace physics_internal;
 
 // ------------------------------------------------------------------ trigger pairs
 
-void PhysicsWorld::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                const btDispatcherInfo& info) {
+void PhysicsWorld::Impl::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if ((o0->hasContactResponse() && o1->hasContactResponse()) || !dispatching) {
@@ -31,20 +31,20 @@ void PhysicsWorld::DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& d
   // A trigger: only whether the volumes meet matters, so no contact manifold is made (which
   // also spares us Bullet's habit of keeping contacts found on a shape that has since shrunk).
   if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
-  dispatching->TestTriggerPair(*o0, *o1);
+  TestTriggerPair(*dispatching, *o0, *o1);
 }
 
-btTransform PhysicsWorld::ShapeWorld(const Collider& c) {
+btTransform PhysicsWorld::Impl::ShapeWorld(const Collider& c) {
   if (c.childIndex_ < 0 || !c.body_)
     // The object is made with the collider but placed only once it stands alone in the world.
-    return c.object_ && c.object_->getCollisionShape() ? c.object_->getWorldTransform()
-                                                       : ShapePose(c);
-  const btRigidBody& b = *c.body_->body_;
+    return c.impl_->object.getCollisionShape() ? c.impl_->object.getWorldTransform() : ShapePose(c);
+  const btRigidBody& b = c.body_->impl_->body;
   if (c.body_->single_) return b.getWorldTransform();
-  return b.getWorldTransform() * c.body_->compound_->getChildTransform(c.childIndex_);
+  return b.getWorldTransform() * c.body_->impl_->compound.getChildTransform(c.childIndex_);
 }
 
-void PhysicsWorld::TestTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
+                                         const btCollisionObject& o1) {
   auto collidersOf = [](const btCollisionObject& o, Collider* const*& first, size_t& count,
                         Collider*& one) {
     if (o.getUserIndex() == kColliderTag) {
@@ -86,14 +86,14 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject& o0, const btCollisio
       ct.normal = Vector3{};
       ct.trigger = true;
       ct.missing = 0;
-      current_.push_back(ct);
+      world.current_.push_back(ct);
     }
 }
 
 void PhysicsWorld::CollectContacts() {
-  const int n = dispatcher_->getNumManifolds();
+  const int n = impl_->dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0 || !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
       continue;
@@ -102,8 +102,8 @@ void PhysicsWorld::CollectContacts() {
       if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
         deepest = k;
     const btManifoldPoint& p = m->getContactPoint(deepest);
-    Collider* c0 = ColliderAt(m->getBody0(), p.m_index0);
-    Collider* c1 = ColliderAt(m->getBody1(), p.m_index1);
+    Collider* c0 = Impl::ColliderAt(m->getBody0(), p.m_index0);
+    Collider* c1 = Impl::ColliderAt(m->getBody1(), p.m_index1);
     if (!c0 || !c1 || c0 == c1 || !c0->registered_ || !c1->registered_) continue;
     const float d = p.getDistance();
     if (d > kContactOffset || (!IsDynamicSolid(*c0) && !IsDynamicSolid(*c1))) continue;

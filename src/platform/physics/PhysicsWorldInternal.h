@@ -1,8 +1,9 @@
 #pragma once
-// What the physics world's files share and nothing outside them sees: Bullet's headers, the
-// tuning constants, the conversions between our poses and Bullet's frames, and the per-layer
-// query trees. Included only by src/platform/physics/PhysicsWorld*.cpp; it needs Bullet's
-// include path, which only the physics library has.
+// What the physics world's files share and nothing outside them sees: Bullet's headers and
+// objects, the tuning constants, the conversions between our poses and Bullet's frames, and the
+// per-layer query trees. Included only by src/platform/physics/*.cpp; it needs Bullet's include
+// path, which only the physics library has. Like every header that names a Bullet type, its
+// name ends in Internal.h (CI refuses Bullet types in any other header under src/platform).
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "platform/core/Transform.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMathInternal.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderInternal.h"
+#include "platform/physics/JointConstraintInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidbodyInternal.h"
 
 namespace physics_internal {
 
@@ -93,6 +97,35 @@ inline void EraseValue(std::vector<T*>& v, const T* x) {
 inline PhysicsWorld* dispatching = nullptr;
 
 }  // namespace physics_internal
+
+// Bullet's world, held in one block made with ours: reaching any part of it costs one load, as
+// it did when each part had a pointer of its own. Built in this order, torn down in reverse.
+// Like every block of Bullet objects it comes from Bullet's allocator, so the allocation
+// counter files it with Bullet's (AllocationCounter::LibraryCount).
+struct PhysicsWorld::Impl {
+  BT_DECLARE_ALIGNED_ALLOCATOR();
+  Impl();
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  btSphereShape emptyShape;  // stands in for a body with no solid collider
+  btSphereShape sweepSphere;
+  std::vector<btCollisionObject*> moved;  // moved by a sync: their boxes are updated at its end
+
+  // Bullet simulates a body in a frame on its shape (BodyFrame); ShapeWorld is where Bullet
+  // has a collider's shape now.
+  static btTransform BodyFrame(const Rigidbody& rb);
+  static btTransform ShapeWorld(const Collider& c);
+  static Collider* ColliderAt(const btCollisionObject* o, int childIndex);
+  // Bullet's near callback: solid pairs go to Bullet, trigger pairs to TestTriggerPair.
+  static void DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  static void TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
+                              const btCollisionObject& o1);
+};
 
 // The filter sits here because the sweeps ask it too (PhysicsWorldSweeps.cpp).
 // Bullet's own filter puts static and kinematic objects into one group that never pairs

@@ -82,21 +82,21 @@ void PhysicsWorld::UpdateLeaf(Collider& c, Vector3 dims) {
   const Bounds b = c.bounds();
   btDbvtVolume box = btDbvtVolume::FromMM(ToBullet(b.min()), ToBullet(b.max()));
   const int layer = c.gameObject().layer() & 31;
-  if (c.leaf_ && layer == c.leafLayer_) {
+  if (c.impl_->leaf && layer == c.leafLayer_) {
     // Moving a little within its padded box costs nothing.
-    queries_->trees[layer].update(c.leaf_, box, kLeafPadding);
+    queries_->trees[layer].update(c.impl_->leaf, box, kLeafPadding);
     return;
   }
   RemoveLeaf(c);
   box.Expand(btVector3(kLeafPadding, kLeafPadding, kLeafPadding));
-  c.leaf_ = queries_->trees[layer].insert(box, &c);
+  c.impl_->leaf = queries_->trees[layer].insert(box, &c);
   c.leafLayer_ = layer;
 }
 
 void PhysicsWorld::RemoveLeaf(Collider& c) {
-  if (!c.leaf_) return;
-  queries_->trees[c.leafLayer_].remove(c.leaf_);
-  c.leaf_ = nullptr;
+  if (!c.impl_->leaf) return;
+  queries_->trees[c.leafLayer_].remove(c.impl_->leaf);
+  c.impl_->leaf = nullptr;
   c.leafLayer_ = -1;
 }
 

@@ -51,8 +51,8 @@ class PhysicsWorld::SweepCallback : public btCollisionWorld::ClosestConvexResult
 void PhysicsWorld::ApplyContinuous(Rigidbody& rb) {
   // Bullet's own sweep only serves convex bodies and ours are compounds: we sweep ourselves
   // after the step (ClampFastBodies), so Bullet's stays off.
-  rb.body_->setCcdMotionThreshold(0);
-  rb.body_->setCcdSweptSphereRadius(0);
+  rb.impl_->body.setCcdMotionThreshold(0);
+  rb.impl_->body.setCcdSweptSphereRadius(0);
   rb.ccdThreshold_ = rb.ccdRadius_ = 0;
   if (rb.appliedKinematic_ || rb.solids_.empty() ||
       rb.appliedDetection_ != CollisionDetectionMode::Continuous)
@@ -60,7 +60,7 @@ void PhysicsWorld::ApplyContinuous(Rigidbody& rb) {
   btVector3 lo, hi;
   btTransform identity;
   identity.setIdentity();
-  rb.body_->getCollisionShape()->getAabb(identity, lo, hi);
+  rb.impl_->body.getCollisionShape()->getAabb(identity, lo, hi);
   const btVector3 half = (hi - lo) * 0.5f;
   const float smallest = std::max(half[half.minAxis()], 0.01f);
   // Sweep when the body moves more than a fifth of its smallest size in one step (about 6
@@ -72,22 +72,22 @@ void PhysicsWorld::ApplyContinuous(Rigidbody& rb) {
 void PhysicsWorld::ClampFastBodies() {
   for (Rigidbody* rb : bodies_) {
     if (!rb->inWorld_ || rb->appliedKinematic_ || rb->ccdThreshold_ <= 0) continue;
-    btRigidBody& b = *rb->body_;
+    btRigidBody& b = rb->impl_->body;
     if (!b.isActive()) continue;
     const btVector3 from = ToBullet(rb->preStepOrigin_);
     btTransform to = b.getWorldTransform();
     if ((to.getOrigin() - from).length2() <= rb->ccdThreshold_ * rb->ccdThreshold_) continue;
-    sweepSphere_->setUnscaledRadius(rb->ccdRadius_);
+    impl_->sweepSphere.setUnscaledRadius(rb->ccdRadius_);
     btTransform start = to;
     start.setOrigin(from);
     SweepCallback cb(*this, b, from, to.getOrigin());
-    world_->convexSweepTest(sweepSphere_.get(), start, to, cb);
+    impl_->world.convexSweepTest(&impl_->sweepSphere, start, to, cb);
     if (!cb.hasHit()) continue;
     // Stop where the inner sphere meets the surface; the next step's contact takes the
     // speed out of the approach as usual.
     to.setOrigin(from.lerp(to.getOrigin(), cb.m_closestHitFraction));
     b.setWorldTransform(to);
     b.setInterpolationWorldTransform(to);
-    world_->updateSingleAabb(&b);
+    impl_->world.updateSingleAabb(&b);
   }
 }

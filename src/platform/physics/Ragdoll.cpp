@@ -1,9 +1,8 @@
 #include "platform/physics/Ragdoll.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/JointConstraintInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 

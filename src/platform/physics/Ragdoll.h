@@ -7,8 +7,8 @@
 #include "platform/math/Vector3.h"
 
 class Collider;
+class JointConstraint;
 class Rigidbody;
-class btTypedConstraint;
 
 // The loose bodies of a rig, made by RagdollBuilder. Animated (the default), every part is a
 // kinematic body following its bone and its collider is off; ragdolled, the parts are
@@ -43,7 +43,7 @@ class Ragdoll : public Component {
     Ref<Collider> collider;
   };
   struct Joint {
-    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<JointConstraint> constraint;
     int parent;
     int child;
   };

@@ -8,11 +8,13 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMathInternal.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/JointConstraintInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidbodyInternal.h"
 
 namespace {
 
@@ -88,15 +90,19 @@ Ragdoll& RagdollBuilder::Build(GameObject& owner, const std::vector<RagdollPart>
     const btTransform inA =
         PartFrame(*parts[parent].transform, centers[parent]).inverse() * jointWorld;
     const btTransform inB = PartFrame(*part.transform, centers[i]).inverse() * jointWorld;
-    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<JointConstraint> constraint;
     if (hinge) {
-      auto h = std::make_unique<btHingeConstraint>(*a->body_, *b->body_, inA, inB);
+      auto h = std::make_unique<BulletJointConstraint<btHingeConstraint>>(a->impl_->body,
+                                                                          b->impl_->body, inA, inB);
       // Bullet counts the hinge angle the other way round from the child's turn.
-      h->setLimit(Radians(-part.hingeMax), Radians(-part.hingeMin), 0.9f, 0.3f, kLimitRelaxation);
+      h->constraint.setLimit(Radians(-part.hingeMax), Radians(-part.hingeMin), 0.9f, 0.3f,
+                             kLimitRelaxation);
       constraint = std::move(h);
     } else {
-      auto c = std::make_unique<btConeTwistConstraint>(*a->body_, *b->body_, inA, inB);
-      c->setLimit(Radians(part.swingLimit1), Radians(part.swingLimit2), Radians(part.twistLimit));
+      auto c = std::make_unique<BulletJointConstraint<btConeTwistConstraint>>(
+          a->impl_->body, b->impl_->body, inA, inB);
+      c->constraint.setLimit(Radians(part.swingLimit1), Radians(part.swingLimit2),
+                             Radians(part.twistLimit));
       constraint = std::move(c);
     }
     ragdoll.joints_.push_back({std::move(constraint), parent, static_cast<int>(i)});

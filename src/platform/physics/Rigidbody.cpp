@@ -1,35 +1,23 @@
 #include "platform/physics/Rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMathInternal.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/RigidbodyInternal.h"
 
-namespace {
-
-// Where a kinematic body should be at the end of the coming step; Bullet derives the
-// body's velocity from it, which is what lets a walking soldier shove a ragdoll.
-class PoseMotionState : public btMotionState {
- public:
-  explicit PoseMotionState(const btTransform& pose) : pose(pose) {}
-  void getWorldTransform(btTransform& out) const override { out = pose; }
-  void setWorldTransform(const btTransform& in) override { pose = in; }
-  btTransform pose;
-};
-
-}  // namespace
+Rigidbody::Impl::Impl(const btTransform& pose, btCollisionShape& emptyShape)
+    : motion(pose),
+      // Bodies hold a handful of colliders: a plain list beats a tree for them.
+      compound(false),
+      body(btRigidBody::btRigidBodyConstructionInfo(1.0f, &motion, &emptyShape,
+                                                    btVector3(0.1f, 0.1f, 0.1f))) {}
 
 Rigidbody::Rigidbody() {
   world_ = &PhysicsWorld::Of(scene());
-  motion_ = std::make_unique<PoseMotionState>(
-      MakeTransform(transform().position(), transform().rotation()));
-  // Bodies hold a handful of colliders: a plain list beats a tree for them.
-  compound_ = std::make_unique<btCompoundShape>(false);
-  btRigidBody::btRigidBodyConstructionInfo info(1.0f, motion_.get(), world_->emptyShape_.get(),
-                                                btVector3(0.1f, 0.1f, 0.1f));
-  body_ = std::make_unique<btRigidBody>(info);
+  impl_ = std::make_unique<Impl>(MakeTransform(transform().position(), transform().rotation()),
+                                 world_->impl_->emptyShape);
   // Colliders join and leave a body all through a battle (a ragdoll's limbs switch on, a
   // destroyed child's colliders fall to the body above): room for them is taken now, while
   // the object is built, so that no frame of the fight grows these lists.
@@ -54,31 +42,31 @@ void Rigidbody::Prepare() {
 }
 
 void Rigidbody::SetMotionPose(Vector3 origin, Quaternion rotation) {
-  static_cast<PoseMotionState&>(*motion_).pose = MakeTransform(origin, rotation);
+  impl_->motion.pose = MakeTransform(origin, rotation);
 }
 
 Vector3 Rigidbody::velocity() const {
   if (isKinematic || appliedKinematic_) return {};
-  return FromBullet(body_->getLinearVelocity());
+  return FromBullet(impl_->body.getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
   Prepare();
   if (appliedKinematic_) return;
-  body_->setLinearVelocity(ToBullet(v) * body_->getLinearFactor());
-  body_->activate();
+  impl_->body.setLinearVelocity(ToBullet(v) * impl_->body.getLinearFactor());
+  impl_->body.activate();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
   if (isKinematic || appliedKinematic_) return {};
-  return FromBullet(body_->getAngularVelocity());
+  return FromBullet(impl_->body.getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
   Prepare();
   if (appliedKinematic_) return;
-  body_->setAngularVelocity(ToBullet(w) * body_->getAngularFactor());
-  body_->activate();
+  impl_->body.setAngularVelocity(ToBullet(w) * impl_->body.getAngularFactor());
+  impl_->body.activate();
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
@@ -87,19 +75,20 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   const btVector3 f = ToBullet(force);
   switch (mode) {
     case ForceMode::Force:
-      body_->applyCentralForce(f);
+      impl_->body.applyCentralForce(f);
       break;
     case ForceMode::Acceleration:
-      body_->applyCentralForce(f * appliedMass_);
+      impl_->body.applyCentralForce(f * appliedMass_);
       break;
     case ForceMode::Impulse:
-      body_->applyCentralImpulse(f);
+      impl_->body.applyCentralImpulse(f);
       break;
     case ForceMode::VelocityChange:
-      body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
+      impl_->body.setLinearVelocity(impl_->body.getLinearVelocity() +
+                                    f * impl_->body.getLinearFactor());
       break;
   }
-  body_->activate();
+  impl_->body.activate();
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
@@ -108,21 +97,22 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   const btVector3 t = ToBullet(torque);
   switch (mode) {
     case ForceMode::Force:
-      body_->applyTorque(t);
+      impl_->body.applyTorque(t);
       break;
     case ForceMode::Acceleration: {
-      const btMatrix3x3& inv = body_->getInvInertiaTensorWorld();
-      if (std::fabs(inv.determinant()) > 1e-12f) body_->applyTorque(inv.inverse() * t);
+      const btMatrix3x3& inv = impl_->body.getInvInertiaTensorWorld();
+      if (std::fabs(inv.determinant()) > 1e-12f) impl_->body.applyTorque(inv.inverse() * t);
       break;
     }
     case ForceMode::Impulse:
-      body_->applyTorqueImpulse(t);
+      impl_->body.applyTorqueImpulse(t);
       break;
     case ForceMode::VelocityChange:
-      body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
+      impl_->body.setAngularVelocity(impl_->body.getAngularVelocity() +
+                                     t * impl_->body.getAngularFactor());
       break;
   }
-  body_->activate();
+  impl_->body.activate();
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
@@ -132,19 +122,19 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
   const btVector3 arm = ToBullet(worldPoint - worldCenterOfMass());
   switch (mode) {
     case ForceMode::Force:
-      body_->applyForce(f, arm);
+      impl_->body.applyForce(f, arm);
       break;
     case ForceMode::Acceleration:
-      body_->applyForce(f * appliedMass_, arm);
+      impl_->body.applyForce(f * appliedMass_, arm);
       break;
     case ForceMode::Impulse:
-      body_->applyImpulse(f, arm);
+      impl_->body.applyImpulse(f, arm);
       break;
     case ForceMode::VelocityChange:
-      body_->applyImpulse(f * appliedMass_, arm);
+      impl_->body.applyImpulse(f * appliedMass_, arm);
       break;
   }
-  body_->activate();
+  impl_->body.activate();
 }
 
 void Rigidbody::MovePosition(Vector3 p) {
@@ -183,15 +173,15 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::Sleep() {
   Prepare();
   if (!inWorld_ || appliedKinematic_) return;
-  body_->setLinearVelocity(btVector3(0, 0, 0));
-  body_->setAngularVelocity(btVector3(0, 0, 0));
-  body_->setActivationState(ISLAND_SLEEPING);
+  impl_->body.setLinearVelocity(btVector3(0, 0, 0));
+  impl_->body.setAngularVelocity(btVector3(0, 0, 0));
+  impl_->body.setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-  if (inWorld_) body_->activate(true);
+  if (inWorld_) impl_->body.activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
-  return inWorld_ && body_->getActivationState() == ISLAND_SLEEPING;
+  return inWorld_ && impl_->body.getActivationState() == ISLAND_SLEEPING;
 }

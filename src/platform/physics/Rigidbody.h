@@ -9,9 +9,6 @@
 
 class Collider;
 class PhysicsWorld;
-class btRigidBody;
-class btCompoundShape;
-class btMotionState;
 
 enum class ForceMode {
   Force,           // mass × length / s², spread over the next step
@@ -107,6 +104,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class RagdollBuilder;
+  // Bullet's body, its compound shape and its motion state: RigidbodyInternal.h.
+  struct Impl;
 
   // Pushes changed designer fields into the body (and the world) before it is used.
   void Prepare();
@@ -125,9 +124,7 @@ class Rigidbody : public Component {
   CollisionDetectionMode appliedDetection_ = CollisionDetectionMode::Continuous;
 
   PhysicsWorld* world_ = nullptr;
-  std::unique_ptr<btMotionState> motion_;
-  std::unique_ptr<btCompoundShape> compound_;
-  std::unique_ptr<btRigidBody> body_;
+  std::unique_ptr<Impl> impl_;
   static constexpr size_t kReservedColliders = 8;
   std::vector<Collider*> solids_;    // in the order of the compound's children
   std::vector<Collider*> triggers_;  // trigger colliders riding on this body

@@ -1,14 +1,17 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/render/MeshBuffers.h"
 
 namespace {
 
-constexpr int kRoundSegments = 12;  // around y: low-poly, still reads as round
-constexpr int kCoarseSegments = 8;  // for the low-detail stand-ins
+constexpr int kRoundSegments = 12;    // around y: low-poly, still reads as round
+constexpr int kCoarseSegments = 8;    // the first stand-in
+constexpr int kCoarsestSegments = 6;  // the last round stand-in before the box
 
 // Builds triangles so that every one winds the same way against its face
 // normal; the renderer relies on that for back-face culling.
@@ -125,6 +128,27 @@ std::shared_ptr<Mesh> BuildSphere(int segments, int stacks) {
   return Finish(m);
 }
 
+// Twenty faces round the unit sphere: the roundest shape for its few triangles, the last
+// round stand-in before the box.
+std::shared_ptr<Mesh> BuildIcosahedron() {
+  auto m = std::make_shared<Mesh>();
+  MeshBuilder b(*m);
+  const float t = 0.5f * (1.0f + std::sqrt(5.0f));
+  const Vector3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                               {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                               {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  for (const Vector3& c : corners) {
+    const Vector3 n = c.normalized();
+    b.Add(n * 0.5f, n, {0.5f + std::atan2(n.x, n.z) / (2 * Mathf::kPi), 0.5f + 0.5f * n.y});
+  }
+  const uint32_t faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                 {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                 {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                 {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  for (const auto& f : faces) b.Triangle(f[0], f[1], f[2]);
+  return Finish(m);
+}
+
 std::shared_ptr<Mesh> BuildCapsule(int segments, int quarter) {
   auto m = std::make_shared<Mesh>();
   MeshBuilder b(*m);
@@ -163,20 +187,25 @@ std::shared_ptr<Mesh> BuildCone(int segments) {
   return Finish(m);
 }
 
-std::shared_ptr<Mesh> BuildRoundedBox(float radius) {
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::BuildRoundedBox(float radius, int bend) {
   auto m = std::make_shared<Mesh>();
   MeshBuilder b(*m);
   radius = Mathf::Clamp(radius, 0.0f, 0.5f);
+  bend = radius > 0 ? std::max(bend, 1) : 0;
   const float inner = 0.5f - radius;
-  // Grid coordinates along one face axis: denser across the rounded bands.
+  // Grid coordinates along one face axis: `bend` steps across each rounded band. A face's grid
+  // reaches the 45-degree line of its edges, so an edge's quarter round has 2 * bend facets.
   std::vector<float> coords;
-  const int bend = radius > 0 ? 3 : 0;
-  for (int i = 0; i <= bend; ++i)
-    coords.push_back(-inner - radius * std::cos(0.5f * Mathf::kPi * i / std::max(bend, 1)));
-  if (bend == 0) coords = {-0.5f};
-  for (int i = bend; i >= 0; --i)
-    coords.push_back(inner + radius * std::cos(0.5f * Mathf::kPi * i / std::max(bend, 1)));
-  if (bend == 0) coords.push_back(0.5f);
+  if (bend == 0) {
+    coords = {-0.5f, 0.5f};
+  } else {
+    for (int i = 0; i <= bend; ++i)
+      coords.push_back(-inner - radius * std::cos(0.5f * Mathf::kPi * i / bend));
+    for (int i = bend; i >= 0; --i)
+      coords.push_back(inner + radius * std::cos(0.5f * Mathf::kPi * i / bend));
+  }
   const int n = static_cast<int>(coords.size());
   const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vector3& fn : normals) {
@@ -201,9 +230,87 @@ std::shared_ptr<Mesh> BuildRoundedBox(float radius) {
   return Finish(m);
 }
 
+namespace {
+
+using Distance = std::function<float(Vector3)>;
+
+// The distance from the true surface of each unit shape (negative inside).
+float SphereDistance(Vector3 p) {
+  return p.magnitude() - 0.5f;
+}
+float CapsuleDistance(Vector3 p) {
+  const Vector3 axis{0, Mathf::Clamp(p.y, -0.5f, 0.5f), 0};
+  return (p - axis).magnitude() - 0.5f;
+}
+// A surface of revolution by its profile in (distance from the axis, y): the distance to
+// the nearest of its outline's segments. Only the size of the distance is used.
+float ProfileDistance(Vector3 p, std::initializer_list<Vector2> outline) {
+  const Vector2 q{std::sqrt(p.x * p.x + p.z * p.z), p.y};
+  float best = 1e9f;
+  const Vector2* prev = nullptr;
+  for (const Vector2& c : outline) {
+    if (prev) {
+      const Vector2 d = c - *prev;
+      const float t =
+          Mathf::Clamp01(Vector2::Dot(q - *prev, d) / std::max(d.sqrMagnitude(), 1e-12f));
+      best = std::min(best, (q - (*prev + d * t)).magnitude());
+    }
+    prev = &c;
+  }
+  return best;
+}
+float CylinderDistance(Vector3 p) {
+  return ProfileDistance(p, {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}});
+}
+float ConeDistance(Vector3 p) {
+  return ProfileDistance(p, {{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}});
+}
+Distance RoundedBoxDistance(float radius) {
+  return [radius](Vector3 p) {
+    const float inner = 0.5f - radius;
+    const Vector3 q{std::fabs(p.x) - inner, std::fabs(p.y) - inner, std::fabs(p.z) - inner};
+    const Vector3 out = Vector3::Max(q, Vector3::zero());
+    return out.magnitude() + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - radius;
+  };
+}
+
+// The largest distance from the true surface over the vertices, edge midpoints and centres of
+// the triangles: where a faceted stand-in strays furthest (a chord's middle, a box's corner).
+// Each axis keeps the largest part of a distance along it (from the surface's normal there),
+// so that a stretched part is judged by how far it strays along each of its stretches.
+Mesh::StandInError SurfaceError(const Mesh& m, const Distance& distance) {
+  Mesh::StandInError e{0, Vector3::zero()};
+  auto at = [&](Vector3 p) {
+    const float d = std::fabs(distance(p));
+    if (d <= 0) return;
+    constexpr float h = 1e-3f;
+    Vector3 g{distance(p + Vector3{h, 0, 0}) - distance(p - Vector3{h, 0, 0}),
+              distance(p + Vector3{0, h, 0}) - distance(p - Vector3{0, h, 0}),
+              distance(p + Vector3{0, 0, h}) - distance(p - Vector3{0, 0, h})};
+    // Where the gradient is lost (a cone's tip) any direction may be the one.
+    g = g.sqrMagnitude() > 1e-12f ? g.normalized() : Vector3{1, 1, 1};
+    e.distance = std::max(e.distance, d);
+    e.axes = Vector3::Max(e.axes, Vector3{std::fabs(g.x), std::fabs(g.y), std::fabs(g.z)} * d);
+  };
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vector3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                  c = m.vertices[m.indices[i + 2]].position;
+    at(a);
+    at((a + b) * 0.5f);
+    at((b + c) * 0.5f);
+    at((c + a) * 0.5f);
+    at((a + b + c) / 3.0f);
+  }
+  return e;
+}
+
 // A box over a mesh's bounds: the last stand-in, for an object a few pixels across (a minimap
 // figure) or the shadow of a small part, where no outline shows more than its extent.
 std::shared_ptr<Mesh> FittedBox(const Mesh& like) {
+  // Most unit shapes fill the unit cube: they share the plain box, and so its draw call.
+  if ((like.boundsMin - Vector3{-0.5f, -0.5f, -0.5f}).sqrMagnitude() < 1e-8f &&
+      (like.boundsMax - Vector3{0.5f, 0.5f, 0.5f}).sqrMagnitude() < 1e-8f)
+    return Mesh::Box();
   auto box = BuildBox();
   const Vector3 size = like.boundsMax - like.boundsMin;
   const Vector3 mid = (like.boundsMax + like.boundsMin) * 0.5f;
@@ -212,10 +319,16 @@ std::shared_ptr<Mesh> FittedBox(const Mesh& like) {
   return box;
 }
 
-std::shared_ptr<Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse) {
-  if (!coarse->lowDetail && coarse->indices.size() > 36) coarse->lowDetail = FittedBox(*coarse);
-  fine->lowDetail = std::move(coarse);
-  return fine;
+// Links finest to coarsest through lowDetail and gives the finest the error of each stand-in
+// against the true shape.
+std::shared_ptr<Mesh> Chain(const std::vector<std::shared_ptr<Mesh>>& meshes,
+                            const Distance& distance) {
+  for (size_t i = 0; i + 1 < meshes.size(); ++i) meshes[i]->lowDetail = meshes[i + 1];
+  Mesh& head = *meshes.front();
+  head.standInErrors.clear();
+  for (size_t i = 1; i < meshes.size(); ++i)
+    head.standInErrors.push_back(SurfaceError(*meshes[i], distance));
+  return meshes.front();
 }
 
 }  // namespace
@@ -225,37 +338,93 @@ std::shared_ptr<Mesh> Mesh::Box() {
   return m;
 }
 std::shared_ptr<Mesh> Mesh::Sphere() {
-  static const std::shared_ptr<Mesh> m =
-      WithLowDetail(BuildSphere(kRoundSegments, 8), BuildSphere(kCoarseSegments, 6));
+  static const std::shared_ptr<Mesh> m = [] {
+    auto fine = BuildSphere(kRoundSegments, 8);
+    return Chain({fine, BuildSphere(kCoarseSegments, 6), BuildIcosahedron(), FittedBox(*fine)},
+                 SphereDistance);
+  }();
   return m;
 }
 std::shared_ptr<Mesh> Mesh::Cylinder() {
-  static const std::shared_ptr<Mesh> m =
-      WithLowDetail(BuildCylinder(kRoundSegments), BuildCylinder(kCoarseSegments));
+  static const std::shared_ptr<Mesh> m = [] {
+    auto fine = BuildCylinder(kRoundSegments);
+    return Chain(
+        {fine, BuildCylinder(kCoarseSegments), BuildCylinder(kCoarsestSegments), FittedBox(*fine)},
+        CylinderDistance);
+  }();
   return m;
 }
 std::shared_ptr<Mesh> Mesh::Capsule() {
-  static const std::shared_ptr<Mesh> m =
-      WithLowDetail(BuildCapsule(kRoundSegments, 3), BuildCapsule(kCoarseSegments, 2));
+  static const std::shared_ptr<Mesh> m = [] {
+    auto fine = BuildCapsule(kRoundSegments, 3);
+    return Chain({fine, BuildCapsule(kCoarseSegments, 2), BuildCapsule(kCoarsestSegments, 1),
+                  FittedBox(*fine)},
+                 CapsuleDistance);
+  }();
   return m;
 }
 std::shared_ptr<Mesh> Mesh::Cone() {
-  static const std::shared_ptr<Mesh> m =
-      WithLowDetail(BuildCone(kRoundSegments), BuildCone(kCoarseSegments));
+  static const std::shared_ptr<Mesh> m = [] {
+    auto fine = BuildCone(kRoundSegments);
+    return Chain({fine, BuildCone(kCoarseSegments), BuildCone(kCoarsestSegments), FittedBox(*fine)},
+                 ConeDistance);
+  }();
   return m;
 }
 std::shared_ptr<Mesh> Mesh::Plane() {
   static const std::shared_ptr<Mesh> m = BuildPlane();
   return m;
 }
+namespace {
+
+// The coarse stand-in of a rounded box, shared by nearby roundings so that the middle distance
+// takes a few draw calls, not one per rounding (each rounding's chain still measures it against
+// its own true shape). All of them end in the shared plain box.
+std::shared_ptr<Mesh> CoarseRoundedBox(float radius) {
+  constexpr float kSteps[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.5f};
+  constexpr int kCount = sizeof(kSteps) / sizeof(kSteps[0]);
+  static std::shared_ptr<Mesh> shared[kCount];
+  int i = 0;
+  while (i + 1 < kCount && radius > 0.5f * (kSteps[i] + kSteps[i + 1])) ++i;
+  if (!shared[i]) {
+    shared[i] = Mesh::BuildRoundedBox(kSteps[i], 1);
+    shared[i]->lowDetail = Mesh::Box();
+  }
+  return shared[i];
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::RoundedBox(float radius) {
   // Keyed by the radius in thousandths, so near-equal requests share one mesh.
   static std::map<int, std::shared_ptr<Mesh>> cache;
   const int key = static_cast<int>(std::lround(radius * 1000.0f));
   auto& slot = cache[key];
-  // From afar the rounding is not seen: a plain box stands in.
-  if (!slot) slot = WithLowDetail(BuildRoundedBox(key / 1000.0f), Box());
+  if (!slot) {
+    const float r = key / 1000.0f;
+    // A box with next to no rounding is its own coarse stand-in.
+    slot = r < 0.025f
+               ? Chain({BuildRoundedBox(r, 3), Box()}, RoundedBoxDistance(r))
+               : Chain({BuildRoundedBox(r, 3), CoarseRoundedBox(r), Box()}, RoundedBoxDistance(r));
+  }
   return slot;
+}
+
+Mesh* Mesh::DetailFor(Vector3 scale, float tolerance) {
+  const float largest = std::max(scale.x, std::max(scale.y, scale.z));
+  Mesh* chosen = this;
+  Mesh* m = this;
+  for (const StandInError& e : standInErrors) {
+    m = m->lowDetail.get();
+    if (!m) break;
+    // Either bound holds: the whole distance at the largest scale, or the parts along each
+    // axis at that axis's scale (tighter for a stretched part, looser for an even one).
+    const float world = std::min(e.distance * largest, Vector3::Scale(e.axes, scale).magnitude());
+    // Errors need not grow down a chain (a coarse stand-in shared by several roundings may
+    // fit one of them better than its finer one): the coarsest close enough wins.
+    if (world <= tolerance) chosen = m;
+  }
+  return chosen;
 }
 
 void Mesh::RecalculateBounds() {

@@ -11,7 +11,7 @@
 //   Box: 1 x 1 x 1 centred.  Sphere: diameter 1.  Cylinder: diameter 1, height 1 along y.
 //   Capsule: diameter 1, height 2 along y.  Cone: base diameter 1, height 1 along y, base at y =
 //   -0.5. Plane: 1 x 1 in x-z facing +y.  RoundedBox: 1 x 1 x 1 with rounded edges of the given
-//   radius.
+//   radius; BuildRoundedBox makes one with `bend` facets across each half of a rounded edge.
 class Mesh {
  public:
   struct Vertex {
@@ -30,10 +30,23 @@ class Mesh {
   static std::shared_ptr<Mesh> Cone();
   static std::shared_ptr<Mesh> Plane();
   static std::shared_ptr<Mesh> RoundedBox(float radius = 0.1f);
+  // An uncached rounded box of the given tessellation (RoundedBox uses bend 3 and 1).
+  static std::shared_ptr<Mesh> BuildRoundedBox(float radius, int bend);
 
-  // A coarser stand-in the renderer draws when the object covers only a few
-  // pixels (and for shadows). The round factory shapes come with one.
+  // A coarser stand-in the renderer may draw instead, itself perhaps with a coarser one:
+  // the round factory shapes come with a chain of them ending in a plain box.
   std::shared_ptr<Mesh> lowDetail;
+  // How far each mesh down the chain (lowDetail, its lowDetail, ...) strays from this mesh's
+  // true shape, in mesh units. The errors belong to the shape, not to the stand-ins, which are
+  // shared between shapes (the plain box ends most chains).
+  struct StandInError {
+    float distance;  // the largest distance from the true surface
+    Vector3 axes;    // the largest part of that distance along each axis
+  };
+  std::vector<StandInError> standInErrors;
+  // The coarsest mesh of the chain whose error stays within `tolerance` world units when the
+  // mesh is scaled by `scale` along its axes; this mesh when no stand-in is close enough.
+  Mesh* DetailFor(Vector3 scale, float tolerance);
 
   void RecalculateBounds();
   // Call after editing vertices or indices of a mesh that may already be on the GPU.

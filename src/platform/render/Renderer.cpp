@@ -242,32 +242,28 @@ void Renderer::GatherItems(Scene& scene) {
     if (!MeshBuffers::Prepare(mesh)) continue;
     Item it;
     it.mesh = &mesh;
-    it.lowDetail =
-        mesh.lowDetail && MeshBuffers::Prepare(*mesh.lowDetail) ? mesh.lowDetail.get() : nullptr;
-    it.tinyDetail =
-        it.lowDetail && it.lowDetail->lowDetail && MeshBuffers::Prepare(*it.lowDetail->lowDetail)
-            ? it.lowDetail->lowDetail.get()
-            : nullptr;
     it.drawMesh = &mesh;
     it.material = r->material.get();
     it.model = r->transform().localToWorldMatrix();
     const Vector3 c = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     const Vector3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
     it.center = it.model.MultiplyPoint3x4(c);
-    float maxScale2 = 0;
-    for (int col = 0; col < 3; ++col) {
-      const float s2 = it.model.At(0, col) * it.model.At(0, col) +
-                       it.model.At(1, col) * it.model.At(1, col) +
-                       it.model.At(2, col) * it.model.At(2, col);
-      maxScale2 = std::max(maxScale2, s2);
-    }
-    it.radius = half.magnitude() * std::sqrt(maxScale2);
+    for (int col = 0; col < 3; ++col)
+      it.scale[col] = std::sqrt(it.model.At(0, col) * it.model.At(0, col) +
+                                it.model.At(1, col) * it.model.At(1, col) +
+                                it.model.At(2, col) * it.model.At(2, col));
+    it.radius = half.magnitude() * std::max(it.scale.x, std::max(it.scale.y, it.scale.z));
     it.layer = r->gameObject().layer();
     it.castShadows = r->castShadows && !r->material->transparent;
     it.receiveShadows = r->receiveShadows;
     it.mirrored = Determinant3(it.model) < 0;
     items_.push_back(it);
   }
+}
+
+Mesh* Renderer::Detail(const Item& it, float tolerance) const {
+  Mesh* m = it.mesh->DetailFor(it.scale, tolerance);
+  return m == it.mesh || MeshBuffers::Prepare(*m) ? m : it.mesh;
 }
 
 void Renderer::AppendInstance(const Item& it, std::vector<float>& out) const {
@@ -325,9 +321,11 @@ void Renderer::DrawBatches(const Batch* batches, size_t count, bool shadowPass) 
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
                             GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>(b.mesh->indices.size() / 3) * b.count;
+    const long long triangles = static_cast<long long>(b.mesh->indices.size() / 3) * b.count;
+    stats_.triangles += triangles;
     if (shadowPass) {
       ++stats_.shadowDrawCalls;
+      stats_.shadowTriangles += triangles;
       stats_.shadowCasters += b.count;
     } else {
       stats_.instances += b.count;
@@ -383,6 +381,35 @@ bool Renderer::PrepareShadows(Scene& scene, const Light*& light) {
   bias.At(0, 3) = bias.At(1, 3) = bias.At(2, 3) = 0.5f;
   shadowMatrix_ = bias * lightViewProj_;
   shadowTexelWorld_ = texel;
+  shadowView_ = Frustum::From(cam->viewProjectionMatrix());
+  // An orthographic view's pixels are the same size at any depth: its depths all count as 1.
+  shadowEye_ = ct.position();
+  shadowEyeForward_ = cam->orthographic ? Vector3::zero() : ct.forward();
+  shadowEyeNear_ = cam->orthographic ? 1.0f : cam->nearClipPlane;
+  // World units per pixel of the camera's rect, at unit depth (or anywhere, orthographic).
+  const float rectPixels = std::max(cam->pixelRect().height, 1.0f) * 0.5f;
+  shadowEyeUnitsPerPixel_ = cam->orthographic
+                                ? cam->orthographicSize / rectPixels
+                                : std::tan(cam->fieldOfView * Mathf::kDeg2Rad * 0.5f) / rectPixels;
+  shadowCenter_ = center;
+  shadowRadius_ = radius;
+  shadowLightDir_ = light->direction().normalized();
+  return true;
+}
+
+bool Renderer::CastsIntoView(Vector3 c, float r) const {
+  // The sphere swept along the light, as far as the light's rays stay near the shaded slice.
+  const Vector3 dir = shadowLightDir_;
+  const float along = Vector3::Dot(shadowCenter_ - c, dir);
+  const float reach = std::max(0.0f, along + shadowRadius_);
+  const Vector3 nearest = c + dir * Mathf::Clamp(along, 0.0f, reach);
+  if ((nearest - shadowCenter_).magnitude() > shadowRadius_ + r) return false;
+  const Vector3 end = c + dir * reach;
+  for (const auto& p : shadowView_.planes) {
+    const float a = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];
+    const float b = p[0] * end.x + p[1] * end.y + p[2] * end.z + p[3];
+    if (std::max(a, b) < -r) return false;
+  }
   return true;
 }
 
@@ -391,11 +418,16 @@ void Renderer::RenderShadowMap() {
   visible_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
-    if (it.castShadows && !it.material->unlit && box.Contains(it.center, it.radius)) {
-      // A shadow's outline does not need the fine mesh; a few texels show no more than a box.
-      it.drawMesh = it.lowDetail ? it.lowDetail : it.mesh;
-      if (it.tinyDetail && it.radius < tinyShadowTexels * shadowTexelWorld_)
-        it.drawMesh = it.tinyDetail;
+    if (it.castShadows && !it.material->unlit && box.Contains(it.center, it.radius) &&
+        CastsIntoView(it.center, it.radius)) {
+      // A shadow shows only an outline, blurred over a texel or so by the filtering, and no
+      // finer on screen than the caster itself where it stands: whichever allows more, in
+      // world units.
+      const float depth =
+          std::max(Vector3::Dot(it.center - shadowEye_, shadowEyeForward_), shadowEyeNear_);
+      const float allowed = std::max(shadowDetailTexels * shadowTexelWorld_,
+                                     detailTolerancePixels * depth * shadowEyeUnitsPerPixel_);
+      it.drawMesh = Detail(it, allowed);
       visible_.push_back(i);
     }
   }
@@ -522,11 +554,13 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   const Frustum frustum = Frustum::From(viewProj);
   const Vector3 camPos = cam.transform().position();
 
-  // Pixels per world unit at unit distance, for picking the level of detail.
-  const float pixelScale =
-      cam.orthographic ? 0.0f : vh * 0.5f / std::tan(cam.fieldOfView * Mathf::kDeg2Rad * 0.5f);
-  const float orthoRadius =
-      cam.orthographic ? lowDetailPixels * cam.orthographicSize / (vh * 0.5f) : 0;
+  // Pixels per world unit at unit distance (perspective) or anywhere (orthographic), for
+  // picking the level of detail. Counted in the rect's screen pixels, not the drawable's, so
+  // the meshes drawn do not change with the size of the target.
+  const float rectPixels = std::max(pr.height, 1.0f) * 0.5f;
+  const float pixelScale = cam.orthographic
+                               ? rectPixels / std::max(cam.orthographicSize, 1e-6f)
+                               : rectPixels / std::tan(cam.fieldOfView * Mathf::kDeg2Rad * 0.5f);
   const Vector3 camFwd = cam.transform().forward();
   visible_.clear();
   transparent_.clear();
@@ -534,20 +568,10 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
     Item& it = items_[i];
     if (!SameLayerMask(cam.cullingMask, it.layer) || !frustum.Contains(it.center, it.radius))
       continue;
-    it.drawMesh = it.mesh;
-    if (it.lowDetail) {
-      bool small, tiny;
-      if (cam.orthographic) {
-        small = it.radius < orthoRadius;
-        tiny = it.radius * lowDetailPixels < orthoRadius * tinyDetailPixels;
-      } else {
-        const float depth = std::max(Vector3::Dot(it.center - camPos, camFwd), cam.nearClipPlane);
-        small = it.radius * pixelScale < lowDetailPixels * depth;
-        tiny = it.radius * pixelScale < tinyDetailPixels * depth;
-      }
-      if (small) it.drawMesh = it.lowDetail;
-      if (tiny && it.tinyDetail) it.drawMesh = it.tinyDetail;
-    }
+    float worldPerPixel = 1.0f / pixelScale;
+    if (!cam.orthographic)
+      worldPerPixel *= std::max(Vector3::Dot(it.center - camPos, camFwd), cam.nearClipPlane);
+    it.drawMesh = Detail(it, detailTolerancePixels * worldPerPixel);
     (it.material->transparent ? transparent_ : visible_).push_back(i);
   }
   auto key = [&](uint32_t i) {

@@ -21,7 +21,8 @@ class Renderer {
   struct Stats {
     int drawCalls = 0;  // every draw call of the frame, shadow pass included
     int shadowDrawCalls = 0;
-    int instances = 0;  // mesh instances drawn, summed over cameras
+    long long shadowTriangles = 0;  // the part of triangles drawn into the shadow map
+    int instances = 0;              // mesh instances drawn, summed over cameras
     int shadowCasters = 0;
     int particles = 0;
     int overlayTriangles = 0;
@@ -49,23 +50,23 @@ class Renderer {
   const Stats& stats() const { return stats_; }
   // Shadow map resolution in texels per side; takes effect at Init.
   int shadowMapSize = 2048;
-  // Objects whose bounding radius covers fewer pixels than this use their mesh's low detail.
-  float lowDetailPixels = 16.0f;
-  // Below this radius on screen the low-detail mesh's own stand-in (a box) is drawn.
-  float tinyDetailPixels = 4.0f;
-  // Shadow casters smaller than this many shadow-map texels cast the box's shadow.
-  float tinyShadowTexels = 4.0f;
+  // A mesh's coarser stand-ins (Mesh::lowDetail) are drawn wherever their surface strays from
+  // the true shape by at most this many pixels of the camera's rect, judged at the object's
+  // depth and scale: the choice depends only on the scene and the camera.
+  float detailTolerancePixels = 2.0f;
+  // The same for shadow casters, in texels of the shadow map (whose filtering blurs an outline
+  // over two or so), or the pixels above where the caster stands, whichever allows more.
+  float shadowDetailTexels = 3.0f;
 
  private:
   struct Item {
     Mesh* mesh;
-    Mesh* lowDetail;   // null when the mesh has none
-    Mesh* tinyDetail;  // the low-detail mesh's own stand-in, or null
-    Mesh* drawMesh;    // the one chosen for the current pass
+    Mesh* drawMesh;  // the one chosen for the current pass
     const Material* material;
     Matrix4x4 model;
     Vector3 center;
     float radius;
+    Vector3 scale;  // of the model matrix along each of the mesh's axes
     int layer;
     bool castShadows, receiveShadows, mirrored;
   };
@@ -81,8 +82,14 @@ class Renderer {
   };
 
   void GatherItems(Scene& scene);
+  // The mesh of the item's level-of-detail chain that strays at most `tolerance` world units.
+  Mesh* Detail(const Item& it, float tolerance) const;
   bool PrepareShadows(Scene& scene, const Light*& light);
   void RenderShadowMap();
+  // Whether a caster's shadow can fall inside the main camera's shaded view: it may stand
+  // outside the view (a tower beside it), but one whose sweep along the light misses the view
+  // draws nothing anyone sees.
+  bool CastsIntoView(Vector3 center, float radius) const;
   void RenderCamera(Camera& cam, int width, int height, const Light* mainLight);
   void DrawBatches(const Batch* batches, size_t count, bool shadowPass);
   void DrawSky(const Matrix4x4& viewProj, const Light* mainLight);
@@ -115,6 +122,10 @@ class Renderer {
   std::vector<ParticleOrder> particleOrder_;
   Matrix4x4 lightViewProj_, shadowMatrix_;
   float shadowTexelWorld_ = 0;
+  Frustum shadowView_{};
+  Vector3 shadowCenter_, shadowLightDir_, shadowEye_, shadowEyeForward_;
+  float shadowEyeNear_ = 0, shadowEyeUnitsPerPixel_ = 0;
+  float shadowRadius_ = 0;
   Vector3 lightDirs_[4], lightColors_[4];
   int lightCount_ = 0;
   Stats stats_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/render/Mesh.h"
@@ -83,6 +84,129 @@ TEST(Mesh, RoundedBoxIsFlatInTheMiddleOfEachFace) {
     EXPECT_NEAR((v.position - core).magnitude(), 0.2f, 1e-4f);
   }
   EXPECT_GT(flatTop, 0);
+}
+
+int Triangles(const Mesh& m) {
+  return static_cast<int>(m.indices.size() / 3);
+}
+
+TEST(Mesh, RoundedBoxTessellationsLieOnTheRoundedSurface) {
+  struct Case {
+    float radius;
+    int bend, triangles;
+  };
+  // Each face is a grid of (2 bend + 1) squared quads; no rounding leaves one quad a face.
+  for (const Case& c : {Case{0.2f, 3, 588}, Case{0.2f, 2, 300}, Case{0.2f, 1, 108},
+                        Case{0.05f, 1, 108}, Case{0.0f, 3, 12}}) {
+    auto m = Mesh::BuildRoundedBox(c.radius, c.bend);
+    EXPECT_EQ(Triangles(*m), c.triangles) << c.radius << " bend " << c.bend;
+    const float inner = 0.5f - c.radius;
+    for (const auto& v : m->vertices) {
+      const Vector3 core{Mathf::Clamp(v.position.x, -inner, inner),
+                         Mathf::Clamp(v.position.y, -inner, inner),
+                         Mathf::Clamp(v.position.z, -inner, inner)};
+      ASSERT_NEAR((v.position - core).magnitude(), c.radius, 1e-4f) << c.radius << " " << c.bend;
+    }
+  }
+}
+
+struct Chained {
+  const char* name;
+  std::function<std::shared_ptr<Mesh>()> make;
+  float boxError;  // how far the plain box that ends the chain strays: its corners
+};
+
+class MeshChains : public ::testing::TestWithParam<Chained> {};
+
+TEST_P(MeshChains, StandInsGetCoarserDownToABoxOfTheShapesBounds) {
+  auto m = GetParam().make();
+  ASSERT_FALSE(m->standInErrors.empty());
+  int steps = 0;
+  const Mesh* last = m.get();
+  float lastError = 0;
+  for (const Mesh::StandInError& e : m->standInErrors) {
+    const Mesh* next = last->lowDetail.get();
+    ASSERT_NE(next, nullptr) << "a stand-in error with no stand-in";
+    EXPECT_LT(Triangles(*next), Triangles(*last)) << GetParam().name << " step " << steps;
+    EXPECT_GT(e.distance, lastError) << GetParam().name << " step " << steps;
+    // The parts along the axes make up at least the whole distance, none more than it.
+    EXPECT_GE(e.axes.magnitude(), e.distance - 1e-4f) << GetParam().name << " step " << steps;
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_LE(e.axes[a], e.distance + 1e-6f);
+      EXPECT_GE(e.axes[a], 0.0f);
+    }
+    lastError = e.distance;
+    last = next;
+    ++steps;
+  }
+  EXPECT_EQ(last->lowDetail, nullptr);
+  EXPECT_EQ(Triangles(*last), 12);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(last->boundsMin[a], m->boundsMin[a], 1e-4f);
+    EXPECT_NEAR(last->boundsMax[a], m->boundsMax[a], 1e-4f);
+  }
+  EXPECT_NEAR(lastError, GetParam().boxError, 2e-3f) << GetParam().name;
+}
+
+const float kCorner = std::sqrt(3.0f) - 1.0f;  // a unit box corner past a rounding of 1
+
+INSTANTIATE_TEST_SUITE_P(
+    Factories, MeshChains,
+    ::testing::Values(
+        Chained{"Sphere", Mesh::Sphere, 0.5f * kCorner},
+        Chained{"Capsule", Mesh::Capsule, 0.5f * kCorner},
+        Chained{"Cylinder", Mesh::Cylinder, 0.5f * (std::sqrt(2.0f) - 1.0f)},
+        Chained{"Cone", Mesh::Cone, 0.632f},  // a top corner to the tip's slope
+        Chained{"RoundedBox03", [] { return Mesh::RoundedBox(0.03f); }, 0.03f * kCorner},
+        Chained{"RoundedBox08", [] { return Mesh::RoundedBox(0.08f); }, 0.08f * kCorner},
+        Chained{"RoundedBox18", [] { return Mesh::RoundedBox(0.18f); }, 0.18f * kCorner},
+        Chained{"RoundedBox30", [] { return Mesh::RoundedBox(0.3f); }, 0.3f * kCorner}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mesh, NearbyRoundingsShareTheirCoarseStandInButNotItsError) {
+  auto a = Mesh::RoundedBox(0.04f), b = Mesh::RoundedBox(0.06f);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(a->lowDetail, b->lowDetail);
+  // Each is judged against its own rounding: the box strays further from the rounder one.
+  EXPECT_LT(a->standInErrors.back().distance, b->standInErrors.back().distance);
+  // Every chain ends in the one plain box, so far figures batch together.
+  EXPECT_EQ(a->lowDetail->lowDetail, Mesh::Box());
+  EXPECT_EQ(Mesh::Sphere()->lowDetail->lowDetail->lowDetail, Mesh::Box());
+  EXPECT_EQ(Mesh::Box()->lowDetail, nullptr);
+}
+
+TEST(Mesh, DetailForPicksTheCoarsestStandInWithinTheTolerance) {
+  Mesh& sphere = *Mesh::Sphere();
+  const auto& errors = sphere.standInErrors;
+  ASSERT_EQ(errors.size(), 3u);
+  const Vector3 one{1, 1, 1};
+  struct Case {
+    float tolerance;
+    int depth;  // how far down the chain
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{errors[0].distance * 0.99f, 0}, Case{errors[0].distance, 1},
+        Case{errors[1].distance * 1.01f, 2}, Case{errors[2].distance * 0.99f, 2},
+        Case{errors[2].distance, 3}, Case{100, 3}}) {
+    const Mesh* expected = &sphere;
+    for (int i = 0; i < c.depth; ++i) expected = expected->lowDetail.get();
+    EXPECT_EQ(sphere.DetailFor(one, c.tolerance), expected) << c.tolerance;
+  }
+  // Twice the size, twice the error in world units.
+  EXPECT_EQ(sphere.DetailFor(one * 2, errors[2].distance), sphere.lowDetail->lowDetail.get());
+}
+
+TEST(Mesh, AStretchedPartIsJudgedByHowFarItStraysAlongEachStretch) {
+  // A rod's facets stray only across it: a long thin one takes the coarse mesh a fat one of
+  // the same length would not.
+  Mesh& cylinder = *Mesh::Cylinder();
+  const float tolerance = 0.05f;
+  EXPECT_EQ(cylinder.DetailFor({0.1f, 10, 0.1f}, tolerance), Mesh::Box().get());
+  EXPECT_EQ(cylinder.DetailFor({10, 10, 10}, tolerance), &cylinder);
+  // An evenly scaled one is held to its whole error, not to the sum over the axes.
+  Mesh& sphere = *Mesh::Sphere();
+  const float last = sphere.standInErrors.back().distance;
+  EXPECT_EQ(sphere.DetailFor({1, 1, 1}, last), Mesh::Box().get());
 }
 
 TEST(Mesh, RecalculateBoundsFollowsEditedVertices) {

@@ -173,17 +173,91 @@ TEST_F(RendererTest, BackFacesAreCulledAndMirroredObjectsStillShow) {
   EXPECT_LT(At(kW / 2, kH / 2).b, 60);
 }
 
+// A copy of the sphere's triangles without the factory's coarser stand-ins, so that it draws
+// as itself at any size.
+std::shared_ptr<Mesh> SphereWithoutStandIns() {
+  auto m = std::make_shared<Mesh>();
+  m->vertices = Mesh::Sphere()->vertices;
+  m->indices = Mesh::Sphere()->indices;
+  m->RecalculateBounds();
+  return m;
+}
+
 TEST_F(RendererTest, RepeatedMeshesDrawAsOneInstancedCallPerMesh) {
   MakeCamera({0, 20, -30}, {0, 0, 0});
   MakeLight({50, 0, 0}, false);
   for (int i = 0; i < 100; ++i)
     MakeBox({(i % 10 - 5) * 1.5f, 0, (i / 10 - 5) * 1.5f}, Color(i / 100.0f, 0.5f, 0.2f));
+  auto sphere = SphereWithoutStandIns();
   for (int i = 0; i < 20; ++i)
-    MakeBox({(i - 10) * 1.0f, 2, 0}, Color(0.2f, 0.2f, 1), {0.4f, 0.4f, 0.4f}, Mesh::Sphere());
+    MakeBox({(i - 10) * 1.0f, 2, 0}, Color(0.2f, 0.2f, 1), {0.4f, 0.4f, 0.4f}, sphere);
   Draw();
   const auto& s = renderer->stats();
   EXPECT_EQ(s.instances, 120);
   EXPECT_EQ(s.drawCalls, 2);  // boxes, spheres; no sky, no shadows, no particles, no overlay
+}
+
+TEST_F(RendererTest, ARoundedBoxIsDrawnRoundNearAndAsAPlainBoxFarAway) {
+  Camera& cam = MakeCamera({0, 0, -2}, {0, 0, 0});
+  MakeBox({0, 0, 0}, Color(0.9f, 0.5f, 0.2f), {2, 2, 2}, Mesh::RoundedBox(0.3f));
+  auto trianglesFrom = [&](float distance) {
+    cam.transform().SetPosition({0, 0, -distance});
+    Draw();
+    EXPECT_EQ(renderer->stats().instances, 1);
+    return renderer->stats().triangles;
+  };
+  const long long fine = static_cast<long long>(Mesh::RoundedBox(0.3f)->indices.size() / 3);
+  EXPECT_EQ(trianglesFrom(2), fine);
+  const long long middle = trianglesFrom(10);
+  EXPECT_LT(middle, fine);
+  EXPECT_GT(middle, 12);  // still rounded
+  EXPECT_EQ(trianglesFrom(60), 12);
+  // Backing away never adds triangles.
+  long long last = fine;
+  for (float d = 2; d < 80; d *= 1.25f) {
+    const long long t = trianglesFrom(d);
+    EXPECT_LE(t, last) << "at " << d;
+    last = t;
+  }
+}
+
+TEST_F(RendererTest, TheDetailFollowsTheCameraRectNotTheSizeOfTheTarget) {
+  Camera& cam = MakeCamera({0, 0, -2}, {0, 0, 0});
+  MakeBox({0, 0, 0}, Color(0.9f, 0.5f, 0.2f), {2, 2, 2}, Mesh::RoundedBox(0.3f));
+  Draw();
+  const long long full = renderer->stats().triangles;
+  // The same screen drawn into a target a quarter of its size (a low-resolution capture).
+  Time::BeginFrame(1.0f / 60.0f);
+  scene->RunFrame([&] { renderer->Render(*scene, kW / 4, kH / 4); });
+  EXPECT_EQ(renderer->stats().triangles, full);
+  // A camera given a smaller part of the screen sees the box smaller.
+  cam.rect = Rect(0, 0, 0.1f, 0.1f);
+  Draw();
+  EXPECT_LT(renderer->stats().triangles, full);
+}
+
+TEST_F(RendererTest, OnlyCastersWhoseShadowCanReachTheViewAreDrawnIntoTheShadowMap) {
+  // Light from straight above; the camera looks down at the ground from the side.
+  MakeCamera({0, 6, -8}, {0, 0, 0});
+  Light& sun = MakeLight({90, 0, 0});
+  sun.shadowStrength = 1.0f;
+  MakeBox({0, -0.5f, 0}, Color(0.8f, 0.8f, 0.8f), {40, 1, 40});
+  // High above and behind the top of the view, its shadow falls on the ground in the view.
+  MakeBox({0, 30, 2}, Color(1, 0, 0), {3, 0.2f, 3});
+  // Low behind the camera, under the bottom of its view: its shadow falls there too.
+  MeshRenderer& aside = MakeBox({0, 2, -14}, Color(1, 0, 0), {3, 0.2f, 3});
+  Draw();
+  EXPECT_EQ(renderer->stats().shadowCasters, 2);  // the ground and the one above
+  const Camera* cam = Camera::main();
+  auto ground = [&](Vector3 w) {
+    const Vector3 s = cam->WorldToScreenPoint(w);
+    return At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  EXPECT_GT(ground({0, 0, -2.0f}).r, ground({0, 0, 2.0f}).r + 40);
+  // Brought over the view, the one aside casts again.
+  aside.transform().SetPosition({-1, 4, -2});
+  Draw();
+  EXPECT_EQ(renderer->stats().shadowCasters, 3);
 }
 
 TEST_F(RendererTest, ObjectsOutsideTheViewOrMaskAreNotDrawn) {

@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between our math types and Bullet's. Only physics sources include this:
-// no header outside src/platform/physics sees Bullet.
+// Conversions between our math types and Bullet's. Only physics sources and the physics
+// library's other private headers (*Internal.h) include this: no public header sees Bullet.
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
