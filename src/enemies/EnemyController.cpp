@@ -208,7 +208,8 @@ void EnemyController::Hit() {
   if (!target) return;
   if (audioSource && hitSound) audioSource->PlayOneShot(hitSound);
   if (auto* health = target->GetComponent<HealthController>())
-    health->ReduceHealth(kStrikeDamage, &transform(), false);
+    health->ReduceHealth(kStrikeDamage * (gameManager ? gameManager->enemyDamageFactor : 1.0f),
+                         &transform(), false);
 }
 
 void EnemyController::SlashEffect() {

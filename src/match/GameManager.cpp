@@ -144,6 +144,8 @@ void GameManager::PrepareLevel() {
   if (const Ref<GameObject>* env = At(envs, d)) Show(*env, true);
   if (const std::shared_ptr<SkyMaterial>* sky = At(skyboxes, d)) RenderSettings::skybox = *sky;
   UpdateCardDamages();
+  if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
+  if (const float* strike = At(designEnemyDamage, d)) enemyDamageFactor = *strike;
   // A level that follows a loss is played against weaker enemies; once per scene load.
   const int lostCount = PlayerPrefs::GetInt("lostCount");
   if (lostCount == 1) {
@@ -185,7 +187,10 @@ void GameManager::UpdateCardDamages() {
 }
 
 int GameManager::KillCoins(int enemyValue) {
-  const float earned = static_cast<float>(enemyValue) * (1 + skillCoinBonus) + killCoinRemainder;
+  const float* design = At(designKillCoins, shadowLevel - 1);
+  const float earned =
+      static_cast<float>(enemyValue) * (design ? *design : 1.0f) * (1 + skillCoinBonus) +
+      killCoinRemainder;
   const int paid = static_cast<int>(earned);
   killCoinRemainder = earned - static_cast<float>(paid);
   return paid;

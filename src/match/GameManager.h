@@ -49,6 +49,13 @@ class GameManager : public Component {
   std::vector<int> cardBasePrices;
   int coinCount = 100;
   std::vector<int> firstCoins;
+  // Per level design: the enemies' health, the coins a kill pays and the enemies' strikes, as
+  // factors.
+  std::vector<float> designEnemyHealth;
+  std::vector<float> designKillCoins;
+  std::vector<float> designEnemyDamage;
+  // What an enemy foot soldier's strike is multiplied by in the level being played.
+  float enemyDamageFactor = 1;
   Ref<GameObject> menuCanvas;
   Ref<GameObject> menuCamera;
   Ref<GameObject> game;

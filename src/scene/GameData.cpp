@@ -393,6 +393,8 @@ GameData GameData::LoadFrom(const std::string& directory) {
     d.units = UnitsData::Read(DataReader(file, j), d);
   }
   d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
+  d.difficulty =
+      DifficultyData::Read(Join(directory, "difficulty.json"), static_cast<int>(d.levels.size()));
   return d;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "scene/DifficultyData.h"
 #include "scene/PowerupData.h"
 #include "scene/ProgressionData.h"
 #include "scene/UnitsData.h"
@@ -129,7 +130,8 @@ class GameData {
   ProgressionData progression;  // progression.json
   // The units that shoot (units.json).
   UnitsData units;
-  VehicleData vehicles;  // vehicles.json
+  VehicleData vehicles;       // vehicles.json
+  DifficultyData difficulty;  // difficulty.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the

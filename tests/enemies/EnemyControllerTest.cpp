@@ -193,6 +193,18 @@ TEST_F(EnemyControllerTest, EachStrikeTakesThirtyAndShowsTheSlash) {
   EXPECT_EQ(s.healthController->attacker.get(), &enemy->transform());
 }
 
+TEST_F(EnemyControllerTest, AStrikeTakesThirtyTimesTheLevelsDamageFactor) {
+  SoldierController& s = Soldier({0, 1, 38});
+  s.healthController->currentHealth = 100;
+  enemy->SetAttackTarget(&s.transform());
+  gm->enemyDamageFactor = 1.5f;
+  EXPECT_TRUE(enemy->gameObject().CallByName("Hit"));
+  EXPECT_FLOAT_EQ(s.healthController->currentHealth, 55);
+  gm->enemyDamageFactor = 0.5f;
+  EXPECT_TRUE(enemy->gameObject().CallByName("Hit"));
+  EXPECT_FLOAT_EQ(s.healthController->currentHealth, 40);
+}
+
 TEST_F(EnemyControllerTest, TheSweepGrowsTwentyASecondAndStartsOverPastThirty) {
   enemy->SensorState(true);
   EXPECT_TRUE(SensorObject().activeSelf());

@@ -44,11 +44,13 @@ TEST_F(VehicleScenario, CarsStandAheadOfTheFormationAndCountLikeFootSoldiers) {
     for (const auto& e : gm().currentEnemies) living = living || e.get() == &car;
     EXPECT_TRUE(living);
   }
-  // A destroyed car pays and counts as a kill on the label.
+  // A destroyed car pays its coins at the design's rate and counts as a kill on the label.
   const int coins = gm().coinCount;
+  const float pay = static_cast<float>(data().vehicles.vehicle.coins) *
+                    data().difficulty.killCoins[static_cast<size_t>(level - 1)];
   GameObject& car = *Squad().vehicles()[0];
   car.GetComponent<HealthControllerEnemy>()->ReduceHealth(1e6f, nullptr, true, true);
-  EXPECT_EQ(gm().coinCount, coins + data().vehicles.vehicle.coins);
+  EXPECT_EQ(gm().coinCount, coins + static_cast<int>(pay));
   EXPECT_EQ(gm().enemyCountText->text(), std::to_string(total - 1));
   Seconds(6);
   EXPECT_TRUE(car.GetComponent<HummerControllerEnemy>()->triggerDeath);

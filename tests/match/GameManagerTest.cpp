@@ -149,6 +149,47 @@ TEST_F(GameManagerTest, LossesWeakenTheEnemiesOncePerLoad) {
   }
 }
 
+TEST_F(GameManagerTest, EachDesignScalesItsEnemiesHealthOnTopOfTheLossFactorAndTheirStrikes) {
+  struct Case {
+    int level, lostCount;
+    float factor;
+  } cases[] = {{2, 0, 1.5f},
+               {3, 0, 2.0f},
+               {3, 1, 1.5f},
+               {3, 2, 1.2f},
+               {12, 0, 6.5f},
+               // Past the last design the cycled design's strength applies.
+               {13, 0, 2.0f}};
+  for (const Case& c : cases) {
+    store->SetInt("currentLevel", c.level);
+    store->SetInt("lostCount", c.lostCount);
+    Build(12, [](GameManager& g) {
+      for (int i = 0; i < 12; ++i) {
+        g.designEnemyHealth.push_back(1.0f + 0.5f * static_cast<float>(i));
+        g.designEnemyDamage.push_back(1.0f + 0.25f * static_cast<float>(i));
+      }
+    });
+    gm->PrepareLevel();
+    EXPECT_FLOAT_EQ(gm->reduceHealthFactor, c.factor)
+        << "level " << c.level << " lost " << c.lostCount;
+    // The strikes follow the design alone: a loss weakens the enemies' health, not their arms.
+    const int design = c.level > 12 ? c.level - 10 : c.level;
+    EXPECT_FLOAT_EQ(gm->enemyDamageFactor, 1.0f + 0.25f * static_cast<float>(design - 1))
+        << "level " << c.level;
+  }
+}
+
+TEST_F(GameManagerTest, AKillPaysTheDesignsShareAndCarriesTheFractionToTheNext) {
+  store->SetInt("currentLevel", 2);
+  Build(3, [](GameManager& g) { g.designKillCoins = {1.0f, 0.5f, 0.25f}; });
+  ASSERT_EQ(gm->shadowLevel, 2);
+  // Half of 7 is 3.5: the half coin left over is paid with the next kill.
+  EXPECT_EQ(gm->KillCoins(7), 3);
+  EXPECT_EQ(gm->KillCoins(7), 4);
+  gm->skillCoinBonus = 1;
+  EXPECT_EQ(gm->KillCoins(7), 7);
+}
+
 TEST_F(GameManagerTest, PrepareLevelSetsCoinsWavesAndReportsTheStart) {
   store->SetInt("currentLevel", 12);
   Build(10);

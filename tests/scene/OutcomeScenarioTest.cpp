@@ -184,7 +184,9 @@ TEST_F(OutcomeScenario, EachLostWaveWarnsAndTheLastOneShowsTheLosePanel) {
   ASSERT_FALSE(gm().currentEnemies.empty());
   const HealthControllerEnemy& e = *gm().currentEnemies[0]->GetComponent<HealthControllerEnemy>();
   const GameData::EnemyKind& kind = data().enemyKinds[gm().thisLevelEnemyType1];
-  EXPECT_FLOAT_EQ(e.maxHealth, (kind.health + 80 * 4 - 240) * 0.75f);
+  // Level 4's designer health, times its design's strength, times the weakening of one loss.
+  EXPECT_FLOAT_EQ(e.maxHealth,
+                  (kind.health + 80 * 4 - 240) * data().difficulty.enemyHealth[3] * 0.75f);
 }
 
 TEST_F(OutcomeScenario, TheBottomBarSwitchesPagesAndTheHomePageShowsTheLevel) {

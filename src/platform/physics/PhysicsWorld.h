@@ -172,6 +172,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Component*> scratchComponents_;
   std::vector<Joint> joints_;
   static constexpr size_t kReservedContacts = 1024;
+  static constexpr size_t kReservedColliders = 4096;
   std::vector<Contact> current_, previous_, next_;
   std::vector<Event> events_;
   uint64_t appliedMatrix_ = 0;
