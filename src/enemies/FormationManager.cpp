@@ -160,6 +160,8 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
   }
 
   std::vector<Vector3> points = RingPoints(center, radius, static_cast<int>(formEnemies.size()));
+  // Each member called out of the ring hands its place back here, in the middle of the fight.
+  freeFormedPoints.reserve(points.size());
   for (const Ref<GameObject>& member : formEnemies) {
     if (!member) continue;
     const int pick = NearestPoint(points, member->transform().position());

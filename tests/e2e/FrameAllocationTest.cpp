@@ -1,6 +1,7 @@
-// Frames of a real battle allocate nothing: the heaviest level design played by the built-in
-// bot, in process, with the allocation counter read around every frame of the fight. A count of
-// allocations is a pure function of the run (seeded, fixed frame time), so the test may hold it.
+// Frames of a real battle allocate nothing: level designs played by the built-in bot, in
+// process, with the allocation counter read around every frame of the fight (the largest
+// design, one whose reserve marches in mid-fight, one between). A count of allocations is a
+// pure function of the run (seeded, fixed frame time), so the test may hold it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,11 +100,19 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
   for (int i = 0; i < kWarmUp; ++i) Frame(bot);
 
   // Counted around each frame alone, so the bot's own bookkeeping between frames stays out.
-  constexpr int kFrames = 300;
+  // A battle whose reserve must march in is counted on, within its wave, until one has.
+  constexpr int kFrames = 300, kMostFrames = 1800;
   const int hiddenBefore = Manager()->hiddenEnemiesCount;
+  auto waitingForTheReserve = [&] {
+    GameManager* gm = Manager();
+    return GetParam().reserveMarchesIn && gm && gm->waveNumber == wave &&
+           gm->hiddenEnemiesCount == hiddenBefore;
+  };
   uint64_t total = 0, library = 0, reused = 0;
   std::vector<int> allocatingFrames, bulletFrames;
-  for (int i = 0; i < kFrames; ++i) {
+  int counted = 0;
+  for (; counted < kFrames || (counted < kMostFrames && waitingForTheReserve()); ++counted) {
+    const int i = counted;
     Input::BeginFrame();
     bot.Step(*engine);
     const uint64_t before = AllocationCounter::Count();
@@ -138,13 +147,14 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
   std::printf(
       "level %d, %d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks "
       "reused), %d reserve enemies marched in\n",
-      level, kFrames, static_cast<unsigned long long>(total),
+      level, counted, static_cast<unsigned long long>(total),
       static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused), marchedIn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, FrameAllocationOfBattle,
                          ::testing::Values(Battle{"TheLargestDesign", 0, false},
-                                           Battle{"ReserveMarchingIn", 10, true}),
+                                           Battle{"ReserveMarchingIn", 9, true},
+                                           Battle{"AMiddleDesign", 16, false}),
                          [](const ::testing::TestParamInfo<Battle>& info) {
                            return std::string(info.param.name);
                          });

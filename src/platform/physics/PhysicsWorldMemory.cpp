@@ -135,9 +135,11 @@ constexpr int kReservedPairs = 4096;
 constexpr int kReservedSolverContacts = 1024;
 constexpr int kReservedSolverRows = 1024;
 // Spare blocks for the broadphase (a proxy and two tree nodes for each object in the world)
-// and the query trees (two nodes for each collider switched on).
-constexpr int kStockedTreeNodes = 4096;
-constexpr int kStockedProxies = 1024;
+// and the query trees (two nodes for each collider switched on). Other Bullet objects of the
+// same block size draw on them too: the level-30 fight, with its enemies at full strength and
+// soldiers falling fast, took more than 2,048 blocks of a proxy's size at its peak.
+constexpr int kStockedTreeNodes = 8192;
+constexpr int kStockedProxies = 4096;
 
 // What btAlignedAlloc asks our allocator for, for an object of `size` bytes on 16.
 constexpr size_t AlignedRequest(size_t size) {
