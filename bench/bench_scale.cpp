@@ -60,6 +60,12 @@ std::string DataFor(int enemies) {
       l["coins"] = plan["coins"];
     }
   std::ofstream(dir / "levels.json") << levels.dump(1);
+  // The campaign's difficulty curve is tuning, not cost: the plan's design fights at the
+  // strength of the first, so the figures do not move when the curve is retuned.
+  nlohmann::json difficulty = ReadJson(dir / "difficulty.json");
+  for (const char* list : {"enemyHealth", "enemyDamage", "killCoins"})
+    difficulty[list].at(static_cast<size_t>(index)) = difficulty[list].at(0);
+  std::ofstream(dir / "difficulty.json") << difficulty.dump(1);
   // Every cell open from the start, so the bot can field a full wave.
   nlohmann::json board = ReadJson(dir / "board.json");
   board.erase("buyableCell");
