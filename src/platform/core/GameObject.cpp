@@ -19,8 +19,14 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-void GameObject::SetLayerRecursively(int l) {
+void GameObject::SetLayer(int l) {
   layer_ = l;
+  // A collider's layer decides which queries see it: its mirror must read it again.
+  if (transform_->watchers_) ++Transform::watchedChangeStamp_;
+}
+
+void GameObject::SetLayerRecursively(int l) {
+  SetLayer(l);
   for (Transform* c : transform_->children()) c->gameObject().SetLayerRecursively(l);
 }
 

@@ -22,7 +22,7 @@ class GameObject : public Object {
   void SetTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l);
   void SetLayerRecursively(int l);
 
   bool activeSelf() const { return activeSelf_; }

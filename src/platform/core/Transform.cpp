@@ -16,6 +16,7 @@ void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
   ++changeStamp_;
+  if (watchers_) ++watchedChangeStamp_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -65,6 +65,14 @@ class Transform : public Component {
   // Bumped whenever any transform's world pose may have changed: lets physics
   // queries skip re-reading every collider's transform when nothing moved.
   static uint64_t changeStamp() { return changeStamp_; }
+  // Something mirrors this transform elsewhere (a collider in a physics world's query trees).
+  // A move of a watched transform, or of one above it, also bumps watchedChangeStamp, so a
+  // mirror can skip its re-read while only unwatched transforms moved (bones, rounds, effects).
+  void AddWatcher() { ++watchers_; }
+  void RemoveWatcher() {
+    if (watchers_ > 0) --watchers_;
+  }
+  static uint64_t watchedChangeStamp() { return watchedChangeStamp_; }
   // Bumped whenever any transform gains, loses or changes its parent: lets caches of
   // "what is above me" stay valid while the tree keeps its shape.
   static uint64_t hierarchyStamp() { return hierarchyStamp_; }
@@ -88,6 +96,8 @@ class Transform : public Component {
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 matrix_;
   mutable uint64_t version_ = 1;
+  uint32_t watchers_ = 0;
   static inline uint64_t changeStamp_ = 0;
+  static inline uint64_t watchedChangeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 1;
 };

@@ -175,6 +175,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   if (c.id_ == 0) c.id_ = ++nextColliderId_;
   ++c.generation_;
   c.registered_ = true;
+  c.transform().AddWatcher();
   colliders_.push_back(&c);
   EnsureShape(c);
   ResizeShape(c, c.WorldDimensions(Abs(c.transform().lossyScale())));
@@ -189,6 +190,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
 
 void PhysicsWorld::UnregisterCollider(Collider& c) {
   if (!c.registered_) return;
+  c.transform().RemoveWatcher();
   DropPairs(c);
   ++c.generation_;
   Detach(c);
@@ -625,7 +627,9 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncForQueries() {
   if (stepping_) return;
-  if (dirtyBodies_.empty() && dirtyColliders_.empty() && Transform::changeStamp() == queryStamp_ &&
+  // Queries read only the colliders: moves of transforms that carry none cannot change them.
+  if (dirtyBodies_.empty() && dirtyColliders_.empty() &&
+      Transform::watchedChangeStamp() == queryStamp_ &&
       appliedMatrix_ == Physics::layerMatrixVersion())
     return;
   Sync(false, lastDt_, false);
@@ -799,7 +803,7 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   impl_->moved.clear();
   compoundMoved_.clear();
   if (bodies) lastStamp_ = Transform::changeStamp();
-  queryStamp_ = Transform::changeStamp();
+  queryStamp_ = Transform::watchedChangeStamp();
 }
 
 // ------------------------------------------------------------------ step
