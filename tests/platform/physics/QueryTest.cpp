@@ -90,6 +90,33 @@ TEST_F(RaycastTest, SeesWhatMovedOrAppearedSinceTheLastStepAndNotWhatWasSwitched
   EXPECT_EQ(hit.rigidbody, walker.GetComponent<Rigidbody>());
 }
 
+// Between steps a ray reads the colliders again only when a transform carrying one moved; a
+// layer change and a move of a collider's parent must still reach the very next ray. (Both
+// leave the ray's path through the query trees: a collider on a layer the ray does not walk,
+// and one whose old box lies off the ray.)
+TEST_F(RaycastTest, SeesALayerChangeOrAParentsMoveMadeAfterTheLastQuery) {
+  TwoBoxes();
+  GameObject& holder = Make("Holder", {10, 0, 20});
+  GameObject& child = Make("Child", {10, 0, 20});
+  child.transform().SetParent(&holder.transform(), true);
+  AddSphere(child, 0.5f);
+  GameObject& bare = Make("Bare", {0, 0, 0});  // carries no collider
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit));
+  ASSERT_EQ(hit.transform, &nearBox->transform());
+
+  nearBox->SetLayer(8);
+  bare.transform().SetPosition({5, 0, 0});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 8, hit))
+      << "the layer change was not seen";
+  EXPECT_EQ(hit.transform, &nearBox->transform());
+
+  holder.transform().SetPosition({0, 0, 2});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 8), hit));
+  EXPECT_EQ(hit.transform, &child.transform()) << "the parent's move was not seen";
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+}
+
 TEST_F(RaycastTest, ScaleGrowsWhatTheRayHits) {
   GameObject& g = Make("Sensor", {0, 0, 10});
   AddSphere(g, 1.0f);
