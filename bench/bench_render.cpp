@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenGl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -32,49 +33,9 @@
 
 namespace {
 
-constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kSoldiers = 300, kBars = 100, kParticleSystems = 4, kParticlesEach = 50;
 
-struct Gl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  Renderer renderer;
-  bool ok = false;
-  std::string error;
-
-  Gl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window =
-        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
-    ok = renderer.Init(error);
-  }
-  ~Gl() {
-    renderer.Shutdown();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
-
-Gl& Context() {
-  static Gl gl;
-  return gl;
-}
+using namespace OffscreenGl;
 
 // Marches and bobs, so transforms change every frame as animated soldiers' do.
 class March : public Component {
