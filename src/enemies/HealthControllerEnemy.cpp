@@ -35,8 +35,14 @@ void HealthControllerEnemy::Start() {
 }
 
 void HealthControllerEnemy::Update() {
-  // A hidden bar need not turn: it faces the camera at once when it shows (ReduceHealth).
-  if (healthCanvas && healthCanvas->activeSelf()) TurnBar(Time::deltaTime());
+  if (healthCanvas && healthCanvas->activeSelf()) {
+    TurnBar(Time::deltaTime());
+    return;
+  }
+  // A hidden bar need not turn: it faces the camera at once when it shows, and only a hit
+  // shows it (ReduceHealth), which wakes this again. Until then a waiting army's thousand
+  // health components cost no frame time.
+  SetUpdateResting(true);
 }
 
 void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, bool itsExplosion,
@@ -52,6 +58,7 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
       // Hidden until the first hit; it shows already facing the camera.
       healthCanvas->SetActive(true);
       FaceCamera();
+      SetUpdateResting(false);
     }
     MatWhite();
     return;

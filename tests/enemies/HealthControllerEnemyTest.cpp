@@ -7,6 +7,7 @@
 #include "enemies/HealthControllerEnemy.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/BattleFixture.h"
@@ -198,6 +199,37 @@ TEST_F(HealthControllerEnemyTest, TheDeadAreNeitherStunnedNorWokenUp) {
   EXPECT_FALSE(animator->IsTriggerSet("stun"));
   StepFor(2.1f);
   EXPECT_FALSE(animator->IsTriggerSet("idle"));
+}
+
+// A full bar is hidden and its enemy costs no Update; the first hit shows it facing the camera,
+// and from then on it keeps turning after the camera as it moves, until death hides it again.
+TEST_F(HealthControllerEnemyTest, AHiddenBarRestsUntilAHitShowsItAndThenFollowsTheCamera) {
+  HealthControllerEnemy& h = MakeEnemy();
+  GameObject& eye = Make("Camera", {0, 3, 0});
+  h.gameCamera = &eye.AddComponent<Camera>();
+  canvas->SetActive(false);
+  Step(3);
+  EXPECT_TRUE(h.updateResting());
+
+  auto offFacing = [&] {
+    const Vector3 toCamera =
+        (eye.transform().position() - canvas->transform().position()).normalized();
+    return Quaternion::Angle(canvas->transform().rotation(), Quaternion::LookRotation(toCamera));
+  };
+  h.ReduceHealth(100, nullptr, false, true);
+  EXPECT_TRUE(canvas->activeSelf());
+  EXPECT_FALSE(h.updateResting());
+  EXPECT_LT(offFacing(), 0.5f);
+
+  eye.transform().SetPosition({20, 3, 20});  // a quarter turn round the bar
+  ASSERT_GT(offFacing(), 80.0f);
+  Step(30);
+  EXPECT_LT(offFacing(), 5.0f);
+
+  h.ReduceHealth(5000, nullptr, false, false);
+  EXPECT_FALSE(canvas->activeSelf());
+  Step();
+  EXPECT_TRUE(h.updateResting());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +15,7 @@ void Animator::SetController(ControllerPtr controller, float blend) {
   controller_ = std::move(controller);
   ++generation_;
   values_.clear();
+  ++valuesStamp_;
   partBindings_.clear();
   bound_ = false;
   blending_ = false;
@@ -47,8 +49,14 @@ int Animator::RequireParameter(std::string_view name, AnimatorParameter::Kind ki
   return i;
 }
 
+void Animator::SetValue(int parameter, uint8_t value) {
+  if (values_[parameter] == value) return;
+  values_[parameter] = value;
+  ++valuesStamp_;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
-  values_[RequireParameter(name, AnimatorParameter::Kind::Bool, "SetBool")] = value ? 1 : 0;
+  SetValue(RequireParameter(name, AnimatorParameter::Kind::Bool, "SetBool"), value ? 1 : 0);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -56,11 +64,11 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  values_[RequireParameter(name, AnimatorParameter::Kind::Trigger, "SetTrigger")] = 1;
+  SetValue(RequireParameter(name, AnimatorParameter::Kind::Trigger, "SetTrigger"), 1);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  values_[RequireParameter(name, AnimatorParameter::Kind::Trigger, "ResetTrigger")] = 0;
+  SetValue(RequireParameter(name, AnimatorParameter::Kind::Trigger, "ResetTrigger"), 0);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -119,6 +127,14 @@ void Animator::BeginBlend(float seconds) {
 
 bool Animator::TryTransition() {
   const AnimatorController& c = *controller_;
+  // Whether a transition holds depends on the parameters, the state and, through exit times,
+  // on the clock. While the first two stay as they were at the last search that found none,
+  // nothing can hold before the clock reaches the earliest exit time that alone stood in the
+  // way: an army standing still does not search its sets every frame.
+  if (quiet_.valid && quiet_.values == valuesStamp_ && quiet_.generation == generation_ &&
+      quiet_.transitions == c.transitions().size() && normalizedTime_ < quiet_.until)
+    return false;
+  float until = std::numeric_limits<float>::infinity();
   for (int pass = 0; pass < 2; ++pass) {
     const int from = pass == 0 ? AnimatorController::kAnyStateIndex : state_;
     for (const AnimatorTransition& t : c.transitions()) {
@@ -142,13 +158,18 @@ bool Animator::TryTransition() {
       if (!holds) continue;
       // A flag-only way from any state into the state it is in would restart it every frame.
       if (from == AnimatorController::kAnyStateIndex && t.to == state_ && !hasTrigger) continue;
-      if (t.hasExitTime && normalizedTime_ < t.exitTime) continue;
+      if (t.hasExitTime && normalizedTime_ < t.exitTime) {
+        until = std::min(until, t.exitTime);
+        continue;
+      }
       for (const AnimatorCondition& cond : t.conditions)
-        if (cond.kind == AnimatorCondition::Kind::Triggered) values_[cond.parameter] = 0;
+        if (cond.kind == AnimatorCondition::Kind::Triggered) SetValue(cond.parameter, 0);
+      quiet_.valid = false;
       EnterState(t.to, t.blendDuration);
       return true;
     }
   }
+  quiet_ = {true, valuesStamp_, generation_, c.transitions().size(), until};
   return false;
 }
 

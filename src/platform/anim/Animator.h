@@ -105,6 +105,8 @@ class Animator : public Component {
   void EnterState(int state, float blend);
   void BeginBlend(float seconds);
   bool TryTransition();
+  // Changes a parameter's value, noting that the transitions may hold differently now.
+  void SetValue(int parameter, uint8_t value);
   // False when an event changed the set, the state or the enabled flag under us.
   bool Advance(float dt);
   void ApplyPose();
@@ -122,5 +124,14 @@ class Animator : public Component {
   float pendingBlend_ = 0;    // a swap's blend, begun once the new set is bound
   uint64_t generation_ = 0;   // bumped on every state or set change
   bool posePending_ = false;  // culled frames went by since the last pose
+  uint64_t valuesStamp_ = 0;  // bumped whenever a parameter's value changes
+  // What the last search that took no transition saw, and the earliest exit time that alone
+  // kept one from holding (infinity when none).
+  struct Quiet {
+    bool valid = false;
+    uint64_t values = 0, generation = 0;
+    size_t transitions = 0;
+    float until = 0;
+  } quiet_;
   static inline uint64_t posed_ = 0, culled_ = 0;
 };

@@ -30,6 +30,12 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::SetUpdateResting(bool resting) {
+  if (updateResting_ == resting) return;
+  updateResting_ = resting;
+  if (scene_) scene_->SetUpdateResting(*this, resting);
+}
+
 const Callable* Component::FindCallable(std::string_view name) const {
   for (const Callable& c : Callables())
     if (name == c.name) return &c;

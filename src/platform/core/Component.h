@@ -93,6 +93,14 @@ class Component : public Object {
 
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
+  bool updateResting() const { return updateResting_; }
+
+ protected:
+  // A resting component is passed over by the scene's Update loop without being touched, so
+  // thousands of idle ones (an army's hidden health bars, its unplayed sparks) cost next to
+  // nothing. Only for a component whose Update would do nothing meanwhile: it must wake itself
+  // (or be woken) before there is work again. Waking keeps its place in the update order.
+  void SetUpdateResting(bool resting);
 
  private:
   friend class GameObject;
@@ -108,5 +116,6 @@ class Component : public Object {
   size_t sceneIndex_ = 0;
   static constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
   uint8_t phasesUnused_ = 0;
+  bool updateResting_ = false;
   size_t phaseIndex_[3] = {0, 0, 0};  // place in the scene's update, late and fixed lists
 };

@@ -112,14 +112,22 @@ void Scene::Register(Component* c) {
     }
     c->phaseIndex_[p] = phases_[p].size();
     phases_[p].push_back(c);
+    phaseResting_[p].push_back(p == 0 && c->updateResting_ ? 1 : 0);
   }
+}
+
+void Scene::SetUpdateResting(Component& c, bool resting) {
+  const size_t i = c.phaseIndex_[0];
+  if (i < phases_[0].size() && phases_[0][i] == &c) phaseResting_[0][i] = resting ? 1 : 0;
 }
 
 template <class Call>
 void Scene::RunPhase(int phase, uint8_t bit, Call call) {
   std::vector<Component*>& list = phases_[phase];
+  const std::vector<uint8_t>& resting = phaseResting_[phase];
   const size_t n = list.size();  // components added meanwhile wait for the next frame
   for (size_t i = 0; i < n; ++i) {
+    if (resting[i]) continue;
     Component* c = list[i];
     if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
     call(*c);
@@ -156,6 +164,7 @@ void Scene::ForgetComponent(Component& c) {
     auto& list = phases_[p];
     if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) {
       list[c.phaseIndex_[p]] = nullptr;
+      phaseResting_[p][c.phaseIndex_[p]] = 0;
       ++phaseHoles_[p];
     }
   }
@@ -271,15 +280,18 @@ void Scene::Compact() {
   }
   for (int p = 0; p < 3; ++p) {
     auto& list = phases_[p];
+    auto& resting = phaseResting_[p];
     if (!WorthCompacting(phaseHoles_[p], list.size())) continue;
     phaseHoles_[p] = 0;
     size_t n = 0;
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i]) {
         list[i]->phaseIndex_[p] = n;
+        resting[n] = resting[i];
         list[n++] = list[i];
       }
     list.resize(n);
+    resting.resize(n);
   }
   std::erase(startQueue_, nullptr);
   if (WorthCompacting(taskHoles_, tasks_.size())) {

@@ -130,6 +130,7 @@ class Scene {
   void DestroyNow(GameObject& obj);
   void DestroyComponentNow(Component& c);
   void ForgetComponent(Component& c);
+  void SetUpdateResting(Component& c, bool resting);
   // Calls one per-frame phase on every started, active component that still uses it.
   template <class Call>
   void RunPhase(int phase, uint8_t bit, Call call);
@@ -144,6 +145,9 @@ class Scene {
   std::vector<Component*> components_;
   // Per phase (update, late, fixed): the components that may override it, in creation order.
   std::vector<Component*> phases_[3];
+  // Beside each phase list: whether its component rests (only ever set for Update). Kept apart
+  // from the components so that passing over a resting one reads no component memory.
+  std::vector<uint8_t> phaseResting_[3];
   std::vector<Component*> startQueue_;
   std::vector<Component*> startRunning_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;

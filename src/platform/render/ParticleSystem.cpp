@@ -69,6 +69,7 @@ void ParticleSystem::Play() {
   }
   playing_ = true;
   emitting_ = true;
+  SetUpdateResting(false);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -83,6 +84,7 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Emit(int n) {
   for (int i = 0; i < n; ++i) EmitOne();
+  if (!particles_.empty()) SetUpdateResting(false);
 }
 
 void ParticleSystem::EmitOne() {
@@ -132,6 +134,9 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Update() {
   Step(Time::deltaTime(), true);
+  // Nothing alive and nothing to emit: every later step would change nothing until Play or
+  // Emit wakes the system, so an army's unplayed effects cost no frame time.
+  if (!playing_ && !emitting_ && particles_.empty()) SetUpdateResting(true);
 }
 
 void ParticleSystem::Simulate(float dt) {

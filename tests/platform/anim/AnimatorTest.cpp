@@ -167,6 +167,71 @@ TEST_F(AnimatorTest, ExitTimeWaitsForTheConditionsToo) {
   EXPECT_EQ(u.animator->currentStateName(), "B");
 }
 
+// The frames a state stays in `state` from now, up to a limit.
+int FramesIn(AnimFixture& f, const Animator& a, std::string_view state, int limit = 300) {
+  int frames = 0;
+  while (a.currentStateName() == state && frames < limit) {
+    f.Step();
+    ++frames;
+  }
+  return frames;
+}
+
+TEST_F(AnimatorTest, EachExitTimeIsMetOnTimeWhileTheFlagsStandStill) {
+  auto c = std::make_shared<AnimatorController>("Exits");
+  c->AddBool("go");
+  c->AddState("A", Hold("A", {0, 0, 0}))
+      .AddState("Late", Hold("Late", {0, 0, 0}))
+      .AddState("Early", Hold("Early", {0, 0, 0}))
+      .AddState("Flagged", Hold("Flagged", {0, 0, 0}));
+  // Listed late first: only the earliest exit time decides when the state is left.
+  c->AddTransition("A", "Late").ExitTime(0.8f).Blend(0);
+  c->AddTransition("A", "Flagged").ExitTime(0.1f).WhenTrue("go").Blend(0);
+  c->AddTransition("A", "Early").ExitTime(0.3f).Blend(0);
+  Unit u(scene, c);
+  const int frames = FramesIn(*this, *u.animator, "A");
+  EXPECT_EQ(u.animator->currentStateName(), "Early");
+  EXPECT_NEAR(frames / 60.0f, 0.3f, 2.5f / 60);
+
+  // A flag set long after its exit time is taken on the next frame.
+  u.animator->Play("A");
+  StepFor(0.2f);
+  u.animator->SetBool("go", false);  // the value it has: nothing changes
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "A");
+  u.animator->SetBool("go", true);
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Flagged");
+}
+
+TEST_F(AnimatorTest, AJumpOrANewSetIsSearchedAfreshAfterFramesWithNoWayOut) {
+  auto c = std::make_shared<AnimatorController>("Ways");
+  c->AddBool("go");
+  c->AddState("A", Hold("A", {0, 0, 0}))
+      .AddState("B", Hold("B", {0, 0, 0}))
+      .AddState("C", Hold("C", {0, 0, 0}));
+  c->AddTransition("A", "B").WhenTrue("go").Blend(0);
+  c->AddTransition("B", "C").WhenFalse("go").Blend(0);
+  Unit u(scene, c);
+  Step(10);
+  ASSERT_EQ(u.animator->currentStateName(), "A");
+  u.animator->Play("B");
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "C");
+  u.animator->CrossFade("B", 0.2f);
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "C");
+
+  auto other = std::make_shared<AnimatorController>("Other");
+  other->AddBool("hold");
+  other->AddState("X", Hold("X", {0, 0, 0})).AddState("Y", Hold("Y", {0, 0, 0}));
+  other->AddTransition("X", "Y").WhenFalse("hold").Blend(0);
+  Step(10);
+  u.animator->SetController(other, 0);
+  Step();
+  EXPECT_EQ(u.animator->currentStateName(), "Y");
+}
+
 TEST_F(AnimatorTest, AnyStateTransitions) {
   auto c = std::make_shared<AnimatorController>("Any");
   c->AddBool("isRunning").AddBool("inAir").AddTrigger("stun");

@@ -223,6 +223,83 @@ TEST(Engine, LoadSceneRebuildsAtTheEndOfTheFrame) {
   EXPECT_EQ(builds, 2);  // a reload starts from creation again
 }
 
+// Logs its Update and can be sent to rest or woken from outside, as game components do.
+class Sleeper : public Component {
+ public:
+  Sleeper(std::vector<std::string>* log, std::string label, Sleeper** wakes = nullptr)
+      : log_(log), label_(std::move(label)), wakes_(wakes) {}
+  void Update() override {
+    log_->push_back(label_);
+    if (wakes_ && *wakes_) (*wakes_)->Rest(false);
+    if (restAfterUpdate) Rest(true);
+  }
+  void Rest(bool resting) { SetUpdateResting(resting); }
+  bool restAfterUpdate = false;
+
+ private:
+  std::vector<std::string>* log_;
+  std::string label_;
+  Sleeper** wakes_;
+};
+
+TEST_F(LifecycleTest, ARestingComponentMissesUpdatesAndWakesInItsOwnPlace) {
+  Sleeper* toWake = nullptr;
+  scene.CreateObject("a").AddComponent<Sleeper>(&log, "a", &toWake);
+  auto& b = scene.CreateObject("b").AddComponent<Sleeper>(&log, "b");
+  scene.CreateObject("c").AddComponent<Sleeper>(&log, "c");
+  Step();
+  EXPECT_EQ(log, (Log{"a", "b", "c"}));
+
+  b.restAfterUpdate = true;
+  log.clear();
+  Step(3);
+  EXPECT_EQ(log, (Log{"a", "b", "c", "a", "c", "a", "c"}));
+  EXPECT_TRUE(b.updateResting());
+
+  // Woken by an earlier component in the same frame, it runs in that frame, in its place.
+  b.restAfterUpdate = false;
+  toWake = &b;
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (Log{"a", "b", "c"}));
+  toWake = nullptr;
+
+  // Sent to rest as it is built: its first Update waits until it is woken.
+  auto& d = scene.CreateObject("d").AddComponent<Sleeper>(&log, "d");
+  d.Rest(true);
+  log.clear();
+  Step(2);
+  EXPECT_EQ(log, (Log{"a", "b", "c", "a", "b", "c"}));
+  d.Rest(false);
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (Log{"a", "b", "c", "d"}));
+}
+
+TEST_F(LifecycleTest, RestingFollowsItsComponentWhenTheUpdateListCloses) {
+  // Enough components destroyed ahead of the sleepers that the list is closed up.
+  std::vector<GameObject*> doomed;
+  for (int i = 0; i < 8; ++i) {
+    doomed.push_back(&scene.CreateObject("x"));
+    doomed.back()->AddComponent<Sleeper>(&log2, "x");
+  }
+  auto& b = scene.CreateObject("b").AddComponent<Sleeper>(&log, "b");
+  scene.CreateObject("c").AddComponent<Sleeper>(&log, "c");
+  auto& d = scene.CreateObject("d").AddComponent<Sleeper>(&log, "d");
+  Step();
+  b.Rest(true);
+  for (GameObject* g : doomed) scene.Destroy(*g);
+  Step();  // destroyed and closed up at the end of this frame
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (Log{"c", "d"}));
+  d.Rest(true);
+  b.Rest(false);
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (Log{"b", "c"}));
+}
+
 // Per-frame callbacks reach every class that overrides them, however it declares them, and an
 // inherited override counts as one; a class that overrides none is never called for them.
 class PrivateTicker : public Component {

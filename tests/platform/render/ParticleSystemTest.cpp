@@ -54,6 +54,39 @@ TEST_F(ParticleTest, OneShotBurstPlaysThenEndsWhenTheLastParticleDies) {
   EXPECT_FALSE(ps.isPlaying());
 }
 
+TEST_F(ParticleTest, AnIdleSystemRestsAndPlayOrEmitWakesIt) {
+  auto& ps = Make();
+  ps.looping = false;
+  ps.duration = 0.25f;
+  ps.bursts = {{0, 5}};
+  Step(1);
+  EXPECT_TRUE(ps.updateResting());  // built unplayed: nothing to step
+
+  ps.Play();
+  EXPECT_FALSE(ps.updateResting());
+  Step(1);
+  EXPECT_EQ(ps.particleCount(), 5);
+  Step(40);  // the burst has lived its 0.5 s
+  EXPECT_EQ(ps.particleCount(), 0);
+  EXPECT_FALSE(ps.isPlaying());
+  EXPECT_TRUE(ps.updateResting());
+
+  // Particles emitted by hand while resting still age and die.
+  ps.Emit(3);
+  Step(1);
+  ASSERT_EQ(ps.particleCount(), 3);
+  EXPECT_GT(ps.particles()[0].age, 0.0f);
+  Step(40);
+  EXPECT_EQ(ps.particleCount(), 0);
+  EXPECT_TRUE(ps.updateResting());
+
+  // A second play bursts again, from the start of its cycle.
+  ps.Play();
+  Step(1);
+  EXPECT_EQ(ps.particleCount(), 5);
+  EXPECT_TRUE(ps.isPlaying());
+}
+
 TEST_F(ParticleTest, LoopingBurstsRepeatEveryCycleUntilStopped) {
   auto& ps = Make();
   ps.looping = true;
