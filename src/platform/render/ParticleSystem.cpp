@@ -32,7 +32,11 @@ Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get) {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : random_(NextSeed()) {}
+ParticleSystem::ParticleSystem() : random_(NextSeed()) {
+  // Nothing to step until the first Play or Emit: a pooled or hidden effect (every enemy's
+  // stun stars) is passed over by the frame loop from the start.
+  SetUpdateResting(true);
+}
 
 ParticleSystem::~ParticleSystem() {
   RenderRegistry<ParticleSystem>::Remove(this);
@@ -76,10 +80,12 @@ void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   emitting_ = false;
   if (clear) Clear();
+  RestIfIdle();
 }
 
 void ParticleSystem::Clear() {
   particles_.clear();
+  RestIfIdle();
 }
 
 void ParticleSystem::Emit(int n) {
@@ -134,6 +140,10 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Update() {
   Step(Time::deltaTime(), true);
+  RestIfIdle();
+}
+
+void ParticleSystem::RestIfIdle() {
   // Nothing alive and nothing to emit: every later step would change nothing until Play or
   // Emit wakes the system, so an army's unplayed effects cost no frame time.
   if (!playing_ && !emitting_ && particles_.empty()) SetUpdateResting(true);

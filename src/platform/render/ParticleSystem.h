@@ -106,6 +106,7 @@ class ParticleSystem : public Component {
  private:
   friend class RenderRegistry<ParticleSystem>;
   void Step(float dt, bool emit);
+  void RestIfIdle();
   void EmitOne();
   float Pick(const Range& r) { return random_.Range(r.min, r.max); }
 

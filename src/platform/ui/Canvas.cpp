@@ -11,12 +11,27 @@
 Canvas::Canvas() {
   RectTransform::Of(gameObject());
   all_.push_back(this);
+  // Room for every canvas there is, taken as they are built: a bar that shows in a fight
+  // allocates nothing.
+  if (enabled_.capacity() < all_.size()) enabled_.reserve(all_.capacity());
   ++canvasStamp_;
 }
 
 Canvas::~Canvas() {
   std::erase(all_, this);
+  std::erase(enabled_, this);
   ++canvasStamp_;
+}
+
+void Canvas::OnEnable() {
+  const auto at =
+      std::lower_bound(enabled_.begin(), enabled_.end(), this,
+                       [](const Canvas* a, const Canvas* b) { return a->serial_ < b->serial_; });
+  if (at == enabled_.end() || *at != this) enabled_.insert(at, this);
+}
+
+void Canvas::OnDisable() {
+  std::erase(enabled_, this);
 }
 
 float Canvas::ScreenScaleFactor() {

@@ -28,6 +28,12 @@ class Canvas : public Component {
   ~Canvas() override;
   // Every canvas that exists, in creation order.
   static const std::vector<Canvas*>& all() { return all_; }
+  // The canvases that are enabled and active in the hierarchy, in creation order: what a
+  // frame lays out, without visiting the thousand hidden health bars of a waiting army.
+  static const std::vector<Canvas*>& enabledCanvases() { return enabled_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   RenderMode renderMode = RenderMode::ScreenSpace;
   int sortingOrder = 0;
@@ -49,6 +55,9 @@ class Canvas : public Component {
 
  private:
   static inline std::vector<Canvas*> all_;
+  static inline std::vector<Canvas*> enabled_;  // by serial_
+  static inline uint64_t nextSerial_ = 0;
+  uint64_t serial_ = nextSerial_++;
   // Bumped as canvases come and go; with the hierarchy stamp it keys the cached root test.
   static inline uint64_t canvasStamp_ = 1;
   mutable float worldScale_ = 0;

@@ -26,7 +26,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 void UiTree::Build(Scene& scene) {
   elements_.clear();
   roots_.clear();
-  for (Canvas* c : Canvas::all()) {
+  for (Canvas* c : Canvas::enabledCanvases()) {
     if (&c->scene() != &scene || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->SyncRootTransform();
     Root r{c, {}, 0};

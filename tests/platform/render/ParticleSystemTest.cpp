@@ -59,8 +59,9 @@ TEST_F(ParticleTest, AnIdleSystemRestsAndPlayOrEmitWakesIt) {
   ps.looping = false;
   ps.duration = 0.25f;
   ps.bursts = {{0, 5}};
-  Step(1);
   EXPECT_TRUE(ps.updateResting());  // built unplayed: nothing to step
+  Step(1);
+  EXPECT_TRUE(ps.updateResting());
 
   ps.Play();
   EXPECT_FALSE(ps.updateResting());
@@ -85,6 +86,16 @@ TEST_F(ParticleTest, AnIdleSystemRestsAndPlayOrEmitWakesIt) {
   Step(1);
   EXPECT_EQ(ps.particleCount(), 5);
   EXPECT_TRUE(ps.isPlaying());
+
+  // Stopped and cleared, it rests at once; stopped alone, its particles still fade out.
+  ps.Stop();
+  EXPECT_FALSE(ps.updateResting());
+  Step(40);
+  EXPECT_EQ(ps.particleCount(), 0);
+  ps.Play();
+  Step(1);
+  ps.Stop(true);
+  EXPECT_TRUE(ps.updateResting());
 }
 
 TEST_F(ParticleTest, LoopingBurstsRepeatEveryCycleUntilStopped) {

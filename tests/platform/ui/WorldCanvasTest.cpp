@@ -92,6 +92,49 @@ TEST_F(WorldCanvasTest, ScreenCanvasesDrawOverAndTakePressesFirst) {
   EXPECT_EQ(&elements[0].graphic->gameObject(), fill);  // drawn first, under the panel
 }
 
+class CanvasOrderTest : public testing::Test, public UiFixture {
+ protected:
+  // A screen canvas covered by one image, at the default sorting order.
+  GameObject& Layer(const char* name) {
+    GameObject& g = scene.CreateObject(name);
+    g.AddComponent<Canvas>();
+    GameObject& face = scene.CreateObject(std::string(name) + " face", &g.transform());
+    RectTransform& rt = RectTransform::Of(face);
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    face.AddComponent<Image>();
+    return face;
+  }
+  GameObject* Top() {
+    Step();
+    return events->RaycastAt({540, 960});
+  }
+};
+
+// Hidden canvases are not laid out, and one shown again takes its place by when it was made,
+// whatever the order in which they are shown.
+TEST_F(CanvasOrderTest, HiddenCanvasesLeaveTheTreeAndComeBackInTheirOwnPlace) {
+  GameObject& a = Layer("a");
+  GameObject& b = Layer("b");
+  GameObject& c = Layer("c");
+  EXPECT_EQ(Top(), &c);
+  GameObject& bRoot = b.transform().parent()->gameObject();
+  GameObject& cRoot = c.transform().parent()->gameObject();
+  cRoot.SetActive(false);
+  bRoot.SetActive(false);
+  EXPECT_EQ(Top(), &a);
+  cRoot.SetActive(true);
+  bRoot.SetActive(true);
+  EXPECT_EQ(Top(), &c);
+  cRoot.GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(Top(), &b);
+  cRoot.GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_EQ(Top(), &c);
+  scene.Destroy(cRoot);
+  Step();  // gone at the end of this frame
+  EXPECT_EQ(Top(), &b);
+}
+
 TEST(DebugOverlayTest, LabelsLastOneFrame) {
   Time::Reset();
   Time::BeginFrame(1.0f / 60.0f);
