@@ -219,7 +219,8 @@ bool CanRise(const CardController& c) {
 Vector3 PickPoint(const CardController& card) {
   const Transform& t = card.transform();
   if (const BoxCollider* volume = card.GetComponent<BoxCollider>())
-    return t.TransformPoint(volume->center + Vector3(0, volume->size.y * 0.5f - 0.05f, 0));
+    return t.TransformPoint(volume->center.get() +
+                            Vector3(0, volume->size.get().y * 0.5f - 0.05f, 0));
   return t.position();
 }
 

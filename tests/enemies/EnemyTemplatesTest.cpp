@@ -95,7 +95,7 @@ TEST_F(EnemyTemplatesTest, TheShippedKindsAreAtLeastFourDistinctRedFighters) {
     EXPECT_FALSE(e.slashEffect->playOnAwake);
     // The body stands on the ground: the capsule's foot is the figure's foot, at y = 0.
     const CapsuleCollider& body = *root.GetComponent<CapsuleCollider>();
-    EXPECT_NEAR(root.transform().position().y + body.center.y - body.height * 0.5f, 0, 1e-4f);
+    EXPECT_NEAR(root.transform().position().y + body.center.get().y - body.height * 0.5f, 0, 1e-4f);
     // The search volume waits, off, on its own layer.
     ASSERT_TRUE(e.sensor);
     EXPECT_FALSE(e.sensor->gameObject().activeSelf());

@@ -22,7 +22,7 @@ GameObject::~GameObject() {
 void GameObject::SetLayer(int l) {
   layer_ = l;
   // A collider's layer decides which queries see it: its mirror must read it again.
-  if (transform_->watchers_) ++Transform::watchedChangeStamp_;
+  transform_->NoteWatcher();
 }
 
 void GameObject::SetLayerRecursively(int l) {

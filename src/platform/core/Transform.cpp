@@ -16,7 +16,7 @@ void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
   ++changeStamp_;
-  if (watchers_) ++watchedChangeStamp_;
+  NoteWatcher();
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -36,6 +36,17 @@ void Transform::UpdateWorld() const {
     matrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   }
   dirty_ = false;
+}
+
+void Transform::RemoveWatcher() {
+  if (watchers_ == 0) return;
+  if (--watchers_ > 0) return;
+  TransformWatcher* w = watcher_;
+  watcher_ = nullptr;
+  if (watchNoted_) {
+    watchNoted_ = false;
+    w->WatchedTransformForgotten(*this);
+  }
 }
 
 uint64_t Transform::version() const {

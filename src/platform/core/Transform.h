@@ -9,6 +9,19 @@
 
 // Position, rotation and scale in a hierarchy. World values are cached and
 // recomputed lazily after any change above them.
+class Transform;
+
+// Told when a transform it watches changes (see Transform::AddWatcher).
+class TransformWatcher {
+ public:
+  virtual void WatchedTransformChanged(Transform& t) = 0;
+  // The transform has no watcher left while its note was still untaken.
+  virtual void WatchedTransformForgotten(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
  public:
   Transform() = default;
@@ -65,14 +78,22 @@ class Transform : public Component {
   // Bumped whenever any transform's world pose may have changed: lets physics
   // queries skip re-reading every collider's transform when nothing moved.
   static uint64_t changeStamp() { return changeStamp_; }
-  // Something mirrors this transform elsewhere (a collider in a physics world's query trees).
-  // A move of a watched transform, or of one above it, also bumps watchedChangeStamp, so a
-  // mirror can skip its re-read while only unwatched transforms moved (bones, rounds, effects).
-  void AddWatcher() { ++watchers_; }
-  void RemoveWatcher() {
-    if (watchers_ > 0) --watchers_;
+  // Something mirrors this transform elsewhere (a physics world mirrors the transforms that
+  // carry its colliders). The watcher hears once of a change to the transform's world pose
+  // (its own move or one above it), its parent or its object's layer, and then not again until
+  // it takes the note (TakeWatchNote): a mirror re-reads only what changed. All watchers of
+  // one transform are the same watcher (one world per scene).
+  void AddWatcher(TransformWatcher& watcher) {
+    watcher_ = &watcher;
+    ++watchers_;
   }
-  static uint64_t watchedChangeStamp() { return watchedChangeStamp_; }
+  void RemoveWatcher();
+  bool watched() const { return watchers_ > 0; }
+  // Clears the note and brings the world pose up to date, so that the next change is heard.
+  void TakeWatchNote() {
+    watchNoted_ = false;
+    UpdateWorld();
+  }
   // Bumped whenever any transform gains, loses or changes its parent: lets caches of
   // "what is above me" stay valid while the tree keeps its shape.
   static uint64_t hierarchyStamp() { return hierarchyStamp_; }
@@ -81,6 +102,12 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  void NoteWatcher() {
+    if (watchers_ && !watchNoted_) {
+      watchNoted_ = true;
+      watcher_->WatchedTransformChanged(*this);
+    }
+  }
   void UpdateWorld() const;
   void Detach();
 
@@ -96,8 +123,9 @@ class Transform : public Component {
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 matrix_;
   mutable uint64_t version_ = 1;
+  TransformWatcher* watcher_ = nullptr;
   uint32_t watchers_ = 0;
+  bool watchNoted_ = false;
   static inline uint64_t changeStamp_ = 0;
-  static inline uint64_t watchedChangeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 1;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 Vector3 BoxCollider::WorldDimensions(Vector3 absScale) const {
-  return {std::fabs(size.x) * absScale.x * 0.5f, std::fabs(size.y) * absScale.y * 0.5f,
-          std::fabs(size.z) * absScale.z * 0.5f};
+  const Vector3& s = size.get();
+  return {std::fabs(s.x) * absScale.x * 0.5f, std::fabs(s.y) * absScale.y * 0.5f,
+          std::fabs(s.z) * absScale.z * 0.5f};
 }

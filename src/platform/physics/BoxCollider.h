@@ -4,7 +4,7 @@
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(Shape::Box) {}
-  Vector3 size = Vector3::one();  // full size in the transform's local space
+  Setting<Vector3> size{this, Vector3::one()};  // full size in the transform's local space
 
  protected:
   Vector3 WorldDimensions(Vector3 absScale) const override;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 Vector3 CapsuleCollider::WorldDimensions(Vector3 absScale) const {
-  const int axis = std::clamp(direction, 0, 2);
+  const int axis = std::clamp(direction.get(), 0, 2);
   const float along = absScale[axis];
   const float across = std::max(absScale[(axis + 1) % 3], absScale[(axis + 2) % 3]);
   const float r = std::fabs(radius) * across;

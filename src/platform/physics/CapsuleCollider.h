@@ -8,9 +8,9 @@ class CapsuleCollider : public Collider {
   enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
   CapsuleCollider() : Collider(Shape::Capsule) {}
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = kAxisY;
+  Setting<float> radius{this, 0.5f};
+  Setting<float> height{this, 2.0f};
+  Setting<int> direction{this, kAxisY};
 
  protected:
   Vector3 WorldDimensions(Vector3 absScale) const override;

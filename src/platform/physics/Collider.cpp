@@ -36,6 +36,11 @@ void Collider::OnDisable() {
   if (world_) world_->UnregisterCollider(*this);
 }
 
+void Collider::SettingChanged() {
+  ++revision_;
+  if (world_ && registered_) world_->NoteCollider(*this);
+}
+
 Vector3 Collider::WorldCenter() const {
   return transform().TransformPoint(center);
 }

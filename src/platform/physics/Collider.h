@@ -7,6 +7,7 @@
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Bounds.h"
+#include "platform/physics/PhysicsSetting.h"
 #include "platform/physics/RaycastHit.h"
 
 class Rigidbody;
@@ -16,8 +17,8 @@ class PhysicsWorld;
 // enabled Rigidbody on its object or its parents and moves with it; without one it is
 // static and follows its transform. The world scale of the transform applies to its size.
 //
-// Designer fields (centre, size, isTrigger) are read at every physics step and before
-// every query that follows a transform change, so changing them at run time just works.
+// Designer fields (centre, size, isTrigger) are read again at the next physics step or
+// query after they change, so changing them at run time just works.
 // Switching isTrigger drops the collider's current pairs without an exit, like disabling
 // it; the new kind of pair begins at the next step. A change of its object's layer applies
 // at the next step too.
@@ -27,8 +28,10 @@ class Collider : public Component {
 
   ~Collider() override;
 
-  Vector3 center;          // in the transform's local space (scaled by it)
-  bool isTrigger = false;  // a volume that reports overlaps instead of colliding
+  template <class T>
+  using Setting = PhysicsSetting<T, Collider>;
+  Setting<Vector3> center{this, Vector3{}};  // in the transform's local space (scaled by it)
+  Setting<bool> isTrigger{this, false};      // a volume that reports overlaps, not collides
 
   Shape shape() const { return shape_; }
   // The body this collider moves with; null when it is static.
@@ -63,6 +66,12 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class PhysicsSetting<Vector3, Collider>;
+  friend class PhysicsSetting<bool, Collider>;
+  friend class PhysicsSetting<float, Collider>;
+  friend class PhysicsSetting<int, Collider>;
+  // A designer field changed: the world reads this collider again at its next sync.
+  void SettingChanged();
   // Bullet's shape and object and the query-tree leaf: ColliderInternal.h.
   struct Impl;
 
@@ -74,7 +83,13 @@ class Collider : public Component {
   uint32_t generation_ = 0;  // changes whenever the collider's pairs are dropped
   int childIndex_ = -1;      // index in the body's compound shape; -1 when standalone
   bool registered_ = false;
-  bool dirty_ = false;  // standalone object needs (re)adding to the world
+  bool dirty_ = false;   // standalone object needs (re)adding to the world
+  bool noted_ = false;   // on the world's list of colliders whose fields changed
+  uint64_t serial_ = 0;  // registration order: the world visits colliders in it
+  // Counts changes of the designer fields: one that moves the shape without changing its
+  // size or centre (a capsule's axis) is seen by comparing it.
+  uint32_t revision_ = 0, appliedRevision_ = 0, leafRevision_ = 0;
+  uint64_t pollStamp_ = 0;  // the sync that last listed it
   bool appliedTrigger_ = false;
   int appliedLayer_ = 0;
   const Transform* appliedParent_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
@@ -49,6 +50,11 @@ PhysicsWorld::PhysicsWorld()
   // Every ragdoll that falls switches on its limbs' colliders: a battle where soldiers die fast
   // registers hundreds of them mid-fight.
   colliders_.reserve(kReservedColliders);
+  for (auto* list : {&notedColliders_, &pollColliders_}) list->reserve(kReservedColliders);
+  notedTransforms_.reserve(kReservedColliders);
+  for (auto* list : {&bodies_, &liveBodies_, &writeOrder_, &parkedMoves_, &notedBodies_,
+                     &pollBodies_, &mergedBodies_})
+    list->reserve(kReservedBodies);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -175,7 +181,8 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   if (c.id_ == 0) c.id_ = ++nextColliderId_;
   ++c.generation_;
   c.registered_ = true;
-  c.transform().AddWatcher();
+  c.serial_ = ++nextSerial_;
+  c.transform().AddWatcher(*this);
   colliders_.push_back(&c);
   EnsureShape(c);
   ResizeShape(c, c.WorldDimensions(Abs(c.transform().lossyScale())));
@@ -184,6 +191,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   c.appliedParent_ = c.transform().parent();
   c.appliedVersion_ = c.transform().version();
   c.appliedCenter_ = c.center;
+  c.appliedRevision_ = c.revision_;
   Attach(c, FindBody(c));
   UpdateLeaf(c, c.appliedDims_);
 }
@@ -197,6 +205,10 @@ void PhysicsWorld::UnregisterCollider(Collider& c) {
   RemoveLeaf(c);
   EraseValue(colliders_, &c);
   EraseValue(reregister_, &c);
+  if (c.noted_) {
+    EraseValue(notedColliders_, &c);
+    c.noted_ = false;
+  }
   c.registered_ = false;
 }
 
@@ -244,6 +256,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
   if (rb.registered_) return;
   rb.world_ = this;
   rb.registered_ = true;
+  rb.serial_ = ++nextSerial_;
   bodies_.push_back(&rb);
   btRigidBody& b = rb.impl_->body;
   b.setUserPointer(&rb);
@@ -285,6 +298,14 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
   }
   EraseValue(bodies_, &rb);
   EraseValue(writeOrder_, &rb);
+  if (rb.noted_) {
+    EraseValue(notedBodies_, &rb);
+    rb.noted_ = false;
+  }
+  if (rb.moveParked_) {
+    EraseValue(parkedMoves_, &rb);
+    rb.moveParked_ = false;
+  }
   // Its colliders go to the next body up, or become static.
   scratchColliders_.assign(rb.solids_.begin(), rb.solids_.end());
   scratchColliders_.insert(scratchColliders_.end(), rb.triggers_.begin(), rb.triggers_.end());
@@ -306,6 +327,50 @@ void PhysicsWorld::MarkDirty(Rigidbody& rb) {
   if (rb.dirty_ || !rb.registered_) return;
   rb.dirty_ = true;
   dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::NoteCollider(Collider& c) {
+  if (c.noted_ || !c.registered_) return;
+  c.noted_ = true;
+  notedColliders_.push_back(&c);
+}
+
+void PhysicsWorld::NoteBody(Rigidbody& rb) {
+  if (rb.noted_ || !rb.registered_) return;
+  rb.noted_ = true;
+  notedBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::ParkMove(Rigidbody& rb) {
+  if (rb.moveParked_ || !rb.registered_) return;
+  rb.moveParked_ = true;
+  parkedMoves_.push_back(&rb);
+  writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::WatchedTransformChanged(Transform& t) {
+  notedTransforms_.push_back(&t);
+}
+
+void PhysicsWorld::WatchedTransformForgotten(Transform& t) {
+  EraseValue(notedTransforms_, &t);
+}
+
+void PhysicsWorld::InsertLive(Rigidbody& rb) {
+  liveBodies_.insert(
+      std::upper_bound(liveBodies_.begin(), liveBodies_.end(), &rb, BySerial<Rigidbody>), &rb);
+  writeOrderDirty_ = true;
+  // In the world its move is written with the live bodies.
+  if (rb.moveParked_) {
+    EraseValue(parkedMoves_, &rb);
+    rb.moveParked_ = false;
+  }
+}
+
+void PhysicsWorld::EraseLive(Rigidbody& rb) {
+  auto it = std::lower_bound(liveBodies_.begin(), liveBodies_.end(), &rb, BySerial<Rigidbody>);
+  if (it != liveBodies_.end() && *it == &rb) liveBodies_.erase(it);
+  writeOrderDirty_ = true;
 }
 
 void PhysicsWorld::ForgetCollider(Collider& c) {
@@ -473,6 +538,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
     c->appliedVersion_ = c->transform().version();
     c->appliedBodyVersion_ = bodyVersion;
     c->appliedCenter_ = c->center;
+    c->appliedRevision_ = c->revision_;
   }
   rb.frameRotation_ = Quaternion::identity();
   if (rb.solids_.empty()) {
@@ -530,6 +596,9 @@ void PhysicsWorld::RemoveFromWorld(Rigidbody& rb) {
   RemoveJointsOf(rb);
   impl_->world.removeRigidBody(&rb.impl_->body);
   rb.inWorld_ = false;
+  EraseLive(rb);
+  // A move asked for while it was in the world is still written back.
+  if (rb.registered_ && (rb.hasMovePosition_ || rb.hasMoveRotation_)) ParkMove(rb);
 }
 
 void PhysicsWorld::UpdateBody(Rigidbody& rb) {
@@ -571,6 +640,7 @@ void PhysicsWorld::UpdateBody(Rigidbody& rb) {
   if (!rb.appliedKinematic_ || hasSolids) {
     impl_->world.addRigidBody(&b, static_cast<int>(rb.group_), static_cast<int>(rb.mask_));
     rb.inWorld_ = true;
+    InsertLive(rb);
     ApplyGravity(rb);
     if (rb.appliedKinematic_)
       b.forceActivationState(DISABLE_DEACTIVATION);
@@ -593,6 +663,7 @@ void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.impl_->object.setWorldTransform(ShapePose(c));
   c.appliedVersion_ = c.transform().version();
   c.appliedCenter_ = c.center;
+  c.appliedRevision_ = c.revision_;
   c.appliedLayer_ = c.gameObject().layer();
   impl_->world.addCollisionObject(&c.impl_->object, static_cast<int>(LayerBit(c.appliedLayer_)),
                                   static_cast<int>(Physics::CollisionMask(c.appliedLayer_)));
@@ -628,9 +699,8 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::SyncForQueries() {
   if (stepping_) return;
   // Queries read only the colliders: moves of transforms that carry none cannot change them.
-  if (dirtyBodies_.empty() && dirtyColliders_.empty() &&
-      Transform::watchedChangeStamp() == queryStamp_ &&
-      appliedMatrix_ == Physics::layerMatrixVersion())
+  if (dirtyBodies_.empty() && dirtyColliders_.empty() && notedTransforms_.empty() &&
+      notedColliders_.empty() && appliedMatrix_ == Physics::layerMatrixVersion())
     return;
   Sync(false, lastDt_, false);
 }
@@ -655,7 +725,7 @@ void PhysicsWorld::PollCollider(Collider& c) {
   }
   const Vector3 dims = c.WorldDimensions(Abs(t.lossyScale()));
   if (t.version() != c.leafVersion_ || dims != c.leafDims_ || c.center != c.leafCenter_ ||
-      (c.gameObject().layer() & 31) != c.leafLayer_)
+      c.revision_ != c.leafRevision_ || (c.gameObject().layer() & 31) != c.leafLayer_)
     UpdateLeaf(c, dims);
   const bool resized = dims != c.appliedDims_;
   if (resized) ResizeShape(c, dims);
@@ -675,12 +745,14 @@ void PhysicsWorld::PollCollider(Collider& c) {
     }
     const uint64_t bodyVersion = rb->transform().version();
     if (t.version() == c.appliedVersion_ && bodyVersion == c.appliedBodyVersion_ &&
-        c.center == c.appliedCenter_)
+        c.center == c.appliedCenter_ && c.revision_ == c.appliedRevision_)
       return;
-    const bool centerMoved = c.center != c.appliedCenter_;
+    // A new centre or axis moves the shape on its own object.
+    const bool centerMoved = c.center != c.appliedCenter_ || c.revision_ != c.appliedRevision_;
     c.appliedVersion_ = t.version();
     c.appliedBodyVersion_ = bodyVersion;
     c.appliedCenter_ = c.center;
+    c.appliedRevision_ = c.revision_;
     // On the body's own object only the centre (or the scale, above) can move the shape.
     if (&t == &rb->transform() && !centerMoved) return;
     const btTransform local = Impl::BodyFrame(*rb).inverse() * ShapePose(c);
@@ -699,9 +771,12 @@ void PhysicsWorld::PollCollider(Collider& c) {
     return;
   }
   if (c.dirty_ || !c.impl_->object.getCollisionShape()) return;  // placed when added
-  if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_) return;
+  if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_ &&
+      c.revision_ == c.appliedRevision_)
+    return;
   c.appliedVersion_ = t.version();
   c.appliedCenter_ = c.center;
+  c.appliedRevision_ = c.revision_;
   c.impl_->object.setWorldTransform(ShapePose(c));
   impl_->moved.push_back(&c.impl_->object);
 }
@@ -779,7 +854,9 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   }
   impl_->moved.clear();
   compoundMoved_.clear();
-  for (size_t i = 0; i < colliders_.size(); ++i) PollCollider(*colliders_[i]);
+  ListCollidersToPoll();
+  for (Collider* c : pollColliders_) PollCollider(*c);
+  pollColliders_.clear();
   // A collider that turned trigger or solid starts over: its pairs go without an exit.
   // (Unregistering takes a collider off the list; walk a copy.)
   reregistering_.swap(reregister_);
@@ -790,8 +867,11 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   reregistering_.clear();
   // Queries read only the colliders' boxes and shapes; the bodies' Bullet poses matter to
   // the step, whose own sync brings them up to date.
-  if (bodies)
-    for (size_t i = 0; i < bodies_.size(); ++i) PollBody(*bodies_[i], beforeStep, dt);
+  if (bodies) {
+    ListBodiesToPoll();
+    for (Rigidbody* rb : mergedBodies_) PollBody(*rb, beforeStep, dt);
+    mergedBodies_.clear();
+  }
   for (Rigidbody* rb : compoundMoved_) {
     if (rb->dirty_) continue;
     rb->impl_->compound.recalculateLocalAabb();
@@ -803,7 +883,60 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   impl_->moved.clear();
   compoundMoved_.clear();
   if (bodies) lastStamp_ = Transform::changeStamp();
-  queryStamp_ = Transform::watchedChangeStamp();
+}
+
+void PhysicsWorld::ListCollidersToPoll() {
+  // Everything a poll can find changed reaches one of these lists: a move, a new parent or a
+  // new layer notes the transform; a field notes the collider. Polled in registration order,
+  // as when every collider was polled, so Bullet and the query trees see the same sequence.
+  ++pollStamp_;
+  auto list = [this](Collider& c) {
+    if (c.pollStamp_ == pollStamp_) return;
+    c.pollStamp_ = pollStamp_;
+    pollColliders_.push_back(&c);
+  };
+  for (Transform* t : notedTransforms_) {
+    t->TakeWatchNote();
+    for (const auto& comp : t->gameObject().components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->registered_ && c->world_ == this)
+        list(*c);
+  }
+  notedTransforms_.clear();
+  for (Collider* c : notedColliders_) {
+    c->noted_ = false;
+    list(*c);
+  }
+  notedColliders_.clear();
+  std::sort(pollColliders_.begin(), pollColliders_.end(), BySerial<Collider>);
+}
+
+void PhysicsWorld::ListBodiesToPoll() {
+  // The live bodies every step, and the others only when a field changed or they wait for a
+  // rebuild: a parked body with nothing new has nothing to tell Bullet.
+  ++pollStamp_;
+  pollBodies_.clear();
+  for (Rigidbody* rb : notedBodies_) {
+    rb->noted_ = false;
+    rb->pollStamp_ = pollStamp_;
+    pollBodies_.push_back(rb);
+  }
+  notedBodies_.clear();
+  for (Rigidbody* rb : dirtyBodies_)
+    if (rb->pollStamp_ != pollStamp_) {
+      rb->pollStamp_ = pollStamp_;
+      pollBodies_.push_back(rb);
+    }
+  std::sort(pollBodies_.begin(), pollBodies_.end(), BySerial<Rigidbody>);
+  mergedBodies_.clear();
+  size_t i = 0;
+  for (Rigidbody* live : liveBodies_) {
+    for (; i < pollBodies_.size() && pollBodies_[i]->serial_ < live->serial_; ++i)
+      mergedBodies_.push_back(pollBodies_[i]);
+    if (i < pollBodies_.size() && pollBodies_[i] == live) ++i;
+    mergedBodies_.push_back(live);
+  }
+  for (; i < pollBodies_.size(); ++i) mergedBodies_.push_back(pollBodies_[i]);
+  pollBodies_.clear();
 }
 
 // ------------------------------------------------------------------ step
@@ -816,8 +949,7 @@ void PhysicsWorld::FixedStep(float dt) {
   lastDt_ = dt;
   Sync(true, dt);
   current_.clear();  // trigger pairs are added while Bullet dispatches, solid ones after
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_) continue;  // no contacts, no sweep: nothing reads these
+  for (Rigidbody* rb : liveBodies_) {  // the others have no contacts, no sweep
     const bool simulated = !rb->appliedKinematic_;
     rb->preStepVelocity_ = simulated ? FromBullet(rb->impl_->body.getLinearVelocity()) : Vector3{};
     rb->preStepOrigin_ = FromBullet(rb->impl_->body.getWorldTransform().getOrigin());
@@ -840,12 +972,18 @@ void PhysicsWorld::WriteBack() {
     writeOrderDirty_ = false;
     // Parents before children, in registration order within a depth: one pass per depth
     // (rigs are a few levels deep) rather than std::stable_sort, which takes a heap buffer.
+    // Only bodies in the world write back, and those out of it with a move to apply.
+    std::sort(parkedMoves_.begin(), parkedMoves_.end(), BySerial<Rigidbody>);
+    mergedBodies_.clear();
+    std::merge(liveBodies_.begin(), liveBodies_.end(), parkedMoves_.begin(), parkedMoves_.end(),
+               std::back_inserter(mergedBodies_), BySerial<Rigidbody>);
     int deepest = 0;
-    for (const Rigidbody* rb : bodies_) deepest = std::max(deepest, rb->depth_);
+    for (const Rigidbody* rb : mergedBodies_) deepest = std::max(deepest, rb->depth_);
     writeOrder_.clear();
     for (int d = 0; d <= deepest; ++d)
-      for (Rigidbody* rb : bodies_)
+      for (Rigidbody* rb : mergedBodies_)
         if (rb->depth_ == d) writeOrder_.push_back(rb);
+    mergedBodies_.clear();
   }
   for (Rigidbody* rb : writeOrder_) {
     Transform& t = rb->transform();
@@ -866,4 +1004,9 @@ void PhysicsWorld::WriteBack() {
   // (A body out of the world takes its transform's version when it goes in.)
   for (Rigidbody* rb : writeOrder_)
     if (rb->inWorld_) rb->syncedVersion_ = rb->transform().version();
+  if (!parkedMoves_.empty()) {
+    for (Rigidbody* rb : parkedMoves_) rb->moveParked_ = false;
+    parkedMoves_.clear();
+    writeOrderDirty_ = true;
+  }
 }

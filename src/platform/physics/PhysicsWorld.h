@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Physics.h"
@@ -27,7 +28,7 @@ class Rigidbody;
 // Queries do not use Bullet's broadphase either but a box tree per layer, so a ray pays only
 // for the layers of its mask. Fast bodies are swept after the step (Bullet's own sweep
 // serves only single convex shapes).
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, private TransformWatcher {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -115,6 +116,21 @@ class PhysicsWorld : public SceneSystem {
   void UnregisterBody(Rigidbody& rb);
   void ForgetBody(Rigidbody& rb);
   void PrepareBody(Rigidbody& rb);
+  // What changed since the last sync, so that a sync reads only that: fields of a collider
+  // or body, the transforms carrying colliders, and moves of bodies out of the world.
+  void NoteCollider(Collider& c);
+  void NoteBody(Rigidbody& rb);
+  void ParkMove(Rigidbody& rb);
+  void WatchedTransformChanged(Transform& t) override;
+  void WatchedTransformForgotten(Transform& t) override;
+  void ListCollidersToPoll();
+  void ListBodiesToPoll();
+  template <class T>
+  static bool BySerial(const T* a, const T* b) {
+    return a->serial_ < b->serial_;
+  }
+  void InsertLive(Rigidbody& rb);
+  void EraseLive(Rigidbody& rb);
 
   void Sync(bool beforeStep, float dt, bool bodies = true);
   void PollCollider(Collider& c);
@@ -161,7 +177,16 @@ class PhysicsWorld : public SceneSystem {
   Vector3 gravity_{0, -9.81f, 0};
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::vector<Rigidbody*> writeOrder_;  // parents before children
+  // The bodies in Bullet's world, in registration order: the ones every step must look at.
+  std::vector<Rigidbody*> liveBodies_;
+  std::vector<Rigidbody*> writeOrder_;   // live bodies and parked moves, parents before children
+  std::vector<Rigidbody*> parkedMoves_;  // out of the world, with a move to write back
+  std::vector<Transform*> notedTransforms_;
+  std::vector<Collider*> notedColliders_;
+  std::vector<Rigidbody*> notedBodies_;
+  std::vector<Collider*> pollColliders_;
+  std::vector<Rigidbody*> pollBodies_, mergedBodies_;
+  uint64_t nextSerial_ = 0, pollStamp_ = 0;
   bool writeOrderDirty_ = false;
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> dirtyColliders_;
@@ -173,10 +198,11 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Joint> joints_;
   static constexpr size_t kReservedContacts = 1024;
   static constexpr size_t kReservedColliders = 4096;
+  static constexpr size_t kReservedBodies = 4096;
   std::vector<Contact> current_, previous_, next_;
   std::vector<Event> events_;
   uint64_t appliedMatrix_ = 0;
-  uint64_t lastStamp_ = ~0ull, queryStamp_ = ~0ull;
+  uint64_t lastStamp_ = ~0ull;
   uint32_t nextColliderId_ = 0;
   int triggerPairs_ = 0, contactPairs_ = 0;
   float lastDt_ = 0.02f;

@@ -70,8 +70,8 @@ void PhysicsWorld::ApplyContinuous(Rigidbody& rb) {
 }
 
 void PhysicsWorld::ClampFastBodies() {
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_ || rb->appliedKinematic_ || rb->ccdThreshold_ <= 0) continue;
+  for (Rigidbody* rb : liveBodies_) {
+    if (rb->appliedKinematic_ || rb->ccdThreshold_ <= 0) continue;
     btRigidBody& b = rb->impl_->body;
     if (!b.isActive()) continue;
     const btVector3 from = ToBullet(rb->preStepOrigin_);

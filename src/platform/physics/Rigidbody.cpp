@@ -37,6 +37,10 @@ void Rigidbody::OnDisable() {
   if (world_) world_->UnregisterBody(*this);
 }
 
+void Rigidbody::SettingChanged() {
+  if (world_ && registered_) world_->NoteBody(*this);
+}
+
 void Rigidbody::Prepare() {
   if (world_) world_->PrepareBody(*this);
 }
@@ -140,11 +144,13 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
 void Rigidbody::MovePosition(Vector3 p) {
   hasMovePosition_ = true;
   movePosition_ = p;
+  if (world_ && registered_ && !inWorld_) world_->ParkMove(*this);
 }
 
 void Rigidbody::MoveRotation(Quaternion q) {
   hasMoveRotation_ = true;
   moveRotation_ = q.normalized();
+  if (world_ && registered_ && !inWorld_) world_->ParkMove(*this);
 }
 
 void Rigidbody::SetCenterOfMass(Vector3 local) {

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsSetting.h"
 
 class Collider;
 class PhysicsWorld;
@@ -50,7 +51,7 @@ enum class CollisionDetectionMode {
 // have no nearer Rigidbody. The body's origin is its transform's position; the centre of
 // mass sits at the middle of its solid colliders.
 //
-// The designer fields are read at every step and before any operation on the body, so
+// The designer fields are applied at the next step and before any operation on the body, so
 // `isKinematic = false; AddForce(v, ForceMode::Impulse)` throws a body that was kinematic.
 // Switching isKinematic either way starts the body at rest.
 class Rigidbody : public Component {
@@ -58,13 +59,15 @@ class Rigidbody : public Component {
   Rigidbody();
   ~Rigidbody() override;
 
-  float mass = 1.0f;
-  float drag = 0.0f;          // linear damping per second: v /= 1 + drag × dt every step
-  float angularDrag = 0.05f;  // the same for the spin
-  bool useGravity = true;
-  bool isKinematic = false;
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
-  CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Continuous;
+  template <class T>
+  using Setting = PhysicsSetting<T, Rigidbody>;
+  Setting<float> mass{this, 1.0f};
+  Setting<float> drag{this, 0.0f};          // linear damping per second: v /= 1 + drag × dt
+  Setting<float> angularDrag{this, 0.05f};  // the same for the spin
+  Setting<bool> useGravity{this, true};
+  Setting<bool> isKinematic{this, false};
+  Setting<RigidbodyConstraints> constraints{this, RigidbodyConstraints::None};
+  Setting<CollisionDetectionMode> collisionDetectionMode{this, CollisionDetectionMode::Continuous};
 
   // Zero for a kinematic body: it has no velocity of its own.
   Vector3 velocity() const;
@@ -104,11 +107,17 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class RagdollBuilder;
+  friend class PhysicsSetting<float, Rigidbody>;
+  friend class PhysicsSetting<bool, Rigidbody>;
+  friend class PhysicsSetting<RigidbodyConstraints, Rigidbody>;
+  friend class PhysicsSetting<CollisionDetectionMode, Rigidbody>;
   // Bullet's body, its compound shape and its motion state: RigidbodyInternal.h.
   struct Impl;
 
   // Pushes changed designer fields into the body (and the world) before it is used.
   void Prepare();
+  // A designer field changed: the world looks at this body at its next sync.
+  void SettingChanged();
   void SetMotionPose(Vector3 origin, Quaternion rotation);
 
   // Read for every body at every step: kept right after the designer fields, so that a body
@@ -119,6 +128,8 @@ class Rigidbody : public Component {
   bool appliedKinematic_ = false;
   bool appliedGravity_ = true;
   bool hasMovePosition_ = false, hasMoveRotation_ = false;
+  bool noted_ = false;       // on the world's list of bodies whose fields changed
+  bool moveParked_ = false;  // on its list of bodies out of the world with a move to write
   float appliedMass_ = 1.0f;
   RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
   CollisionDetectionMode appliedDetection_ = CollisionDetectionMode::Continuous;
@@ -137,6 +148,8 @@ class Rigidbody : public Component {
   bool single_ = false;
   float appliedDrag_ = -1, appliedAngularDrag_ = -1, appliedDt_ = -1;
   uint64_t syncedVersion_ = 0;  // transform version the body last agreed with
+  uint64_t serial_ = 0;         // registration order: the world visits bodies in it
+  uint64_t pollStamp_ = 0;      // the sync that last listed it
   const Transform* appliedParent_ = nullptr;
   int depth_ = 0;
   uint32_t group_ = 0, mask_ = 0;

@@ -5,7 +5,7 @@
 class SphereCollider : public Collider {
  public:
   SphereCollider() : Collider(Shape::Sphere) {}
-  float radius = 0.5f;
+  Setting<float> radius{this, 0.5f};
 
  protected:
   Vector3 WorldDimensions(Vector3 absScale) const override;

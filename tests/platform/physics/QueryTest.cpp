@@ -117,6 +117,76 @@ TEST_F(RaycastTest, SeesALayerChangeOrAParentsMoveMadeAfterTheLastQuery) {
   EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
 }
 
+// A collider's own fields reach the very next ray, with nothing moved and no step between:
+// each change here turns a miss into a hit, or a hit into a miss for the trigger.
+TEST_F(RaycastTest, SeesAFieldChangeWithNothingMoved) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    void (*build)(GameObject& g);
+    void (*change)(GameObject& g);
+    bool hitsAfter;
+  };
+  auto sphere = [](GameObject& g) { g.AddComponent<SphereCollider>().radius = 0.5f; };
+  // One unit off the ray along x, each too small to reach it until changed.
+  const Case cases[] = {
+      {"box size",
+       {1, 0, 10},
+       [](GameObject& g) { g.AddComponent<BoxCollider>(); },
+       [](GameObject& g) {
+         g.GetComponent<BoxCollider>()->size = {3, 1, 1};
+       },
+       true},
+      {"sphere radius",
+       {1, 0, 10},
+       sphere,
+       [](GameObject& g) { g.GetComponent<SphereCollider>()->radius = 1.5f; },
+       true},
+      {"capsule axis",
+       {1, 0, 10},
+       [](GameObject& g) {
+         auto& capsule = g.AddComponent<CapsuleCollider>();
+         capsule.radius = 0.25f;
+         capsule.height = 3;
+       },
+       [](GameObject& g) {
+         g.GetComponent<CapsuleCollider>()->direction = CapsuleCollider::kAxisX;
+       },
+       true},
+      {"centre",
+       {1, 0, 10},
+       sphere,
+       [](GameObject& g) {
+         g.GetComponent<Collider>()->center = {-1, 0, 0};
+       },
+       true},
+      {"trigger",
+       {0, 0, 10},
+       sphere,
+       [](GameObject& g) { g.GetComponent<Collider>()->isTrigger = true; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& g = Make(c.name, c.at);
+    c.build(g);
+    Step();
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit,
+                               QueryTriggerInteraction::Ignore),
+              !c.hitsAfter);
+    c.change(g);
+    const bool after = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit,
+                                        QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(after, c.hitsAfter);
+    if (after) {
+      EXPECT_EQ(hit.transform, &g.transform());
+    }
+    scene->Destroy(g);
+    Step();
+  }
+}
+
 TEST_F(RaycastTest, ScaleGrowsWhatTheRayHits) {
   GameObject& g = Make("Sensor", {0, 0, 10});
   AddSphere(g, 1.0f);

@@ -212,6 +212,38 @@ TEST_F(RigidbodyTest, MovePositionReachesTheTargetAfterTheStep) {
               0.01f);
 }
 
+// A kinematic body with nothing solid stays out of the world (a ragdoll limb waiting for its
+// owner's death) and the world does not look at it step after step; its fields, set while it
+// waits, still count from the next step on.
+TEST_F(RigidbodyTest, ABodyWaitingOutOfTheWorldTakesItsFieldsWhenReleased) {
+  struct Case {
+    const char* name;
+    bool gravity;
+    float expectedY;  // after 25 steps of 0.02 s
+  };
+  const Case cases[] = {{"falls", true, 10 - 0.5f * 9.81f * 0.5f * 0.5f}, {"floats", false, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& g = Make(c.name, {0, 10, 0});
+    Rigidbody& rb = AddBody(g, true);
+    Step(30);
+    ASSERT_EQ(rb.velocity(), Vector3{});
+    rb.useGravity = c.gravity;
+    rb.mass = 3;
+    rb.isKinematic = false;
+    Step(25);
+    EXPECT_NEAR(g.transform().position().y, c.expectedY, 0.15f);
+    // A waiting body also writes back a move asked for while it waits.
+    rb.isKinematic = true;
+    Step();
+    rb.MovePosition({4, 1, 0});
+    Step();
+    EXPECT_EQ(g.transform().position(), Vector3(4, 1, 0));
+    scene->Destroy(g);
+    Step();
+  }
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformOfADynamicBodyPlacesIt) {
   GameObject& g = Ball({0, 5, 0}, 0.5f);
   Rigidbody& rb = *g.GetComponent<Rigidbody>();
