@@ -70,11 +70,20 @@ void FormationManager::Update() {
 
 bool FormationManager::FightGoingOn() const {
   if (!NearestLandedSoldier(Vector3::zero())) return true;  // nobody to send an enemy against yet
-  for (const Ref<GameObject>& e : gameManager->currentEnemies) {
+  auto fighting = [](const Ref<GameObject>& e) {
     const EnemyController* enemy =
         e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
-    if (enemy && enemy->attackTarget) return true;
-  }
+    return enemy && enemy->attackTarget;
+  };
+  // The enemy found fighting last frame mostly still is: look at its place in the army before
+  // walking a thousand that stand in formation.
+  const auto& enemies = gameManager->currentEnemies;
+  if (lastFighter_ < enemies.size() && fighting(enemies[lastFighter_])) return true;
+  for (size_t i = 0; i < enemies.size(); ++i)
+    if (fighting(enemies[i])) {
+      lastFighter_ = i;
+      return true;
+    }
   return false;
 }
 

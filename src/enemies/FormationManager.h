@@ -67,6 +67,7 @@ class FormationManager : public Component {
  private:
   // Whether an enemy is fighting a soldier, or no soldier has landed to fight.
   bool FightGoingOn() const;
+  mutable size_t lastFighter_ = 0;  // where FightGoingOn last found a fighter
   SoldierController* NearestLandedSoldier(Vector3 from) const;
   // Releases formEnemies[0] into the fight (which takes it off the ring).
   void CallFirst();
