@@ -1,17 +1,12 @@
 // powerups.json: what ships, and how a designer's mistake in it is reported.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "scene/DataError.h"
 #include "scene/GameData.h"
-
-namespace fs = std::filesystem;
+#include "support/DataDirTest.h"
 
 namespace {
 
@@ -45,36 +40,14 @@ TEST(PowerupDataShipped, PricesAndCardTypesAreTheGamesAndEveryDesignHasUsableMin
 }
 
 // A copy of the data directory with one edit in powerups.json.
-class PowerupDataErrors : public ::testing::TestWithParam<std::array<std::string, 3>> {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "legion-powerups-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      fs::copy_file(f.path(), dir / f.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+class PowerupDataErrors : public DataDirTest,
+                          public ::testing::WithParamInterface<std::array<std::string, 3>> {};
 
 TEST_P(PowerupDataErrors, NameTheFileThePlaceAndTheProblem) {
   const auto& [from, to, expected] = GetParam();
-  const fs::path file = dir / "powerups.json";
-  std::stringstream ss;
-  ss << std::ifstream(file).rdbuf();
-  std::string text = ss.str();
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file) << text;
-  std::string message;
-  try {
-    GameData::LoadFrom(dir.string());
-  } catch (const DataError& e) {
-    message = e.what();
-  }
-  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  Edit("powerups.json", from, to);
+  const std::string message = LoadError();
+  EXPECT_NE(message.find((dir / "powerups.json").string()), std::string::npos) << message;
   EXPECT_NE(message.find(expected), std::string::npos) << message;
 }
 

@@ -1,18 +1,13 @@
 // difficulty.json: the shipped strength curve, and how a designer's mistake in it is reported.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "scene/DataError.h"
 #include "scene/GameData.h"
-
-namespace fs = std::filesystem;
+#include "support/DataDirTest.h"
 
 namespace {
 
@@ -40,36 +35,14 @@ TEST(DifficultyDataShipped, EveryDesignHasAStrengthThatRisesWithoutAWall) {
 }
 
 // A copy of the data directory with one edit in difficulty.json.
-class DifficultyDataErrors : public ::testing::TestWithParam<std::array<std::string, 3>> {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "legion-difficulty-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      fs::copy_file(f.path(), dir / f.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+class DifficultyDataErrors : public DataDirTest,
+                             public ::testing::WithParamInterface<std::array<std::string, 3>> {};
 
 TEST_P(DifficultyDataErrors, NameTheFileThePlaceAndTheProblem) {
   const auto& [from, to, expected] = GetParam();
-  const fs::path file = dir / "difficulty.json";
-  std::stringstream ss;
-  ss << std::ifstream(file).rdbuf();
-  std::string text = ss.str();
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file) << text;
-  std::string message;
-  try {
-    GameData::LoadFrom(dir.string());
-  } catch (const DataError& e) {
-    message = e.what();
-  }
-  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  Edit("difficulty.json", from, to);
+  const std::string message = LoadError();
+  EXPECT_NE(message.find((dir / "difficulty.json").string()), std::string::npos) << message;
   EXPECT_NE(message.find(expected), std::string::npos) << message;
 }
 
@@ -91,20 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "/enemyDamage/0: expected a number from 0.1 to 5"},
         std::array<std::string, 3>{"\"killCoins\"", "\"killCoin\"", ": unknown key \"killCoin\""}));
 
-TEST(DifficultyDataErrors, AMissingFileIsNamed) {
-  std::string pattern = (fs::temp_directory_path() / "legion-difficulty-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-    if (f.path().filename() != "difficulty.json")
-      fs::copy_file(f.path(), dir / f.path().filename());
-  std::string message;
-  try {
-    GameData::LoadFrom(dir.string());
-  } catch (const DataError& e) {
-    message = e.what();
-  }
-  fs::remove_all(dir);
+class DifficultyDataMissing : public DataDirTest {};
+
+TEST_F(DifficultyDataMissing, AMissingFileIsNamed) {
+  std::filesystem::remove(dir / "difficulty.json");
+  const std::string message = LoadError();
   EXPECT_NE(message.find((dir / "difficulty.json").string()), std::string::npos) << message;
 }
 

@@ -1,58 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "scene/DataError.h"
 #include "scene/GameData.h"
+#include "support/DataDirTest.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A copy of the shipped data directory in which one file can be edited per test.
-class DataDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "legion-data-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      fs::copy_file(f.path(), dir / f.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Replaces the first occurrence of `from` in a file.
-  void Edit(const char* file, const std::string& from, const std::string& to) {
-    std::string text = ReadFile(dir / file);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(dir / file) << text;
-  }
-
-  std::string LoadError() {
-    try {
-      GameData::LoadFrom(dir.string());
-    } catch (const DataError& e) {
-      return e.what();
-    }
-    return "";
-  }
-
-  fs::path dir;
-};
-
-}  // namespace
 
 TEST(GameDataShipped, HoldsWhatTheGameNeeds) {
   const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());

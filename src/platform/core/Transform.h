@@ -88,7 +88,6 @@ class Transform : public Component {
     ++watchers_;
   }
   void RemoveWatcher();
-  bool watched() const { return watchers_ > 0; }
   // Clears the note and brings the world pose up to date, so that the next change is heard.
   void TakeWatchNote() {
     watchNoted_ = false;

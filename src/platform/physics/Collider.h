@@ -66,10 +66,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend class PhysicsSetting<Vector3, Collider>;
-  friend class PhysicsSetting<bool, Collider>;
-  friend class PhysicsSetting<float, Collider>;
-  friend class PhysicsSetting<int, Collider>;
+  template <class, class>
+  friend class PhysicsSetting;
   // A designer field changed: the world reads this collider again at its next sync.
   void SettingChanged();
   // Bullet's shape and object and the query-tree leaf: ColliderInternal.h.
@@ -86,8 +84,8 @@ class Collider : public Component {
   bool dirty_ = false;   // standalone object needs (re)adding to the world
   bool noted_ = false;   // on the world's list of colliders whose fields changed
   uint64_t serial_ = 0;  // registration order: the world visits colliders in it
-  // Counts changes of the designer fields: one that moves the shape without changing its
-  // size or centre (a capsule's axis) is seen by comparing it.
+  // Counts changes of the designer fields: the shape and its query box are placed again when
+  // it moved (a new centre or capsule axis, which the size alone would not show).
   uint32_t revision_ = 0, appliedRevision_ = 0, leafRevision_ = 0;
   uint64_t pollStamp_ = 0;  // the sync that last listed it
   bool appliedTrigger_ = false;
@@ -96,10 +94,8 @@ class Collider : public Component {
   uint64_t appliedVersion_ = 0;
   uint64_t appliedBodyVersion_ = 0;
   Vector3 appliedDims_{-1, -1, -1};
-  Vector3 appliedCenter_;
   // The collider's box in its layer's query tree (the leaf itself is in impl_).
   int leafLayer_ = -1;
   uint64_t leafVersion_ = 0;
   Vector3 leafDims_{-1, -1, -1};
-  Vector3 leafCenter_;
 };

@@ -190,7 +190,6 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   c.appliedLayer_ = c.gameObject().layer();
   c.appliedParent_ = c.transform().parent();
   c.appliedVersion_ = c.transform().version();
-  c.appliedCenter_ = c.center;
   c.appliedRevision_ = c.revision_;
   Attach(c, FindBody(c));
   UpdateLeaf(c, c.appliedDims_);
@@ -537,7 +536,6 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
   for (Collider* c : rb.solids_) {
     c->appliedVersion_ = c->transform().version();
     c->appliedBodyVersion_ = bodyVersion;
-    c->appliedCenter_ = c->center;
     c->appliedRevision_ = c->revision_;
   }
   rb.frameRotation_ = Quaternion::identity();
@@ -662,7 +660,6 @@ void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.impl_->object.setCollisionFlags(flags);
   c.impl_->object.setWorldTransform(ShapePose(c));
   c.appliedVersion_ = c.transform().version();
-  c.appliedCenter_ = c.center;
   c.appliedRevision_ = c.revision_;
   c.appliedLayer_ = c.gameObject().layer();
   impl_->world.addCollisionObject(&c.impl_->object, static_cast<int>(LayerBit(c.appliedLayer_)),
@@ -724,8 +721,8 @@ void PhysicsWorld::PollCollider(Collider& c) {
     MarkOwnerDirty(c);
   }
   const Vector3 dims = c.WorldDimensions(Abs(t.lossyScale()));
-  if (t.version() != c.leafVersion_ || dims != c.leafDims_ || c.center != c.leafCenter_ ||
-      c.revision_ != c.leafRevision_ || (c.gameObject().layer() & 31) != c.leafLayer_)
+  if (t.version() != c.leafVersion_ || dims != c.leafDims_ || c.revision_ != c.leafRevision_ ||
+      (c.gameObject().layer() & 31) != c.leafLayer_)
     UpdateLeaf(c, dims);
   const bool resized = dims != c.appliedDims_;
   if (resized) ResizeShape(c, dims);
@@ -745,16 +742,15 @@ void PhysicsWorld::PollCollider(Collider& c) {
     }
     const uint64_t bodyVersion = rb->transform().version();
     if (t.version() == c.appliedVersion_ && bodyVersion == c.appliedBodyVersion_ &&
-        c.center == c.appliedCenter_ && c.revision_ == c.appliedRevision_)
+        c.revision_ == c.appliedRevision_)
       return;
     // A new centre or axis moves the shape on its own object.
-    const bool centerMoved = c.center != c.appliedCenter_ || c.revision_ != c.appliedRevision_;
+    const bool shapeMoved = c.revision_ != c.appliedRevision_;
     c.appliedVersion_ = t.version();
     c.appliedBodyVersion_ = bodyVersion;
-    c.appliedCenter_ = c.center;
     c.appliedRevision_ = c.revision_;
     // On the body's own object only the centre (or the scale, above) can move the shape.
-    if (&t == &rb->transform() && !centerMoved) return;
+    if (&t == &rb->transform() && !shapeMoved) return;
     const btTransform local = Impl::BodyFrame(*rb).inverse() * ShapePose(c);
     if (rb->single_) {
       // The shape moved on the body (an animated child): the body's frame must follow it.
@@ -771,11 +767,8 @@ void PhysicsWorld::PollCollider(Collider& c) {
     return;
   }
   if (c.dirty_ || !c.impl_->object.getCollisionShape()) return;  // placed when added
-  if (!resized && t.version() == c.appliedVersion_ && c.center == c.appliedCenter_ &&
-      c.revision_ == c.appliedRevision_)
-    return;
+  if (!resized && t.version() == c.appliedVersion_ && c.revision_ == c.appliedRevision_) return;
   c.appliedVersion_ = t.version();
-  c.appliedCenter_ = c.center;
   c.appliedRevision_ = c.revision_;
   c.impl_->object.setWorldTransform(ShapePose(c));
   impl_->moved.push_back(&c.impl_->object);

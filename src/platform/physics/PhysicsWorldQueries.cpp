@@ -78,7 +78,6 @@ class PhysicsWorld::SphereVisitor : public btDbvt::ICollide {
 void PhysicsWorld::UpdateLeaf(Collider& c, Vector3 dims) {
   c.leafVersion_ = c.transform().version();
   c.leafDims_ = dims;
-  c.leafCenter_ = c.center;
   c.leafRevision_ = c.revision_;
   const Bounds b = c.bounds();
   btDbvtVolume box = btDbvtVolume::FromMM(ToBullet(b.min()), ToBullet(b.max()));

@@ -107,10 +107,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class RagdollBuilder;
-  friend class PhysicsSetting<float, Rigidbody>;
-  friend class PhysicsSetting<bool, Rigidbody>;
-  friend class PhysicsSetting<RigidbodyConstraints, Rigidbody>;
-  friend class PhysicsSetting<CollisionDetectionMode, Rigidbody>;
+  template <class, class>
+  friend class PhysicsSetting;
   // Bullet's body, its compound shape and its motion state: RigidbodyInternal.h.
   struct Impl;
 
