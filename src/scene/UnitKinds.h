@@ -37,7 +37,7 @@ struct UnitKind {
   Face face;
   // The soldier's mount that holds its weapon: SoldierTemplates::kMainHand or kOffHand.
   int hand = 0;
-  std::string blowSound;  // what one of its blows sounds like
+  std::string blowSound;          // what one of its blows sounds like
   ClipPtr (*strike)() = nullptr;  // the soldier's attack clip, with the moments it calls
   Slash slash = Slash::Sparks;    // played by SlashEffect
   Slash slash2 = Slash::None;     // played by SlashEffect2
