@@ -74,11 +74,12 @@ HumanoidRig::Style StyleOf(int model) {
   return s;
 }
 
-// The animation set of a card type's soldier: its kind's attack clip (none for 0, the unarmed).
+// The animation set of a card type's soldier: its kind's attack clip; type 0, no kind, is the
+// unarmed set of the waiting row.
 ControllerPtr BuildSet(int type) {
-  const UnitKind* kind = type == 0 ? nullptr : UnitKinds::Of(type);
+  const UnitKind* kind = UnitKinds::Of(type);
   return HumanoidControllers::Soldier(
-      type == 0 ? "SoldierUnarmed" : "SoldierType" + std::to_string(type),
+      kind ? "SoldierType" + std::to_string(type) : "SoldierUnarmed",
       kind ? kind->strike() : nullptr);
 }
 

@@ -59,7 +59,8 @@ class SoldierTemplates {
   static GameObject& BuildSoldier(Scene& scene, int model, const Wiring& wiring);
 
   // The animation set of an armed soldier of a card type (counted from 1); 0 gives the unarmed
-  // set of the waiting row. Built once and shared by every soldier.
+  // set of the waiting row. Built once (again when the table of kinds changes) and shared by
+  // every soldier.
   static const ControllerPtr& AnimationSet(int cardType);
 
   // The weapon a soldier holds for a card type, modelled along the mount's +y.

@@ -9,50 +9,56 @@
 namespace {
 
 // A sword or a club sends its hit at the moment of contact; a bayonet or an axe turns the
-// soldier's damage volume on for the swing instead.
-const StrikeEvents kHit{{}, {"Hit", "SlashEffect"}, {}};
-const StrikeEvents kSweep{{"EnableAxeHitter"}, {"SlashEffect"}, {"DisableAxehitter"}};
-
-const UnitKind::Face kSight{"ring", "circle"};  // the shooters'
-const UnitKind::Face kBlade{"sword", ""};       // the fighters'
+// soldier's damage volume on for the swing instead. Made when first asked for, like the table,
+// so nothing depends on the order in which files set up their statics.
+const StrikeEvents& Hit() {
+  static const StrikeEvents events{{}, {"Hit", "SlashEffect"}, {}};
+  return events;
+}
+const StrikeEvents& Sweep() {
+  static const StrikeEvents events{{"EnableAxeHitter"}, {"SlashEffect"}, {"DisableAxehitter"}};
+  return events;
+}
 
 std::deque<UnitKind> BuiltIn() {
   using S = SoldierTemplates;
   using C = CardFactory;
   using U = CardUnitsBuilder;
   using Slash = UnitKind::Slash;
+  const UnitKind::Face sight{"ring", "circle"};  // the shooters'
+  const UnitKind::Face blade{"sword", ""};       // the fighters'
   std::deque<UnitKind> rows;
   rows.push_back({.type = 1,
                   .name = "Rifleman",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kMainHand,
                   .blowSound = "sword_hit",
-                  .strike = [] { return HumanoidClips::ClubSwing(kSweep); },  // the bayonet
+                  .strike = [] { return HumanoidClips::ClubSwing(Sweep()); },  // the bayonet
                   .cardWeapon = C::RifleModel,
                   .heldWeapon = S::HeldRifle,
                   .cardUnits = UnitKind::CardUnits{"rifleman", 1, 2, true, U::Riflemen}});
   rows.push_back({.type = 2,
                   .name = "Rocketman",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kMainHand,
                   .blowSound = "club_bonk",
-                  .strike = [] { return HumanoidClips::ClubSwing(kHit); },  // the tube as a club
+                  .strike = [] { return HumanoidClips::ClubSwing(Hit()); },  // the tube as a club
                   .cardWeapon = C::RocketTubeModel,
                   .heldWeapon = S::HeldRocketTube,
                   .cardUnits = UnitKind::CardUnits{"rocketman", 2, 3, true, U::Rocketmen}});
   rows.push_back({.type = 3,
                   .name = "Rocket launcher",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kMainHand,
                   .blowSound = "axe_chop",
-                  .strike = [] { return HumanoidClips::AxeSwing(kSweep); },
+                  .strike = [] { return HumanoidClips::AxeSwing(Sweep()); },
                   .cardWeapon = C::LauncherModel,
                   .heldWeapon = S::HeldAxe,
                   .cardUnits = UnitKind::CardUnits{"launcher", 1, 1, true, U::Launcher}});
   // The hammer stuns: its blow raises dust and sparks.
   rows.push_back({.type = 4,
                   .name = "Hammer warrior",
-                  .face = kBlade,
+                  .face = blade,
                   .hand = S::kMainHand,
                   .blowSound = "hammer_thump",
                   .strike =
@@ -67,30 +73,30 @@ std::deque<UnitKind> BuiltIn() {
                   .cardUnits = std::nullopt});
   rows.push_back({.type = 5,
                   .name = "Antitank",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kMainHand,
                   .blowSound = "club_bonk",
-                  .strike = [] { return HumanoidClips::ClubSwing(kHit); },  // the wrench
+                  .strike = [] { return HumanoidClips::ClubSwing(Hit()); },  // the wrench
                   .cardWeapon = C::AntitankGunModel,
                   .heldWeapon = S::HeldWrench,
                   .cardUnits = UnitKind::CardUnits{"antitank", 1, 1, true, U::Antitank}});
   // The flame unit burns what is in reach instead of firing rounds.
   rows.push_back({.type = 6,
                   .name = "Flame unit",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kMainHand,
                   .blowSound = "torch_swoosh",
-                  .strike = [] { return HumanoidClips::TorchSwing(kHit); },
+                  .strike = [] { return HumanoidClips::TorchSwing(Hit()); },
                   .slash = Slash::Flame,
                   .cardWeapon = C::FlameThrowerModel,
                   .heldWeapon = S::HeldTorch,
                   .cardUnits = UnitKind::CardUnits{"flame", 1, 1, false, U::FlameUnit}});
   rows.push_back({.type = 7,
                   .name = "Spearman",
-                  .face = kBlade,
+                  .face = blade,
                   .hand = S::kMainHand,
                   .blowSound = "spear_thrust",
-                  .strike = [] { return HumanoidClips::SpearThrust(kHit); },
+                  .strike = [] { return HumanoidClips::SpearThrust(Hit()); },
                   .cardWeapon = C::SpearModel,
                   .heldWeapon = S::HeldSpear,
                   .cardUnits = std::nullopt});
@@ -100,7 +106,7 @@ std::deque<UnitKind> BuiltIn() {
                   .face = {"shield", ""},
                   .hand = S::kMainHand,
                   .blowSound = "sword_clash",
-                  .strike = [] { return HumanoidClips::SwordSlash(kHit); },
+                  .strike = [] { return HumanoidClips::SwordSlash(Hit()); },
                   .cardWeapon = C::SwordModel,
                   .heldWeapon = S::HeldSword,
                   .cardExtra = S::CardShield,
@@ -108,7 +114,7 @@ std::deque<UnitKind> BuiltIn() {
   // The bow is held upright in the off hand and looses arrows; its shots raise nothing.
   rows.push_back({.type = 9,
                   .name = "Archer",
-                  .face = kSight,
+                  .face = sight,
                   .hand = S::kOffHand,
                   .blowSound = "bow_twang",
                   .strike = [] { return HumanoidClips::BowShoot({{"Shoot"}}); },
