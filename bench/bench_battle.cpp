@@ -29,6 +29,7 @@
 #include "platform/physics/Physics.h"
 #include "scene/CardFactory.h"
 #include "scene/GameData.h"
+#include "scene/UnitKinds.h"
 #include "scene/UnitSceneBuilder.h"
 
 namespace {
@@ -45,7 +46,9 @@ constexpr float kBoardAhead = 30;
 // One design of each shooting type, a single-cell one where there is one.
 std::vector<int> ShooterDesigns(const GameData& data) {
   std::vector<int> designs;
-  for (int type : UnitsData::kTypesWithUnits) {
+  for (const UnitKind& kind : UnitKinds::All()) {
+    if (!kind.cardUnits) continue;
+    const int type = kind.type;
     int pick = -1;
     for (size_t d = 0; d < data.designs.size(); ++d) {
       if (data.designs[d].cardType != type) continue;

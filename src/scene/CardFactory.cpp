@@ -28,6 +28,7 @@
 #include "scene/MeshPart.h"
 #include "scene/SoldierTemplates.h"
 #include "scene/UiFactory.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -212,79 +213,87 @@ std::vector<std::shared_ptr<Material>> CardFactory::LevelMaterials(const GameDat
 GameObject& CardFactory::BuildWeaponModel(Scene& scene, Transform& parent, int cardType,
                                           Color accent) {
   GameObject& w = scene.CreateObject("Weapon", &parent);
-  Transform& t = w.transform();
-  auto box = Mesh::RoundedBox(0.04f);
-  switch (cardType) {
-    case 1:  // rifle
-      MeshPart(scene, t, "Stock", box, kWood, {0, -0.62f, 0}, {0.26f, 0.5f, 0.16f});
-      MeshPart(scene, t, "Body", box, kDarkSteel, {0, -0.05f, 0}, {0.18f, 0.8f, 0.18f});
-      MeshPart(scene, t, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.62f, 0},
-               {0.08f, 0.7f, 0.08f});
-      MeshPart(scene, t, "Magazine", box, Darker(kWood, 0.3f), {0.14f, -0.02f, 0},
-               {0.14f, 0.24f, 0.1f});
-      break;
-    case 2:  // rocket tube
-      MeshPart(scene, t, "Tube", Mesh::Cylinder(), kOlive, {0, 0, 0}, {0.3f, 1.45f, 0.3f});
-      MeshPart(scene, t, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0.92f, 0},
-               {0.3f, 0.4f, 0.3f});
-      MeshPart(scene, t, "Grip", box, kDarkSteel, {0.2f, -0.15f, 0}, {0.12f, 0.3f, 0.1f});
-      break;
-    case 3:  // launcher with three rockets
-      MeshPart(scene, t, "Rack", box, Color::Hex(0x6C6F93), {0, 0, 0}, {0.72f, 1.3f, 0.3f});
-      for (float x : {-0.22f, 0.0f, 0.22f}) {
-        MeshPart(scene, t, "Rocket", Mesh::Cylinder(), kSteel, {x, 0.2f, 0.18f},
-                 {0.16f, 1.1f, 0.16f});
-        MeshPart(scene, t, "Tip", Mesh::Cone(), Color::Hex(0xE04A3A), {x, 0.85f, 0.18f},
-                 {0.16f, 0.22f, 0.16f});
-      }
-      break;
-    case 4:  // hammer
-      MeshPart(scene, t, "Handle", Mesh::Cylinder(), kWood, {0, -0.15f, 0}, {0.13f, 1.4f, 0.13f});
-      MeshPart(scene, t, "Head", box, kSteel, {0, 0.62f, 0}, {0.78f, 0.4f, 0.4f});
-      MeshPart(scene, t, "Band", box, accent, {0, 0.62f, 0}, {0.3f, 0.44f, 0.44f});
-      break;
-    case 5:  // antitank gun
-      MeshPart(scene, t, "Barrel", Mesh::Cylinder(), Color::Hex(0x4B5E34), {0, 0.25f, 0},
-               {0.17f, 1.5f, 0.17f});
-      MeshPart(scene, t, "Breech", box, Color::Hex(0x3C4A2A), {0, -0.55f, 0}, {0.4f, 0.4f, 0.34f});
-      MeshPart(scene, t, "Shield", box, kOlive, {0, -0.2f, 0}, {0.7f, 0.08f, 0.5f});
-      for (float x : {-0.32f, 0.32f})
-        MeshPart(scene, t, "Wheel", Mesh::Cylinder(), Color::Hex(0x2B2B2B), {x, -0.55f, 0},
-                 {0.42f, 0.1f, 0.42f}, {0, 0, 90});
-      break;
-    case 6:  // flame thrower
-      MeshPart(scene, t, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, -0.35f, 0},
-               {0.4f, 0.42f, 0.4f});
-      MeshPart(scene, t, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0.45f, 0}, {0.1f, 0.9f, 0.1f});
-      MeshPart(scene, t, "Flame", Mesh::Cone(), Color::Hex(0xFFB020), {0, 1.0f, 0},
-               {0.22f, 0.3f, 0.22f});
-      break;
-    case 7:  // spear
-      MeshPart(scene, t, "Shaft", Mesh::Cylinder(), kWood, {0, -0.1f, 0}, {0.09f, 1.7f, 0.09f});
-      MeshPart(scene, t, "Point", Mesh::Cone(), kSteel, {0, 0.92f, 0}, {0.2f, 0.42f, 0.2f});
-      MeshPart(scene, t, "Tassel", Mesh::Sphere(), accent, {0, 0.68f, 0}, {0.16f, 0.16f, 0.16f});
-      break;
-    case 8:  // sword and shield
-      MeshPart(scene, t, "Blade", box, kSteel, {0, 0.2f, -0.2f}, {0.05f, 1.1f, 0.14f});
-      MeshPart(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f},
-               {0.1f, 0.08f, 0.42f});
-      MeshPart(scene, t, "Grip", Mesh::Cylinder(), kWood, {0, -0.55f, -0.2f}, {0.08f, 0.3f, 0.08f});
-      // The shield beside the sword is the box's extra weapon, made with the
-      // soldier templates (SoldierTemplates::BuildCardExtraWeapon), since it flies on its own.
-      break;
-    default:  // 9, bow and arrow
-      MeshPart(scene, t, "UpperLimb", box, kWood, {-0.12f, 0.42f, 0}, {0.1f, 0.75f, 0.1f},
-               {0, 0, -14});
-      MeshPart(scene, t, "LowerLimb", box, kWood, {-0.12f, -0.42f, 0}, {0.1f, 0.75f, 0.1f},
-               {0, 0, 14});
-      MeshPart(scene, t, "String", box, Color::Hex(0xF4F1E8), {0.08f, 0, 0}, {0.03f, 1.5f, 0.03f});
-      MeshPart(scene, t, "Arrow", box, Darker(kWood, 0.2f), {0.0f, 0, 0}, {0.9f, 0.04f, 0.04f},
-               {0, 0, 0});
-      MeshPart(scene, t, "Head", Mesh::Cone(), kSteel, {0.5f, 0, 0}, {0.1f, 0.16f, 0.1f},
-               {0, 0, -90});
-      break;
-  }
+  if (const UnitKind* kind = UnitKinds::Of(cardType))
+    kind->cardWeapon(scene, w.transform(), accent);
   return w;
+}
+
+void CardFactory::RifleModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Stock", box, kWood, {0, -0.62f, 0}, {0.26f, 0.5f, 0.16f});
+  MeshPart(scene, t, "Body", box, kDarkSteel, {0, -0.05f, 0}, {0.18f, 0.8f, 0.18f});
+  MeshPart(scene, t, "Barrel", Mesh::Cylinder(), kDarkSteel, {0, 0.62f, 0}, {0.08f, 0.7f, 0.08f});
+  MeshPart(scene, t, "Magazine", box, Darker(kWood, 0.3f), {0.14f, -0.02f, 0},
+           {0.14f, 0.24f, 0.1f});
+}
+
+void CardFactory::RocketTubeModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Tube", Mesh::Cylinder(), kOlive, {0, 0, 0}, {0.3f, 1.45f, 0.3f});
+  MeshPart(scene, t, "Warhead", Mesh::Cone(), Color::Hex(0xE04A3A), {0, 0.92f, 0},
+           {0.3f, 0.4f, 0.3f});
+  MeshPart(scene, t, "Grip", box, kDarkSteel, {0.2f, -0.15f, 0}, {0.12f, 0.3f, 0.1f});
+}
+
+void CardFactory::LauncherModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Rack", box, Color::Hex(0x6C6F93), {0, 0, 0}, {0.72f, 1.3f, 0.3f});
+  for (float x : {-0.22f, 0.0f, 0.22f}) {
+    MeshPart(scene, t, "Rocket", Mesh::Cylinder(), kSteel, {x, 0.2f, 0.18f}, {0.16f, 1.1f, 0.16f});
+    MeshPart(scene, t, "Tip", Mesh::Cone(), Color::Hex(0xE04A3A), {x, 0.85f, 0.18f},
+             {0.16f, 0.22f, 0.16f});
+  }
+}
+
+void CardFactory::HammerModel(Scene& scene, Transform& t, Color accent) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Handle", Mesh::Cylinder(), kWood, {0, -0.15f, 0}, {0.13f, 1.4f, 0.13f});
+  MeshPart(scene, t, "Head", box, kSteel, {0, 0.62f, 0}, {0.78f, 0.4f, 0.4f});
+  MeshPart(scene, t, "Band", box, accent, {0, 0.62f, 0}, {0.3f, 0.44f, 0.44f});
+}
+
+void CardFactory::AntitankGunModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Barrel", Mesh::Cylinder(), Color::Hex(0x4B5E34), {0, 0.25f, 0},
+           {0.17f, 1.5f, 0.17f});
+  MeshPart(scene, t, "Breech", box, Color::Hex(0x3C4A2A), {0, -0.55f, 0}, {0.4f, 0.4f, 0.34f});
+  MeshPart(scene, t, "Shield", box, kOlive, {0, -0.2f, 0}, {0.7f, 0.08f, 0.5f});
+  for (float x : {-0.32f, 0.32f})
+    MeshPart(scene, t, "Wheel", Mesh::Cylinder(), Color::Hex(0x2B2B2B), {x, -0.55f, 0},
+             {0.42f, 0.1f, 0.42f}, {0, 0, 90});
+}
+
+void CardFactory::FlameThrowerModel(Scene& scene, Transform& t, Color) {
+  MeshPart(scene, t, "Tank", Mesh::Capsule(), Color::Hex(0xD9412F), {0, -0.35f, 0},
+           {0.4f, 0.42f, 0.4f});
+  MeshPart(scene, t, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0.45f, 0}, {0.1f, 0.9f, 0.1f});
+  MeshPart(scene, t, "Flame", Mesh::Cone(), Color::Hex(0xFFB020), {0, 1.0f, 0},
+           {0.22f, 0.3f, 0.22f});
+}
+
+void CardFactory::SpearModel(Scene& scene, Transform& t, Color accent) {
+  MeshPart(scene, t, "Shaft", Mesh::Cylinder(), kWood, {0, -0.1f, 0}, {0.09f, 1.7f, 0.09f});
+  MeshPart(scene, t, "Point", Mesh::Cone(), kSteel, {0, 0.92f, 0}, {0.2f, 0.42f, 0.2f});
+  MeshPart(scene, t, "Tassel", Mesh::Sphere(), accent, {0, 0.68f, 0}, {0.16f, 0.16f, 0.16f});
+}
+
+void CardFactory::SwordModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Blade", box, kSteel, {0, 0.2f, -0.2f}, {0.05f, 1.1f, 0.14f});
+  MeshPart(scene, t, "Guard", box, Color::Hex(0xD4A83A), {0, -0.38f, -0.2f}, {0.1f, 0.08f, 0.42f});
+  MeshPart(scene, t, "Grip", Mesh::Cylinder(), kWood, {0, -0.55f, -0.2f}, {0.08f, 0.3f, 0.08f});
+  // The shield beside the sword is the box's extra weapon, made with the
+  // soldier templates (SoldierTemplates::BuildCardExtraWeapon), since it flies on its own.
+}
+
+void CardFactory::BowModel(Scene& scene, Transform& t, Color) {
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "UpperLimb", box, kWood, {-0.12f, 0.42f, 0}, {0.1f, 0.75f, 0.1f}, {0, 0, -14});
+  MeshPart(scene, t, "LowerLimb", box, kWood, {-0.12f, -0.42f, 0}, {0.1f, 0.75f, 0.1f}, {0, 0, 14});
+  MeshPart(scene, t, "String", box, Color::Hex(0xF4F1E8), {0.08f, 0, 0}, {0.03f, 1.5f, 0.03f});
+  MeshPart(scene, t, "Arrow", box, Darker(kWood, 0.2f), {0.0f, 0, 0}, {0.9f, 0.04f, 0.04f},
+           {0, 0, 0});
+  MeshPart(scene, t, "Head", Mesh::Cone(), kSteel, {0.5f, 0, 0}, {0.1f, 0.16f, 0.1f}, {0, 0, -90});
 }
 
 Template CardFactory::PlacedCard(const GameData& data, int designIndex, Wiring wiring) {

@@ -36,6 +36,16 @@ class CardFactory {
                                       Wiring wiring, Transform& parent);
   // The weapon model of a unit type, lying along its local +y.
   static GameObject& BuildWeaponModel(Scene& scene, Transform& parent, int cardType, Color accent);
+  // The weapon models of the unit kinds, built into `t`; `accent` is the kind's colour.
+  static void RifleModel(Scene& scene, Transform& t, Color accent);
+  static void RocketTubeModel(Scene& scene, Transform& t, Color accent);
+  static void LauncherModel(Scene& scene, Transform& t, Color accent);
+  static void HammerModel(Scene& scene, Transform& t, Color accent);
+  static void AntitankGunModel(Scene& scene, Transform& t, Color accent);
+  static void FlameThrowerModel(Scene& scene, Transform& t, Color accent);
+  static void SpearModel(Scene& scene, Transform& t, Color accent);
+  static void SwordModel(Scene& scene, Transform& t, Color accent);
+  static void BowModel(Scene& scene, Transform& t, Color accent);
   // One shared material per colour, so cards of a kind batch together.
   static std::shared_ptr<Material> Paint(Color color);
 };

@@ -39,6 +39,7 @@
 #include "scene/Layers.h"
 #include "scene/MeshPart.h"
 #include "scene/UnitEffects.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -80,18 +81,12 @@ ControllerPtr AntitankSet() {
   return set;
 }
 
-struct Site {
-  Scene& scene;
-  const CardUnitsBuilder::Card& card;
-  const UnitsData& units;
-  const UnitsData::CardUnit& kind;
-  UnitEffects::Pools pools;
-};
+using Site = CardUnitsBuilder::Site;
 
 // The sensor around the card: a sphere of the type's reach on its own body, so the card's own
 // volume (which looks for merge partners) never hears about the enemies it sees.
 template <class Sensor>
-Sensor& AddSensor(Site& s) {
+Sensor& AddSensor(const Site& s) {
   GameObject& g = s.scene.CreateObject("UnitSensor", s.card.root);
   g.SetLayer(Layers::kUnitSensor);
   g.transform().SetPosition(s.card.body->position());
@@ -104,7 +99,7 @@ Sensor& AddSensor(Site& s) {
   return g.AddComponent<Sensor>();
 }
 
-BulletManagerSoldier& AddPool(Site& s, UnitEffects::Kind kind) {
+BulletManagerSoldier& AddPool(const Site& s, UnitEffects::Kind kind) {
   GameObject& g = s.scene.CreateObject("Rounds", s.card.root);
   BulletManagerSoldier& pool = g.AddComponent<BulletManagerSoldier>();
   // Aimed at the middle of a body: its origin.
@@ -116,7 +111,7 @@ BulletManagerSoldier& AddPool(Site& s, UnitEffects::Kind kind) {
 }
 
 // A unit's place on the card: the figures stand side by side across the card, facing the enemy.
-GameObject& Stand(Site& s, const char* name, int index, int count) {
+GameObject& Stand(const Site& s, const char* name, int index, int count) {
   const float room = s.card.width - 0.8f;
   const float step = count > 1 ? std::min(1.1f, room / static_cast<float>(count)) : 0.0f;
   const float x = (static_cast<float>(index) - (count - 1) * 0.5f) * step;
@@ -143,19 +138,39 @@ HumanoidRig& Figure(Transform& unit, Color helmet) {
 }
 
 // The turning weapon: its +z is the barrel, so turning it onto a target points the barrel there.
-Transform& GunPivot(Site& s, Transform& unit) {
+Transform& GunPivot(const Site& s, Transform& unit) {
   GameObject& g = s.scene.CreateObject("Gun", &unit);
   g.transform().SetLocalPosition(kGunPivot);
   return g.transform();
 }
 
-Transform& Muzzle(Site& s, Transform& gun, float length) {
+Transform& Muzzle(const Site& s, Transform& gun, float length) {
   GameObject& m = s.scene.CreateObject("Muzzle", &gun);
   m.transform().SetLocalPosition({0, 0, length});
   return m.transform();
 }
 
-void Riflemen(Site& s) {
+ParticleSystem& MuzzleFlash(const Site& s, Transform& at, float size) {
+  GameObject& g = s.scene.CreateObject("MuzzleFlash", &at);
+  ParticleSystem& ps = g.AddComponent<ParticleSystem>();
+  ParticlePresets::Burst(ps, Color::Hex(0xFFE9A0));
+  ps.looping = false;
+  ps.playOnAwake = false;
+  ps.shape = ParticleShape::Cone;
+  ps.angle = 25;
+  ps.startSpeed = {3, 7};
+  ps.startSize = {size * 0.5f, size};
+  ps.startLifetime = {0.1f, 0.25f};
+  ps.gravityModifier = 0;
+  ps.additive = true;
+  ps.simulationSpace = ParticleSpace::World;
+  ps.bursts = {{0.0f, 18}};
+  return ps;
+}
+
+}  // namespace
+
+void CardUnitsBuilder::Riflemen(const Site& s) {
   RiflemanSensor& sensor = AddSensor<RiflemanSensor>(s);
   BulletManagerSoldier& pool = AddPool(s, UnitEffects::Kind::Rifle);
   for (int i = 0; i < s.kind.count; ++i) {
@@ -183,7 +198,7 @@ void Riflemen(Site& s) {
   }
 }
 
-void Rocketmen(Site& s) {
+void CardUnitsBuilder::Rocketmen(const Site& s) {
   RocketmanSensor& sensor = AddSensor<RocketmanSensor>(s);
   BulletManagerSoldier& pool = AddPool(s, UnitEffects::Kind::Rocket);
   for (int i = 0; i < s.kind.count; ++i) {
@@ -209,25 +224,7 @@ void Rocketmen(Site& s) {
   }
 }
 
-ParticleSystem& MuzzleFlash(Site& s, Transform& at, float size) {
-  GameObject& g = s.scene.CreateObject("MuzzleFlash", &at);
-  ParticleSystem& ps = g.AddComponent<ParticleSystem>();
-  ParticlePresets::Burst(ps, Color::Hex(0xFFE9A0));
-  ps.looping = false;
-  ps.playOnAwake = false;
-  ps.shape = ParticleShape::Cone;
-  ps.angle = 25;
-  ps.startSpeed = {3, 7};
-  ps.startSize = {size * 0.5f, size};
-  ps.startLifetime = {0.1f, 0.25f};
-  ps.gravityModifier = 0;
-  ps.additive = true;
-  ps.simulationSpace = ParticleSpace::World;
-  ps.bursts = {{0.0f, 18}};
-  return ps;
-}
-
-void Antitank(Site& s) {
+void CardUnitsBuilder::Antitank(const Site& s) {
   AntitankSensor& sensor = AddSensor<AntitankSensor>(s);
   BulletManagerSoldier& pool = AddPool(s, UnitEffects::Kind::Shell);
   GameObject& unit = Stand(s, "Antitank", 0, 1);
@@ -258,7 +255,7 @@ void Antitank(Site& s) {
   sensor.controllers.emplace_back(&a);
 }
 
-void Launcher(Site& s) {
+void CardUnitsBuilder::Launcher(const Site& s) {
   RocketLauncherSensor& sensor = AddSensor<RocketLauncherSensor>(s);
   GameObject& unit = Stand(s, "RocketLauncher", 0, 1);
   Transform& t = unit.transform();
@@ -301,7 +298,7 @@ void Launcher(Site& s) {
   sensor.controllers.emplace_back(&l);
 }
 
-void FlameUnit(Site& s) {
+void CardUnitsBuilder::FlameUnit(const Site& s) {
   FlameguySensor& sensor = AddSensor<FlameguySensor>(s);
   GameObject& unit = Stand(s, "FlameUnit", 0, 1);
   Transform& t = unit.transform();
@@ -358,29 +355,9 @@ void FlameUnit(Site& s) {
   sensor.controllers.emplace_back(&f);
 }
 
-}  // namespace
-
 void CardUnitsBuilder::Build(Scene& scene, const Card& card, const UnitsData& units) {
   const UnitsData::CardUnit* kind = units.ForType(card.cardType);
-  if (!kind || !card.root || !card.body) return;
-  Site s{scene, card, units, *kind, UnitEffects::Find(scene)};
-  switch (card.cardType) {
-    case 1:
-      Riflemen(s);
-      break;
-    case 2:
-      Rocketmen(s);
-      break;
-    case 3:
-      Launcher(s);
-      break;
-    case 5:
-      Antitank(s);
-      break;
-    case 6:
-      FlameUnit(s);
-      break;
-    default:
-      break;
-  }
+  const UnitKind* row = UnitKinds::Of(card.cardType);
+  if (!kind || !row || !row->cardUnits || !card.root || !card.body) return;
+  row->cardUnits->build({scene, card, units, *kind, UnitEffects::Find(scene)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "scene/UnitEffects.h"
 #include "scene/UnitsData.h"
 
 class CardController;
@@ -11,7 +12,8 @@ class Transform;
 // The standing units a placed card carries: two riflemen, rocketmen sharing one reach, a
 // launcher with three homing rockets, an antitank gun, a flame unit. They stand on the card's
 // top, belong to its CardController (their shots grow with its level) and share one sensor
-// around the card; their pedestals take the card's level look when it merges.
+// around the card; their pedestals take the card's level look when it merges. Which of them a
+// card type carries is its unit kind's (UnitKinds).
 class CardUnitsBuilder {
  public:
   struct Card {
@@ -27,6 +29,23 @@ class CardUnitsBuilder {
   // The figures stand at about half a soldier's size, so three fit on one cell.
   static constexpr float kUnitScale = 0.5f;
 
+  // Where one card's units are built: the card, the designer values, its own entry of them
+  // and the scene's shared hit pools.
+  struct Site {
+    Scene& scene;
+    const Card& card;
+    const UnitsData& units;
+    const UnitsData::CardUnit& kind;
+    UnitEffects::Pools pools;
+  };
+
   // Does nothing for card types that carry no units.
   static void Build(Scene& scene, const Card& card, const UnitsData& units);
+
+  // The units of each kind that carries some, for the unit kinds' table.
+  static void Riflemen(const Site& s);
+  static void Rocketmen(const Site& s);
+  static void Launcher(const Site& s);
+  static void Antitank(const Site& s);
+  static void FlameUnit(const Site& s);
 };

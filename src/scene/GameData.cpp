@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ void ReadUnitTypes(const DataReader& r, GameData& d) {
     GameData::UnitType t;
     // Per-type lists are read at type - 1 everywhere, so the list must be in type order.
     t.type = u["type"].Int(static_cast<int>(i) + 1, static_cast<int>(i) + 1);
+    // What a soldier, a card and its units of the type look like and do is built in code.
+    if (!UnitKinds::Of(t.type))
+      u["type"].Fail("no unit kind is built for card type " + std::to_string(t.type) + " (" +
+                     std::to_string(UnitKinds::Count()) + " are)");
     t.name = u["name"].String();
     t.basePrice = u["basePrice"].Int(0, 100000);
     t.damage = u["damage"].Float(0, kBig);
@@ -38,6 +43,10 @@ void ReadUnitTypes(const DataReader& r, GameData& d) {
     t.icon = u["icon"].String();
     d.unitTypes.push_back(t);
   }
+  if (static_cast<int>(n) < UnitKinds::Count())
+    r.Fail("the game builds " + std::to_string(UnitKinds::Count()) + " unit kinds; card type " +
+           std::to_string(n + 1) + " (" + UnitKinds::Of(static_cast<int>(n) + 1)->name +
+           ") has no entry");
 }
 
 void ReadLevelMaterials(const DataReader& r, GameData& d) {

@@ -18,6 +18,7 @@
 #include "scene/GameData.h"
 #include "scene/ProgressionPages.h"
 #include "scene/UiFactory.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -166,14 +167,14 @@ void NewCardPanel(Scene& scene, Transform& menu, const GameData& data, MenuContr
     Image& face = UI::Panel(scene, c, "Face", UI::kCenter, {0, 130}, {330, 420}, unit.color);
     face.raycastTarget = false;
     Transform& f = face.gameObject().transform();
-    // Shields for the sword and shield, blades for the other fighters, a sight for the shooters.
-    const int type = order[k];
-    if (type == 8 || type == 4 || type == 7) {
-      UI::Icon(scene, f, "Icon", type == 8 ? "shield" : "sword", {0, 0}, {220, 220},
-               Color::white());
-    } else {
-      UI::Icon(scene, f, "Icon", "ring", {0, 0}, {210, 210}, Color::white());
-      UI::Icon(scene, f, "IconDot", "circle", {0, 0}, {56, 56}, Color::white());
+    // The unit kind's face: a lone icon fills it; an icon with a mark inside is drawn smaller.
+    if (const UnitKind* kind = UnitKinds::Of(order[k])) {
+      if (kind->face.mark.empty()) {
+        UI::Icon(scene, f, "Icon", kind->face.icon, {0, 0}, {220, 220}, Color::white());
+      } else {
+        UI::Icon(scene, f, "Icon", kind->face.icon, {0, 0}, {210, 210}, Color::white());
+        UI::Icon(scene, f, "IconDot", kind->face.mark, {0, 0}, {56, 56}, Color::white());
+      }
     }
     UI::Label(scene, c, "Name", unit.name, UI::kCenter, {0, -170}, {800, 110}, 84, UI::kInk,
               TextAnchor::MiddleCenter, false);

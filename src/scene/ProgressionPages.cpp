@@ -27,6 +27,7 @@
 #include "scene/GameData.h"
 #include "scene/MenuBuilder.h"
 #include "scene/UiFactory.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -41,17 +42,14 @@ constexpr Color kUpArrow = Color::Hex(0x35D04F);
 constexpr Color kLine = Color(1, 1, 1, 0.18f);
 constexpr Vector2 kInfoCardSize{860, 1000};
 
-// The picture of a card type's face: a sword or a shield for the fighters, a sight for the
-// shooters (the same marks as the board's cards and the new-card panel).
+// The picture of a card type's face, its unit kind's (the same as the new-card panel's).
 void FaceIcon(Scene& scene, Transform& face, int type, float size) {
-  if (type == 8 || type == 4 || type == 7) {
-    UI::Icon(scene, face, "Icon", type == 8 ? "shield" : "sword", {0, 0}, {size, size},
+  const UnitKind* kind = UnitKinds::Of(type);
+  if (!kind) return;
+  UI::Icon(scene, face, "Icon", kind->face.icon, {0, 0}, {size, size}, Color::white());
+  if (!kind->face.mark.empty())
+    UI::Icon(scene, face, "IconDot", kind->face.mark, {0, 0}, {size * 0.27f, size * 0.27f},
              Color::white());
-  } else {
-    UI::Icon(scene, face, "Icon", "ring", {0, 0}, {size, size}, Color::white());
-    UI::Icon(scene, face, "IconDot", "circle", {0, 0}, {size * 0.27f, size * 0.27f},
-             Color::white());
-  }
 }
 
 // A green arrow bobbing up and down: the next upgrade is affordable.

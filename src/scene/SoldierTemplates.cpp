@@ -1,8 +1,8 @@
 #include "scene/SoldierTemplates.h"
 
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "army/AxeHitter.h"
 #include "army/HealthController.h"
@@ -32,6 +32,7 @@
 #include "scene/HumanoidBuilder.h"
 #include "scene/Layers.h"
 #include "scene/MeshPart.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -73,43 +74,13 @@ HumanoidRig::Style StyleOf(int model) {
   return s;
 }
 
-// How each card type's soldier fights: which clip, and what it calls at its moments. Bayonet and
-// axe swings work through the melee volume, the hammer stuns, the bow looses arrows.
+// The animation set of a card type's soldier: its kind's attack clip; type 0, no kind, is the
+// unarmed set of the waiting row.
 ControllerPtr BuildSet(int type) {
-  const StrikeEvents hit{{}, {"Hit", "SlashEffect"}, {}};
-  const StrikeEvents sweep{{"EnableAxeHitter"}, {"SlashEffect"}, {"DisableAxehitter"}};
-  ClipPtr attack;
-  switch (type) {
-    case 1:  // rifleman: bayonet
-      attack = HumanoidClips::ClubSwing(sweep);
-      break;
-    case 2:  // rocketman: the tube as a club
-    case 5:  // antitank: the wrench
-      attack = HumanoidClips::ClubSwing(hit);
-      break;
-    case 3:  // rocket launcher: axe
-      attack = HumanoidClips::AxeSwing(sweep);
-      break;
-    case 4:
-      attack = HumanoidClips::HammerSmash({{}, {"Hit_Hammer", "SlashEffect", "SlashEffect2"}, {}});
-      break;
-    case 6:
-      attack = HumanoidClips::TorchSwing(hit);
-      break;
-    case 7:
-      attack = HumanoidClips::SpearThrust(hit);
-      break;
-    case 8:
-      attack = HumanoidClips::SwordSlash(hit);
-      break;
-    case 9:
-      attack = HumanoidClips::BowShoot({{"Shoot"}});
-      break;
-    default:
-      break;
-  }
+  const UnitKind* kind = UnitKinds::Of(type);
   return HumanoidControllers::Soldier(
-      type == 0 ? "SoldierUnarmed" : "SoldierType" + std::to_string(type), std::move(attack));
+      kind ? "SoldierType" + std::to_string(type) : "SoldierUnarmed",
+      kind ? kind->strike() : nullptr);
 }
 
 ParticleSystem& SlashParticles(Scene& scene, Transform& parent, const char* name, Vector3 at,
@@ -166,78 +137,104 @@ void TorchFlame(ParticleSystem& ps) {
 }  // namespace
 
 const ControllerPtr& SoldierTemplates::AnimationSet(int cardType) {
-  static const std::array<ControllerPtr, kTypeCount + 1> sets = [] {
-    std::array<ControllerPtr, kTypeCount + 1> s;
-    for (int t = 0; t <= kTypeCount; ++t) s[t] = BuildSet(t);
-    return s;
-  }();
+  // Built for every kind at once, and again only when the table of kinds changes.
+  static std::vector<ControllerPtr> sets;
+  static int builtAt = -1;
+  if (builtAt != UnitKinds::Revision()) {
+    sets.clear();
+    for (int t = 0; t <= UnitKinds::Count(); ++t) sets.push_back(BuildSet(t));
+    builtAt = UnitKinds::Revision();
+  }
   static const ControllerPtr none;
-  return cardType >= 0 && cardType <= kTypeCount ? sets[cardType] : none;
+  return cardType >= 0 && cardType < static_cast<int>(sets.size()) ? sets[cardType] : none;
 }
 
 GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, int cardType) {
   GameObject& w = scene.CreateObject("Held" + std::to_string(cardType), &mount);
-  Transform& t = w.transform();
+  if (const UnitKind* kind = UnitKinds::Of(cardType)) kind->heldWeapon(scene, w.transform());
+  return w;
+}
+
+// Rifle with a bayonet, held like a short spear.
+void SoldierTemplates::HeldRifle(Scene& scene, Transform& t) {
   auto box = Mesh::RoundedBox(0.03f);
   auto cyl = Mesh::Cylinder();
-  switch (cardType) {
-    case 1:  // rifle with a bayonet, held like a short spear
-      MeshPart(scene, t, "RifleStock", box, kWood, {0, -0.22f, 0}, {0.1f, 0.32f, 0.08f});
-      MeshPart(scene, t, "RifleBody", box, kDarkSteel, {0, 0.2f, 0}, {0.08f, 0.5f, 0.08f});
-      MeshPart(scene, t, "RifleBarrel", cyl, kDarkSteel, {0, 0.62f, 0}, {0.045f, 0.36f, 0.045f});
-      MeshPart(scene, t, "Bayonet", box, kSteel, {0, 0.93f, 0}, {0.035f, 0.26f, 0.012f});
-      break;
-    case 2:  // the rocket tube swung like a club
-      MeshPart(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
-      MeshPart(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0},
-               {0.15f, 0.24f, 0.15f});
-      break;
-    case 3:  // axe
-      MeshPart(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
-      MeshPart(scene, t, "AxeBlade", box, kSteel, {0, 0.68f, 0.13f}, {0.035f, 0.26f, 0.24f});
-      MeshPart(scene, t, "AxeBack", box, kDarkSteel, {0, 0.68f, -0.05f}, {0.06f, 0.1f, 0.1f});
-      break;
-    case 4:  // war hammer
-      MeshPart(scene, t, "HammerHandle", cyl, kWood, {0, 0.35f, 0}, {0.07f, 1.0f, 0.07f});
-      MeshPart(scene, t, "HammerHead", box, kSteel, {0, 0.86f, 0}, {0.24f, 0.24f, 0.44f});
-      MeshPart(scene, t, "HammerBand", box, kGold, {0, 0.86f, 0}, {0.26f, 0.26f, 0.1f});
-      break;
-    case 5:  // a big wrench
-      MeshPart(scene, t, "WrenchBar", box, kDarkSteel, {0, 0.35f, 0}, {0.07f, 0.8f, 0.05f});
-      MeshPart(scene, t, "WrenchJaw", box, kSteel, {0, 0.8f, 0}, {0.2f, 0.14f, 0.06f});
-      MeshPart(scene, t, "WrenchGrip", box, kWarhead, {0, -0.02f, 0}, {0.09f, 0.22f, 0.07f});
-      break;
-    case 6: {  // torch
-      MeshPart(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
-      MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0},
-               {0.11f, 0.14f, 0.11f});
-      GameObject& fire = scene.CreateObject("TorchFire", &t);
-      fire.transform().SetLocalPosition({0, 0.66f, 0});
-      fire.transform().SetLocalEulerAngles({-90, 0, 0});
-      TorchFlame(fire.AddComponent<ParticleSystem>());
-      break;
-    }
-    case 7:  // spear
-      MeshPart(scene, t, "SpearShaft", cyl, kWood, {0, 0.45f, 0}, {0.05f, 2.0f, 0.05f});
-      MeshPart(scene, t, "SpearPoint", Mesh::Cone(), kSteel, {0, 1.56f, 0}, {0.1f, 0.24f, 0.1f});
-      break;
-    case 8:  // sword
-      MeshPart(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
-      MeshPart(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
-      MeshPart(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
-      MeshPart(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0},
-               {0.06f, 0.06f, 0.06f});
-      break;
-    default:  // 9: bow, upright in the off hand with the string towards the archer
-      MeshPart(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
-               {-14, 0, 0});
-      MeshPart(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
-               {14, 0, 0});
-      MeshPart(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f},
-               {0.012f, 1.05f, 0.012f});
-      break;
-  }
-  return w;
+  MeshPart(scene, t, "RifleStock", box, kWood, {0, -0.22f, 0}, {0.1f, 0.32f, 0.08f});
+  MeshPart(scene, t, "RifleBody", box, kDarkSteel, {0, 0.2f, 0}, {0.08f, 0.5f, 0.08f});
+  MeshPart(scene, t, "RifleBarrel", cyl, kDarkSteel, {0, 0.62f, 0}, {0.045f, 0.36f, 0.045f});
+  MeshPart(scene, t, "Bayonet", box, kSteel, {0, 0.93f, 0}, {0.035f, 0.26f, 0.012f});
+}
+
+// The rocket tube swung like a club.
+void SoldierTemplates::HeldRocketTube(Scene& scene, Transform& t) {
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "Tube", cyl, kOlive, {0, 0.35f, 0}, {0.15f, 0.9f, 0.15f});
+  MeshPart(scene, t, "TubeWarhead", Mesh::Cone(), kWarhead, {0, 0.92f, 0}, {0.15f, 0.24f, 0.15f});
+}
+
+// Axe.
+void SoldierTemplates::HeldAxe(Scene& scene, Transform& t) {
+  auto box = Mesh::RoundedBox(0.03f);
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "AxeHandle", cyl, kWood, {0, 0.3f, 0}, {0.055f, 0.9f, 0.055f});
+  MeshPart(scene, t, "AxeBlade", box, kSteel, {0, 0.68f, 0.13f}, {0.035f, 0.26f, 0.24f});
+  MeshPart(scene, t, "AxeBack", box, kDarkSteel, {0, 0.68f, -0.05f}, {0.06f, 0.1f, 0.1f});
+}
+
+// War hammer.
+void SoldierTemplates::HeldHammer(Scene& scene, Transform& t) {
+  auto box = Mesh::RoundedBox(0.03f);
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "HammerHandle", cyl, kWood, {0, 0.35f, 0}, {0.07f, 1.0f, 0.07f});
+  MeshPart(scene, t, "HammerHead", box, kSteel, {0, 0.86f, 0}, {0.24f, 0.24f, 0.44f});
+  MeshPart(scene, t, "HammerBand", box, kGold, {0, 0.86f, 0}, {0.26f, 0.26f, 0.1f});
+}
+
+// A big wrench.
+void SoldierTemplates::HeldWrench(Scene& scene, Transform& t) {
+  auto box = Mesh::RoundedBox(0.03f);
+  MeshPart(scene, t, "WrenchBar", box, kDarkSteel, {0, 0.35f, 0}, {0.07f, 0.8f, 0.05f});
+  MeshPart(scene, t, "WrenchJaw", box, kSteel, {0, 0.8f, 0}, {0.2f, 0.14f, 0.06f});
+  MeshPart(scene, t, "WrenchGrip", box, kWarhead, {0, -0.02f, 0}, {0.09f, 0.22f, 0.07f});
+}
+
+// Torch.
+void SoldierTemplates::HeldTorch(Scene& scene, Transform& t) {
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
+  MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
+  GameObject& fire = scene.CreateObject("TorchFire", &t);
+  fire.transform().SetLocalPosition({0, 0.66f, 0});
+  fire.transform().SetLocalEulerAngles({-90, 0, 0});
+  TorchFlame(fire.AddComponent<ParticleSystem>());
+}
+
+// Spear.
+void SoldierTemplates::HeldSpear(Scene& scene, Transform& t) {
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "SpearShaft", cyl, kWood, {0, 0.45f, 0}, {0.05f, 2.0f, 0.05f});
+  MeshPart(scene, t, "SpearPoint", Mesh::Cone(), kSteel, {0, 1.56f, 0}, {0.1f, 0.24f, 0.1f});
+}
+
+// Sword.
+void SoldierTemplates::HeldSword(Scene& scene, Transform& t) {
+  auto box = Mesh::RoundedBox(0.03f);
+  auto cyl = Mesh::Cylinder();
+  MeshPart(scene, t, "SwordBlade", box, kSteel, {0, 0.52f, 0}, {0.08f, 0.8f, 0.02f});
+  MeshPart(scene, t, "SwordGuard", box, kGold, {0, 0.1f, 0}, {0.28f, 0.04f, 0.06f});
+  MeshPart(scene, t, "SwordGrip", cyl, kWood, {0, 0, 0}, {0.04f, 0.16f, 0.04f});
+  MeshPart(scene, t, "SwordPommel", Mesh::Sphere(), kGold, {0, -0.1f, 0}, {0.06f, 0.06f, 0.06f});
+}
+
+// Bow, upright in the off hand with the string towards the archer.
+void SoldierTemplates::HeldBow(Scene& scene, Transform& t) {
+  auto box = Mesh::RoundedBox(0.03f);
+  MeshPart(scene, t, "BowUpperLimb", box, kWood, {0, 0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
+           {-14, 0, 0});
+  MeshPart(scene, t, "BowLowerLimb", box, kWood, {0, -0.27f, 0.05f}, {0.04f, 0.55f, 0.04f},
+           {14, 0, 0});
+  MeshPart(scene, t, "BowString", box, Color::Hex(0xF4F1E8), {0, 0, -0.02f},
+           {0.012f, 1.05f, 0.012f});
 }
 
 GameObject& SoldierTemplates::BuildShield(Scene& scene, Transform& parent) {
@@ -254,7 +251,12 @@ GameObject& SoldierTemplates::BuildShield(Scene& scene, Transform& parent) {
 
 GameObject* SoldierTemplates::BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType,
                                                    WeaponController* main) {
-  if (cardType != 8) return nullptr;
+  const UnitKind* kind = UnitKinds::Of(cardType);
+  return kind && kind->cardExtra ? kind->cardExtra(scene, slot, *kind, main) : nullptr;
+}
+
+GameObject* SoldierTemplates::CardShield(Scene& scene, Transform& slot, const UnitKind& kind,
+                                         WeaponController* main) {
   // Lies flat on the card beside the sword: in the slot's space -x is the card's up.
   GameObject& holder = scene.CreateObject("ExtraSlot", &slot);
   holder.transform().SetLocalPosition({-0.1f, 0, 0.5f});
@@ -266,7 +268,7 @@ GameObject* SoldierTemplates::BuildCardExtraWeapon(Scene& scene, Transform& slot
     w.itsExtra = true;
     w.extraIndex = 0;
     w.weaponParentIndex = kOffHand;
-    w.weaponType = cardType;
+    w.weaponType = kind.type;
     w.connectedWeapon = main;
   }
   return &shield;
@@ -281,22 +283,22 @@ std::vector<Template> SoldierTemplates::Models(const Wiring& wiring) {
   return models;
 }
 
-GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring& w) {
-  scene.BeginConstruction();
-  GameObject& root = scene.CreateObject("Soldier");
-  root.SetLayer(Layers::kSoldier);
-  Transform& t = root.transform();
+namespace {
 
-  // Kinematic until the throw, so walking moves it directly.
+using T = SoldierTemplates;
+
+// Kinematic until the throw, so walking moves it directly.
+void AddBody(GameObject& root) {
   Rigidbody& rb = root.AddComponent<Rigidbody>();
   rb.isKinematic = true;
-  rb.mass = kMass;
+  rb.mass = T::kMass;
   rb.drag = 0;
   CapsuleCollider& body = root.AddComponent<CapsuleCollider>();
-  body.radius = kBodyRadius;
-  body.height = kBodyHeight;
-  HealthController& health = root.AddComponent<HealthController>();
-  Animator& animator = root.AddComponent<Animator>(AnimationSet(0));
+  body.radius = T::kBodyRadius;
+  body.height = T::kBodyHeight;
+}
+
+SoldierController& AddController(GameObject& root, Animator& animator, const T::Wiring& w) {
   SoldierController& soldier = root.AddComponent<SoldierController>();
   soldier.thisAnimator = &animator;
   soldier.spoonParent = w.spoonParent;
@@ -306,42 +308,48 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   soldier.bulletManagerSoldier = w.bulletManagerSoldier;
   soldier.groundLayer = Layers::Bit(Layers::kGround);
   // Long enough a look down for the falling soldier to straighten up before it touches down.
-  soldier.rayDis1 = kGroundLookAhead;
+  soldier.rayDis1 = T::kGroundLookAhead;
   soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
   soldier.speed = 5;
   soldier.turnSpeed = 5;
-  // What each type's blow sounds like, in type order: the rifleman's bayonet, the rocketman's
-  // club, the launcher crew's axe, the hammer, the antitank's club, the torch, the spear, the
-  // sword, the bow.
+  return soldier;
+}
+
+// Its blows, each kind's in type order, its landing and its death.
+void AddVoice(GameObject& root, SoldierController& soldier, HealthController& health) {
   AudioSource& voice = root.AddComponent<AudioSource>();
   // A whole wave lands and fights at once: each soldier a little under the interface's sounds.
   voice.volume = 0.7f;
   soldier.audioSource = &voice;
-  for (const char* blow : {"sword_hit", "club_bonk", "axe_chop", "hammer_thump", "club_bonk",
-                           "torch_swoosh", "spear_thrust", "sword_clash", "bow_twang"})
-    soldier.blowSounds.push_back(SoundLibrary::Get(blow));
+  for (const UnitKind& kind : UnitKinds::All())
+    soldier.blowSounds.push_back(SoundLibrary::Get(kind.blowSound));
   soldier.landSound = SoundLibrary::Get("landing_thud");
   health.audioSource = &voice;
   health.deathSound = SoundLibrary::Get("soldier_death");
+}
 
-  HumanoidRig& rig = HumanoidRig::Create(t, StyleOf(model));
+// Every kind's weapon waits hidden on its mount, with the kind's animation set beside it; the
+// shield waits on the off hand.
+void ArmHands(Scene& scene, HumanoidRig& rig, SoldierController& soldier) {
   Transform* rightHand = rig.Part(HumanoidRig::kRightHandMount);
   Transform* leftHand = rig.Part(HumanoidRig::kLeftHandMount);
   Transform* back = rig.Part(HumanoidRig::kBackMount);
   soldier.weaponParents = {rightHand, leftHand, back};
-  for (int type = 1; type <= kTypeCount; ++type) {
-    Transform& mount = type == 9 ? *leftHand : *rightHand;
-    GameObject& held = BuildHeldWeapon(scene, mount, type);
+  for (const UnitKind& kind : UnitKinds::All()) {
+    Transform& mount = kind.hand == T::kOffHand ? *leftHand : *rightHand;
+    GameObject& held = T::BuildHeldWeapon(scene, mount, kind.type);
     held.SetActive(false);
     soldier.weapons.emplace_back(held);
-    soldier.soldierAnimatorControllers.push_back(AnimationSet(type));
+    soldier.soldierAnimatorControllers.push_back(T::AnimationSet(kind.type));
   }
-  GameObject& shield = BuildShield(scene, *leftHand);
+  GameObject& shield = T::BuildShield(scene, *leftHand);
   shield.SetActive(false);
   soldier.extraWeapons = {&shield};
+}
 
-  // The moments of the attack clips: sparks of a blade or a club, the torch's flame, the dust
-  // of a hammer blow. Types share the systems; the archer has none.
+// The moments of the attack clips: sparks of a blade or a club, the torch's flame, the dust
+// of a hammer blow. Kinds share the systems; each kind's row says which it plays.
+void AddSlashEffects(Scene& scene, Transform& t, SoldierController& soldier) {
   GameObject& slash = scene.CreateObject("Slash", &t);
   slash.transform().SetLocalPosition({0, 0.2f, 1.0f});
   ParticleSystem& sparks =
@@ -349,13 +357,28 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   ParticleSystem& flame = SlashParticles(scene, slash.transform(), "SlashFlame", {}, FlameSlash);
   ParticleSystem& dust =
       SlashParticles(scene, slash.transform(), "SlashDust", {0, -1.1f, 0.3f}, SlamDust);
-  for (int type = 1; type <= kTypeCount; ++type) {
-    ParticleSystem* first = type == 6 ? &flame : type == 4 ? &dust : type == 9 ? nullptr : &sparks;
-    soldier.slashEffects.emplace_back(first);
-    soldier.slashEffects2.emplace_back(type == 4 ? &sparks : nullptr);
+  auto system = [&](UnitKind::Slash which) -> ParticleSystem* {
+    switch (which) {
+      case UnitKind::Slash::Sparks:
+        return &sparks;
+      case UnitKind::Slash::Flame:
+        return &flame;
+      case UnitKind::Slash::Dust:
+        return &dust;
+      case UnitKind::Slash::None:
+        break;
+    }
+    return nullptr;
+  };
+  for (const UnitKind& kind : UnitKinds::All()) {
+    soldier.slashEffects.emplace_back(system(kind.slash));
+    soldier.slashEffects2.emplace_back(system(kind.slash2));
   }
+}
 
-  // The swing's damage volume, in front of the soldier where the blade sweeps.
+// The swing's damage volume in front of the soldier where the blade sweeps, and the volume
+// that hurts what the flying soldier comes close to.
+void AddStrikeVolumes(Scene& scene, Transform& t, SoldierController& soldier, const T::Wiring& w) {
   GameObject& axe = scene.CreateObject("AxeHitter", &t);
   axe.SetLayer(Layers::kSoldierWeapon);
   axe.transform().SetLocalPosition({0, 0.1f, 1.1f});
@@ -372,19 +395,25 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   blast.SetLayer(Layers::kSoldierWeapon);
   SphereCollider& blastVolume = blast.AddComponent<SphereCollider>();
   blastVolume.isTrigger = true;
-  blastVolume.radius = kHitterRadius;
+  blastVolume.radius = T::kHitterRadius;
   blast.AddComponent<Hitter>().soldierController = &soldier;
+}
 
+// The landed soldier's volume, switched on when it lands.
+void AddSensor(Scene& scene, Transform& t, SoldierController& soldier) {
   GameObject& sensorObject = scene.CreateObject("Sensor", &t);
   sensorObject.SetLayer(Layers::kSoldierSensor);
   SphereCollider& sensorVolume = sensorObject.AddComponent<SphereCollider>();
   sensorVolume.isTrigger = true;
-  sensorVolume.radius = kSensorRadius;
+  sensorVolume.radius = T::kSensorRadius;
   SoldierSensor& sensor = sensorObject.AddComponent<SoldierSensor>();
   sensor.soldierController = &soldier;
   sensorObject.SetActive(false);
   soldier.sensor = &sensor;
+}
 
+// The wind trailing the flight, and where an archer's arrows leave from.
+void AddFlightAndBowMarks(Scene& scene, Transform& t, SoldierController& soldier) {
   GameObject& wind = scene.CreateObject("Wind", &t);
   Wind(wind.AddComponent<ParticleSystem>());
   wind.SetActive(false);
@@ -393,8 +422,12 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   GameObject& arrowOutput = scene.CreateObject("ArrowOutput", &t);
   arrowOutput.transform().SetLocalPosition({-0.25f, 0.45f, 0.6f});
   soldier.arrowOutput = &arrowOutput.transform();
+}
 
-  HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, kBarHeight, 150, kBarGreen);
+// The health bar over its head, the looks of a hit and a fallen soldier, and the ragdoll.
+void AddHealthLooks(Scene& scene, Transform& t, HumanoidRig& rig, Animator& animator,
+                    HealthController& health, const T::Wiring& w) {
+  HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, T::kBarHeight, 150, kBarGreen);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
   health.gameCamera = w.gameCamera;
@@ -407,6 +440,27 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   for (MeshRenderer* r : looks.renderers) health.renderes.emplace_back(r);
   // Fallen soldiers sink away once frozen, so a long level does not pile them up.
   health.ragdollManager = &HumanoidBuilder::AddRagdoll(rig, &animator, t, true);
+}
+
+}  // namespace
+
+GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring& w) {
+  scene.BeginConstruction();
+  GameObject& root = scene.CreateObject("Soldier");
+  root.SetLayer(Layers::kSoldier);
+  Transform& t = root.transform();
+  AddBody(root);
+  HealthController& health = root.AddComponent<HealthController>();
+  Animator& animator = root.AddComponent<Animator>(AnimationSet(0));
+  SoldierController& soldier = AddController(root, animator, w);
+  AddVoice(root, soldier, health);
+  HumanoidRig& rig = HumanoidRig::Create(t, StyleOf(model));
+  ArmHands(scene, rig, soldier);
+  AddSlashEffects(scene, t, soldier);
+  AddStrikeVolumes(scene, t, soldier, w);
+  AddSensor(scene, t, soldier);
+  AddFlightAndBowMarks(scene, t, soldier);
+  AddHealthLooks(scene, t, rig, animator, health, w);
   scene.EndConstruction();
   return root;
 }

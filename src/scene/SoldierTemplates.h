@@ -16,12 +16,13 @@ class Scene;
 class SoldierController;
 class Transform;
 class WeaponController;
+struct UnitKind;
 
 // The thrown soldiers: toy figures in blue that wait beside the board, take a card's weapon,
 // run into the catapult, fly and fight. Each recipe builds one of a few models with the body,
-// the volumes, the mounts, a held weapon and an animation set per card type, the health bar,
-// the looks and the ragdoll. The card boxes' extra weapons are made here too, since what they
-// become in a soldier's hands is decided here.
+// the volumes, the mounts, a held weapon and an animation set per unit kind (UnitKinds), the
+// health bar, the looks and the ragdoll. The card boxes' extra weapons are made here too, since
+// what they become in a soldier's hands is decided here.
 class SoldierTemplates {
  public:
   struct Wiring {
@@ -37,7 +38,6 @@ class SoldierTemplates {
     Ref<BulletManagerSoldier> bulletManagerSoldier;
   };
 
-  static constexpr int kTypeCount = 9;
   static constexpr int kModelCount = 4;
   // The soldier's body: a capsule two units tall with its origin at the middle.
   static constexpr float kBodyRadius = 0.45f;
@@ -58,17 +58,31 @@ class SoldierTemplates {
   static std::vector<Template> Models(const Wiring& wiring);
   static GameObject& BuildSoldier(Scene& scene, int model, const Wiring& wiring);
 
-  // The animation set of an armed soldier of a card type (1 to 9); 0 gives the unarmed set of
-  // the waiting row. Built once and shared by every soldier.
+  // The animation set of an armed soldier of a card type (counted from 1); 0 gives the unarmed
+  // set of the waiting row. Built once (again when the table of kinds changes) and shared by
+  // every soldier.
   static const ControllerPtr& AnimationSet(int cardType);
 
   // The weapon a soldier holds for a card type, modelled along the mount's +y.
   static GameObject& BuildHeldWeapon(Scene& scene, Transform& mount, int cardType);
   static GameObject& BuildShield(Scene& scene, Transform& parent);
+  // The held weapons of the unit kinds, built into `t`.
+  static void HeldRifle(Scene& scene, Transform& t);
+  static void HeldRocketTube(Scene& scene, Transform& t);
+  static void HeldAxe(Scene& scene, Transform& t);
+  static void HeldHammer(Scene& scene, Transform& t);
+  static void HeldWrench(Scene& scene, Transform& t);
+  static void HeldTorch(Scene& scene, Transform& t);
+  static void HeldSpear(Scene& scene, Transform& t);
+  static void HeldSword(Scene& scene, Transform& t);
+  static void HeldBow(Scene& scene, Transform& t);
 
   // Adds to a card's weapon slot the extra weapon its type carries beside the main one (the
   // shield of the sword-and-shield cards); null for types without one. On a placed card the
   // extra gets the WeaponController that joins it to `main`'s soldier.
   static GameObject* BuildCardExtraWeapon(Scene& scene, Transform& slot, int cardType,
                                           WeaponController* main);
+  // The sword and shield kind's extra: the shield, held in the off hand once it flies.
+  static GameObject* CardShield(Scene& scene, Transform& slot, const UnitKind& kind,
+                                WeaponController* main);
 };

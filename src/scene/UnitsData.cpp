@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/audio/SoundSynth.h"
 #include "scene/DataReader.h"
 #include "scene/GameData.h"
+#include "scene/UnitKinds.h"
 
 namespace {
 
@@ -36,6 +39,17 @@ UnitsData::Round ReadRound(const DataReader& r, bool stretches = false) {
     r["sound"].Fail("no sound is called \"" + round.sound + "\"");
   round.volume = r["volume"].Float(0, 1);
   return round;
+}
+
+// "1, 2, 3, 5 and 6": the card types whose placed cards carry units.
+std::string TypesWithUnits() {
+  std::vector<int> types;
+  for (const UnitKind& kind : UnitKinds::All())
+    if (kind.cardUnits) types.push_back(kind.type);
+  std::string list;
+  for (size_t i = 0; i < types.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == types.size() ? " and " : ", ") + std::to_string(types[i]);
+  return list;
 }
 
 // How near, on the ground, the formation of `design` comes to `from`.
@@ -100,29 +114,27 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     cells.push_back(game.board.CellCenter(n));
 
   const DataReader list = r["cardUnits"];
-  const size_t n = list.Size(1, 9);
+  const size_t n = list.Size(1, UnitKinds::Count());
   for (size_t i = 0; i < n; ++i) {
     DataReader c = list.At(i);
     c.Keys({"type", "unit", "count", "reloadTime", "reach", "rounds"});
     CardUnit cu;
     cu.type = c["type"].Int(1, static_cast<int>(game.unitTypes.size()));
-    if (std::find(std::begin(kTypesWithUnits), std::end(kTypesWithUnits), cu.type) ==
-        std::end(kTypesWithUnits))
-      c["type"].Fail("card type " + std::to_string(cu.type) +
-                     " carries no standing units (1, 2, 3, 5 and 6 do)");
+    const UnitKind* kind = UnitKinds::Of(cu.type);
+    if (!kind || !kind->cardUnits)
+      c["type"].Fail("card type " + std::to_string(cu.type) + " carries no standing units (" +
+                     TypesWithUnits() + " do)");
     if (u.ForType(cu.type))
       c["type"].Fail("card type " + std::to_string(cu.type) + " is listed twice");
+    const UnitKind::CardUnits& carried = *kind->cardUnits;
     cu.unit = c["unit"].String();
-    static const char* const kUnitOfType[] = {"rifleman", "rocketman", "launcher",
-                                              "",         "antitank",  "flame"};
-    if (cu.unit != kUnitOfType[cu.type - 1])
-      c["unit"].Fail("card type " + std::to_string(cu.type) + " carries \"" +
-                     kUnitOfType[cu.type - 1] + "\" units, not \"" + cu.unit + "\"");
-    cu.count = cu.type == 2 ? c["count"].Int(2, 3) : c["count"].Int(1, cu.type == 1 ? 2 : 1);
+    if (cu.unit != carried.unit)
+      c["unit"].Fail("card type " + std::to_string(cu.type) + " carries \"" + carried.unit +
+                     "\" units, not \"" + cu.unit + "\"");
+    cu.count = c["count"].Int(carried.minCount, carried.maxCount);
     cu.reloadTime = c["reloadTime"].Float(0.1f, 30);
     cu.reach = c["reach"].Float(2, 200);
-    const bool needsRounds = cu.type != 6;
-    cu.rounds = c["rounds"].Int(needsRounds ? 1 : 0, needsRounds ? 60 : 0);
+    cu.rounds = c["rounds"].Int(carried.firesRounds ? 1 : 0, carried.firesRounds ? 60 : 0);
     // Nothing standing in formation may be in reach of any cell, on any design.
     for (size_t d = 0; d < game.levels.size(); ++d)
       for (const Vector3& cell : cells)
@@ -133,8 +145,9 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
                           " beyond it");
     u.cardUnits.push_back(cu);
   }
-  for (int type : kTypesWithUnits)
-    if (!u.ForType(type)) list.Fail("card type " + std::to_string(type) + " has no entry");
+  for (const UnitKind& kind : UnitKinds::All())
+    if (kind.cardUnits && !u.ForType(kind.type))
+      list.Fail("card type " + std::to_string(kind.type) + " has no entry");
 
   const DataReader designs = r["emplacements"];
   const size_t dn = designs.Size(game.levels.size(), game.levels.size());

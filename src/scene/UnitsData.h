@@ -25,7 +25,7 @@ struct UnitsData {
   // What the placed card of one type carries.
   struct CardUnit {
     int type = 0;
-    std::string unit;  // rifleman, rocketman, launcher, antitank, flame
+    std::string unit;  // the name its unit kind gives them (UnitKind::CardUnits)
     int count = 1;
     float reloadTime = 4;
     float reach = 10;  // radius of the shared sensor around the card
@@ -48,8 +48,6 @@ struct UnitsData {
   // One list per level design, read at shadowLevel - 1.
   std::vector<std::vector<Emplacement>> emplacements;
 
-  // Card types whose placed cards carry units.
-  static constexpr int kTypesWithUnits[] = {1, 2, 3, 5, 6};
   // The physics step at double speed: a round must look at least one such step ahead.
   static constexpr float kFastStep = 0.04f;
   // Enemies waiting in formation stay at least this far outside every reach, so no unit fires

@@ -17,6 +17,7 @@
 #include "scene/GameSceneHarness.h"
 #include "scene/Layers.h"
 #include "scene/SoldierTemplates.h"
+#include "scene/UnitKinds.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -64,10 +65,9 @@ TEST_F(GameTemplates, EveryAnimationSetFitsEveryModel) {
   for (const Template& model : gm().allFreeSoldiers) {
     GameObject& s = scene().Instantiate(model, {0, 1, -40}, Quaternion::identity());
     SoldierController& soldier = *s.GetComponent<SoldierController>();
-    ASSERT_EQ(soldier.soldierAnimatorControllers.size(),
-              static_cast<size_t>(SoldierTemplates::kTypeCount));
-    ASSERT_EQ(soldier.weapons.size(), static_cast<size_t>(SoldierTemplates::kTypeCount));
-    for (int t = 0; t <= SoldierTemplates::kTypeCount; ++t) {
+    ASSERT_EQ(soldier.soldierAnimatorControllers.size(), static_cast<size_t>(UnitKinds::Count()));
+    ASSERT_EQ(soldier.weapons.size(), static_cast<size_t>(UnitKinds::Count()));
+    for (int t = 0; t <= UnitKinds::Count(); ++t) {
       const AnimatorController& set = *SoldierTemplates::AnimationSet(t);
       EXPECT_EQ(Join(set.Validate(s)), "") << model.name << " type " << t;
       EXPECT_EQ(Join(set.MissingParts(s)), "") << model.name << " type " << t;

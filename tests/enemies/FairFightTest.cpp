@@ -19,6 +19,7 @@
 #include "scene/Layers.h"
 #include "scene/SoldierTemplates.h"
 #include "scene/UnitEffects.h"
+#include "scene/UnitKinds.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ class FairFightTest : public BattleFixture {
     ground.AddComponent<BoxCollider>().size = {100, 2, 100};
     pools = BattleEffects::Build(*scene);
     UnitEffects::Build(*scene, GameData::Current().units, pools.arrows);
-    gm->cardDamages.assign(SoldierTemplates::kTypeCount, 40);
+    gm->cardDamages.assign(UnitKinds::Count(), 40);
   }
 
   // A landed soldier of `type`, armed and animated as after the flight, facing north.
@@ -78,7 +79,7 @@ TEST_F(FairFightTest, EverySoldierTypeAnswersEveryEnemyKindThatStrikesIt) {
   const std::vector<GameData::EnemyKind>& kinds = GameData::Current().enemyKinds;
   ASSERT_FALSE(kinds.empty());
   for (const GameData::EnemyKind& kind : kinds) {
-    for (int type = 1; type <= SoldierTemplates::kTypeCount; ++type) {
+    for (int type = 1; type <= UnitKinds::Count(); ++type) {
       SCOPED_TRACE(kind.kind + " against soldier type " + std::to_string(type));
       SoldierController& soldier = LandedSoldier(type);
       EnemyController& enemy = Striker(kind, soldier);

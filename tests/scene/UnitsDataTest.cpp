@@ -9,6 +9,7 @@
 
 #include "scene/DataError.h"
 #include "scene/GameData.h"
+#include "scene/UnitKinds.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,9 @@ TEST(UnitsDataShipped, EveryCellReachesTheNearFieldAndNoCellTheWaitingFormation)
   // The shortest throw of the catapult lands about 50 ahead of the board's middle: every card
   // unit, wherever its card stands, can shoot that far.
   const Vector3 nearField = d.board.center + Vector3(0, 0, 50);
-  for (int type : UnitsData::kTypesWithUnits) {
+  for (const UnitKind& kind : UnitKinds::All()) {
+    if (!kind.cardUnits) continue;
+    const int type = kind.type;
     const UnitsData::CardUnit* unit = u.ForType(type);
     ASSERT_NE(unit, nullptr) << type;
     for (int n = 0; n < d.board.columns * d.board.rows; ++n) {
