@@ -128,6 +128,34 @@ TEST_F(CardUnitsScenario, AMergedCardsUnitsLookTheNextLevelAndHitHarder) {
                   typeDamage * 2);
 }
 
+// A rifleman takes its aim pose before the first round: even an enemy straight ahead, already
+// in its sights, is fired at only once the first-shot delay has run from the engagement.
+TEST_F(CardUnitsScenario, ARiflemansFirstRoundLeavesOnlyAfterTheFirstShotDelay) {
+  StartMatch(8);
+  CardController& card = Place(DesignOfType(data(), 1), 13);
+  auto* rifleman = card.GetComponentInChildren<RiflemanController>(true);
+  ASSERT_TRUE(rifleman);
+  Seconds(1);
+  ASSERT_FALSE(rifleman->engaged);
+  ASSERT_EQ(rifleman->bulletManager->bulletIndex, 0);
+  HealthControllerEnemy& target = EnemyHealth(0);
+  target.maxHealth = target.currentHealth = 1e7f;
+  const Vector3 at = rifleman->transform().position();
+  target.transform().SetPosition({at.x, 1, 45});
+  int frame = 0;
+  int engagedAt = -1;
+  for (; frame < 120 && rifleman->bulletManager->bulletIndex == 0; ++frame) {
+    Frame();
+    if (engagedAt < 0 && rifleman->engaged) engagedAt = frame;
+  }
+  ASSERT_GE(engagedAt, 0) << "the enemy never came into reach";
+  ASSERT_GT(rifleman->bulletManager->bulletIndex, 0) << "no round within two seconds";
+  const float waited = static_cast<float>(frame - engagedAt) * kFrame;
+  EXPECT_GE(waited, RiflemanController::kFirstShotDelay);
+  // Facing it all along, it fires the moment the delay is over.
+  EXPECT_LT(waited, RiflemanController::kFirstShotDelay + 0.1f);
+}
+
 TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {
   StartMatch(8);
   const auto& placed = data().units.emplacements[7];
