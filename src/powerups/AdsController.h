@@ -8,20 +8,15 @@
 class AirArrow;
 class GameManager;
 
-// Eases the player gun's model back to its rest pose after a recoil kick, and on keys 1 and 2
-// of a keyboard shows and hides a separate gun model while the card board moves out of view.
+// Eases the player gun's model back to its rest pose after a recoil kick.
+//
+// It has no keyboard show of a separate gun model: a phone has no keys, and sinking the card
+// board out of view mid-match to show a gun that no scene carries is footage for a trailer, not
+// something a player does. On the desktop and in the browser such keys would only break a match.
 class AdsController : public Component {
  public:
-  static constexpr float kShowDepth = -3000;
-  static constexpr float kTilt = -65;
-
-  Ref<GameObject> adGun;
-  Ref<GameObject> cardsParent;
-  float cardSpeed = 1;
-  float gunSpped = 1;
   Ref<GameManager> gameManager;
   Ref<AirArrow> playerGunScript;
-  Vector3 cardParentFirstPos;
   Ref<GameObject> gunTransform;
   float kickbackDistance = 0.1f;
   float kickbackRotation = 5;
@@ -34,6 +29,4 @@ class AdsController : public Component {
 
   // Puts the gun model into its recoil pose; the per-frame recovery eases it back.
   void ApplyKickback();
-  Routine AppearGun();
-  Routine DisappearGun();
 };

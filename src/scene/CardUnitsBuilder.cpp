@@ -311,31 +311,33 @@ void CardUnitsBuilder::FlameUnit(const Site& s) {
   MeshPart(s.scene, gun, "Nozzle", Mesh::Cylinder(), kDarkSteel, {0, 0, 0.3f},
            {0.12f, 0.45f, 0.12f}, {90, 0, 0});
   Transform& tip = Muzzle(s, gun, 0.8f);
-  // The jet: fast flame that carries all the way to the reach, fanning out as it goes.
+  // The jet: fast flame that shows all the way to the reach at every moment: its slowest
+  // particle, in the shortest life it may get, is still visible when it has flown the reach.
   ParticleSystem& flame = s.scene.CreateObject("Flame", &tip).AddComponent<ParticleSystem>();
   ParticlePresets::Flames(flame);
   flame.playOnAwake = false;
   flame.angle = 3;
   flame.radius = 0.1f;
   flame.rateOverTime = 70;
-  const float reach = s.kind.reach;
-  flame.startSpeed = {reach * 0.9f, reach * 1.1f};
-  flame.startLifetime = {0.8f, 1.0f};
+  flame.startLifetime = {0.9f, 1.0f};
   flame.startSize = {0.8f, 1.4f};
   flame.drag = 0;
   flame.gravityModifier = 0;
   flame.simulationSpace = ParticleSpace::World;
   flame.sizeOverLifetime = {{0, 0.5f}, {1, 3.5f}};
-  // The burning volume: the whole length of the jet, switched on for a tenth of a second.
-  GameObject& damager = s.scene.CreateObject("FlameDamager", &gun);
+  FlameDamager::FitJet(flame, s.kind.reach, 1.05f);
+  // The burning volume, switched on for a tenth of a second: from the nozzle out, only as far
+  // as the jet always shows, so nothing burns beyond the flame the player sees.
+  const float burn = FlameDamager::VisibleLength(flame) / CardUnitsBuilder::kUnitScale;
+  GameObject& damager = s.scene.CreateObject("FlameDamager", &tip);
   damager.SetLayer(Layers::kSoldierWeapon);
-  damager.transform().SetLocalPosition({0, 0, reach * 0.5f / CardUnitsBuilder::kUnitScale});
+  damager.transform().SetLocalPosition({0, 0, burn * 0.5f});
   Rigidbody& rb = damager.AddComponent<Rigidbody>();
   rb.isKinematic = true;
   rb.useGravity = false;
   BoxCollider& volume = damager.AddComponent<BoxCollider>();
   volume.isTrigger = true;
-  volume.size = {6.0f, 6.0f, reach / CardUnitsBuilder::kUnitScale};
+  volume.size = {6.0f, 6.0f, burn};
   ProjectileNeeds& carrier = damager.AddComponent<ProjectileNeeds>();
   damager.AddComponent<FlameDamager>().projectileNeeds = &carrier;
   // Each pulse roars.

@@ -117,22 +117,25 @@ void FlameThrowerAt(Scene& scene, Transform& group, const UnitsData::Emplacement
   flame.playOnAwake = false;
   flame.angle = 14;
   flame.rateOverTime = 60;
-  flame.startSpeed = {e.reach * 0.9f, e.reach * 1.2f};
   flame.startLifetime = {0.6f, 0.8f};
   flame.sizeOverLifetime = {{0, 0.6f}, {1, 3.0f}};
   flame.drag = 0.8f;
   flame.simulationSpace = ParticleSpace::World;
+  // Slowing as it goes, the flame still shows all the way to the reach at every moment.
+  FlameDamager::FitJet(flame, e.reach, 1.3f);
 
-  // The volume the flame burns; its carrier holds the emplacement's fixed damage.
-  GameObject& damager = scene.CreateObject("FlameDamager", &gun);
+  // The volume the flame burns, from the nozzle out and only as far as the flame always shows;
+  // its carrier holds the emplacement's fixed damage.
+  const float burn = FlameDamager::VisibleLength(flame);
+  GameObject& damager = scene.CreateObject("FlameDamager", &tip.transform());
   damager.SetLayer(Layers::kSoldierWeapon);
-  damager.transform().SetLocalPosition({0, 0, 1.1f + e.reach * 0.5f});
+  damager.transform().SetLocalPosition({0, 0, burn * 0.5f});
   Rigidbody& rb = damager.AddComponent<Rigidbody>();
   rb.isKinematic = true;
   rb.useGravity = false;
   BoxCollider& volume = damager.AddComponent<BoxCollider>();
   volume.isTrigger = true;
-  volume.size = {3.5f, 3.0f, e.reach};
+  volume.size = {3.5f, 3.0f, burn};
   ProjectileNeeds& carrier = damager.AddComponent<ProjectileNeeds>();
   carrier.damage = e.damage;
   damager.AddComponent<FlameDamager>().projectileNeeds = &carrier;

@@ -138,6 +138,47 @@ TEST_F(RiflemanTest, FiresOnlyOnceAlignedAndHurtsWithTheLevelledTypeDamage) {
   EXPECT_EQ(pool->bulletIndex, 4);
 }
 
+// The first-shot delay runs from each fresh engagement, counted from the frame the sensor hands
+// over the target; handing over the next enemy while engaged goes on firing at the reload.
+TEST_F(RiflemanTest, EachFreshEngagementWaitsTheFirstShotDelayButTheNextTargetDoesNot) {
+  auto firstShotAfter = [&](HealthControllerEnemy& e, Vector3 at) {
+    const int before = pool->bulletIndex;
+    Walk(e, at);
+    int frames = 0;
+    while (!riflemen[0]->engaged && frames < 10) {
+      Step();
+      ++frames;
+    }
+    // The frame that engaged it already ran the riflemen's step: it counts.
+    for (frames = 1; pool->bulletIndex == before && frames < 120; ++frames) Step();
+    return static_cast<float>(frames) * kFrame;
+  };
+  // Straight ahead of both: aligned from the start, so only the delay holds the round back.
+  HealthControllerEnemy& a = Enemy({0, 1, 60});
+  HealthControllerEnemy& b = Enemy({0, 1, -60});
+  Step();
+  const float first = firstShotAfter(a, {0, 1, 15});
+  EXPECT_GE(first, RiflemanController::kFirstShotDelay - 1e-4f);
+  EXPECT_LT(first, RiflemanController::kFirstShotDelay + 0.1f);
+  // Away and back: a fresh engagement, the delay again.
+  Walk(a, {0, 1, 60});
+  Step(2);
+  ASSERT_FALSE(riflemen[0]->engaged);
+  EXPECT_FALSE(riflemen[0]->shootingStarted);
+  EXPECT_GE(firstShotAfter(a, {0, 1, 15}), RiflemanController::kFirstShotDelay - 1e-4f);
+  // Right after that round the next enemy comes in behind and the first falls: the pair turns
+  // onto it and fires when the reload of one second is over, neither sooner nor later.
+  Walk(b, {0, 1, 14});
+  Step(2);
+  Kill(a);
+  const int before = pool->bulletIndex;
+  StepFor(0.8f);
+  EXPECT_EQ(riflemen[0]->shootingTarget.get(), &b.transform());
+  EXPECT_EQ(pool->bulletIndex, before);
+  StepFor(0.3f);
+  EXPECT_GT(pool->bulletIndex, before);
+}
+
 TEST_F(RiflemanTest, AFallenOrDepartedTargetIsDroppedForTheNext) {
   HealthControllerEnemy& a = Enemy({60, 1, 10});
   HealthControllerEnemy& b = Enemy({-60, 1, 10});

@@ -1,23 +1,38 @@
-// The built-in player uses the power-ups through their buttons and the pointer: the game binary
-// plays a level with the bot, which reports what it turns to, and the store shows the level won.
+// The built-in player uses the power-ups through their buttons and the pointer: the bot plays a
+// rich level in process, and the battlefield shows what each power-up did.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "app/AutoplayBot.h"
+#include "app/LevelReporter.h"
+#include "match/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/ProgressStore.h"
+#include "powerups/AirArrow.h"
+#include "powerups/AirStone.h"
+#include "powerups/AirStoneManager.h"
+#include "powerups/MineController.h"
+#include "powerups/PlayerRocket.h"
+#include "scene/BootScene.h"
 #include "scene/GameData.h"
+#include "scene/GameScene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBinary = LEGION_BINARY_DIR "/legion";
+constexpr float kFrame = 1.0f / 60.0f;
 
 class BotPowerups : public ::testing::Test {
  protected:
@@ -26,24 +41,35 @@ class BotPowerups : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     fs::copy(fs::path(GameData::DefaultDirectory()), dir / "data", fs::copy_options::recursive);
+    Time::Reset();
+    Input::Reset();
+    Screen::SetSize(720, 1280);
+    store = ProgressStore::OpenInMemory();
+    PlayerPrefs::SetStore(store.get());
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    engine.reset();
+    PlayerPrefs::SetStore(nullptr);
+    Input::Reset();
+    Time::Reset();
+    RenderSettings::Reset();
+    std::string error;
+    EXPECT_TRUE(GameData::Use(GameData::DefaultDirectory(), &error)) << error;
+    fs::remove_all(dir);
+  }
 
-  // Runs the bot on one level with its trace on; the whole output.
-  std::string Play(const std::string& levels, int seed) {
-    const fs::path log = dir / "run.log";
-    const std::string cmd =
-        "env LEGION_BOT_TRACE=1 '" + kBinary + "' --headless --autoplay --levels " + levels +
-        " --seed " + std::to_string(seed) + " --data '" + (dir / "data").string() + "' --store '" +
-        (dir / "store.db").string() + "' > '" + log.string() + "' 2>&1";
-    status = std::system(cmd.c_str());
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  int status = -1;
+  std::unique_ptr<ProgressStore> store;
+  std::unique_ptr<Engine> engine;
   fs::path dir;
+};
+
+// What the power-ups did on the battlefield, seen frame by frame.
+struct Seen {
+  int gunShots = 0;
+  int rockets = 0;
+  bool stoneStruck = false;
+  bool mineLaid = false;
+  bool mineWentOff = false;
 };
 
 TEST_F(BotPowerups, WithCoinsToSpareTheBotUsesEveryPowerupOfLevelSixAndWins) {
@@ -55,11 +81,55 @@ TEST_F(BotPowerups, WithCoinsToSpareTheBotUsesEveryPowerupOfLevelSixAndWins) {
   }
   levels["levels"][5]["coins"] = 400;
   std::ofstream(dir / "data" / "levels.json") << levels.dump(1);
-  const std::string out = Play("6-6", 1);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  for (const char* use : {": rocket barrage", ": aim the stone", ": lay a mine", ": gun\n"})
-    EXPECT_NE(out.find(use), std::string::npos) << use << "\n" << out;
-  EXPECT_NE(out.find("level 6: won"), std::string::npos) << out;
+  std::string error;
+  ASSERT_TRUE(GameData::Use((dir / "data").string(), &error)) << error;
+
+  engine = std::make_unique<Engine>(1);
+  engine->RegisterScene(0, BuildBootScene);
+  engine->RegisterScene(1, BuildGameScene);
+  AutoplayBot::Options options;
+  options.levelFrom = 6;
+  options.frameTime = kFrame;
+  AutoplayBot bot(options);
+  LevelReporter reporter(6, nullptr);
+  engine->LoadScene(0);
+
+  Seen seen;
+  int lastShot = 0, lastRocket = 0;
+  for (int frame = 0; frame < 60 * 60 * 20 && !reporter.finished(); ++frame) {
+    Input::BeginFrame();
+    bot.Step(*engine);
+    engine->Frame(kFrame);
+    reporter.AfterFrame(*engine);
+    Scene* scene = engine->scene();
+    GameManager* gm = scene ? scene->FindObjectOfType<GameManager>(true) : nullptr;
+    if (!gm || gm->currentLevel != 6) continue;
+    // Pools count round and round: every step of an index is a shot.
+    if (auto* gun = scene->FindObjectOfType<AirArrow>(true)) {
+      if (gun->bulletIndex != lastShot) ++seen.gunShots;
+      lastShot = gun->bulletIndex;
+    }
+    if (auto* battery = scene->FindObjectOfType<PlayerRocket>(true)) {
+      if (battery->bulletIndex != lastRocket) ++seen.rockets;
+      lastRocket = battery->bulletIndex;
+    }
+    if (auto* strike = scene->FindObjectOfType<AirStoneManager>(true))
+      if (strike->theStone)
+        if (auto* stone = strike->theStone->GetComponent<AirStone>())
+          seen.stoneStruck |= stone->stonePaticle && stone->stonePaticle->activeSelf();
+    for (auto* mine : scene->FindObjectsOfType<MineController>(true)) {
+      seen.mineLaid = true;
+      seen.mineWentOff |= !mine->gameObject().activeSelf();
+    }
+  }
+  ASSERT_TRUE(reporter.finished()) << "the bot never finished level 6";
+  ASSERT_FALSE(reporter.lines().empty());
+  EXPECT_EQ(reporter.lines().back().rfind("level 6: won", 0), 0u) << reporter.lines().back();
+  EXPECT_GT(seen.gunShots, 0) << "the gun never fired";
+  EXPECT_GT(seen.rockets, 0) << "the barrage never launched";
+  EXPECT_TRUE(seen.stoneStruck) << "the stone never struck";
+  EXPECT_TRUE(seen.mineLaid) << "no mine was laid";
+  EXPECT_TRUE(seen.mineWentOff) << "no mine went off";
 }
 
 }  // namespace

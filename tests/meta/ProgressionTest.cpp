@@ -124,13 +124,21 @@ TEST_F(Reminders, AReturnPushesBothBackAndClearsWhatWasShown) {
   EXPECT_EQ(phone.requests.size(), 1u);
 }
 
+// A notification centre that keeps whatever it is asked, on a platform that is no phone.
+class CentreOnADesktop : public SimulatedPhoneService {
+ public:
+  std::string_view platform() const override { return "desktop"; }
+};
+
 TEST_F(Reminders, ADesktopSchedulesNothing) {
   Notifications::SetService(nullptr);
   EXPECT_EQ(Notifications::Service().platform(), "desktop");
+  CentreOnADesktop desktop;
+  Notifications::SetService(&desktop);
   StartScene();
-  EXPECT_TRUE(phone.channels.empty());
-  EXPECT_TRUE(phone.requests.empty());
-  EXPECT_TRUE(phone.Pending().empty());
+  EXPECT_TRUE(desktop.channels.empty());
+  EXPECT_TRUE(desktop.requests.empty());
+  EXPECT_TRUE(desktop.Pending().empty());
   EXPECT_EQ(scene->FindObjectOfType<notifManager>()->reminderA, -1);
 }
 

@@ -192,9 +192,7 @@ TEST_F(PowerupComponents, TheRecoilKicksTheModelBackAndItEasesToRest) {
   EXPECT_NEAR(model.transform().localEulerAngles().x, 355, 1e-2f);
   StepFor(2);
   EXPECT_LT(Vector3::Distance(model.transform().localPosition(), {0.5f, 0, 1}), 1e-3f);
-  EXPECT_LT(std::fabs(model.transform().localEulerAngles().x - 360) *
-                (model.transform().localEulerAngles().x > 180),
-            0.05f);
+  EXPECT_LT(Quaternion::Angle(model.transform().localRotation(), Quaternion::identity()), 0.05f);
 }
 
 TEST_F(PowerupComponents, AMinePurchaseCostsItsPriceEvenWhereTheLevelHasNoPlaces) {

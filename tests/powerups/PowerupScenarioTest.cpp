@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../scene/GameSceneHarness.h"
+#include "army/BulletControllerMG.h"
+#include "army/Forces/MachineGunController.h"
 #include "army/SoldierController.h"
 #include "effects/ProjectileNeeds.h"
 #include "enemies/EnemyController.h"
@@ -402,6 +404,38 @@ TEST_F(PowerupScenario, AnEnemyKilledInTheRingBeforeItsCallPassesTheCallToALivin
   EXPECT_TRUE(health.isDead);
   EXPECT_TRUE(nextEnemy.sensor->gameObject().activeSelf()) << "the call went to the corpse";
   for (const Ref<GameObject>& m : ring.formEnemies) EXPECT_NE(m.get(), &waiting);
+}
+
+}  // namespace
+
+namespace {
+
+// A machine gun's kills call nobody out of the ring: the guns stand beside the battlefield and
+// would otherwise keep pulling the waiting army onto the soldiers, one kill after another.
+TEST_F(PowerupScenario, AnEnemyTheMachineGunKillsCallsNoOtherOutOfTheRing) {
+  LandAWave(8);
+  Seconds(1.5f);  // the ring forms and calls its first enemies out
+  auto* gun = scene().FindObjectOfType<MachineGunController>(false);
+  ASSERT_TRUE(gun) << "design 8 sets a machine gun";
+  ASSERT_TRUE(gun->engaged && gun->shootingTarget) << "the gun fires at the field by now";
+  // The enemy under its fire is one round from death.
+  HealthControllerEnemy& victim = *gun->shootingTarget->GetComponent<HealthControllerEnemy>();
+  victim.currentHealth = 1;
+  FormationManager& ring = *gm().formationManager;
+  GameObject* waiting = nullptr;
+  for (const Ref<GameObject>& m : ring.formEnemies)
+    if (m.get() != &victim.gameObject() && m->CompareTag("Enemy")) {
+      waiting = m.get();
+      break;
+    }
+  ASSERT_TRUE(waiting) << "someone waits in the ring";
+  EnemySensor& waitingSensor = *waiting->GetComponent<EnemyController>()->sensor;
+  ASSERT_FALSE(waitingSensor.gameObject().activeSelf());
+  for (int i = 0; i < 60 && !victim.isDead; ++i) Frame();
+  ASSERT_TRUE(victim.isDead);
+  ASSERT_TRUE(victim.attacker && victim.attacker->GetComponent<BulletControllerMG>())
+      << "a machine-gun round killed it";
+  EXPECT_FALSE(waitingSensor.gameObject().activeSelf()) << "the kill called the ring's front";
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the near battlefield but never the waiting formation, and archers fight with real arrows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GameSceneHarness.h"
 #include "army/BulletManagerSoldier.h"
 #include "army/EmplacementSet.h"
 #include "army/Forces/AntitankController.h"
+#include "army/Forces/FlameDamager.h"
+#include "army/Forces/FlameThrower.h"
 #include "army/Forces/FlameguyController.h"
 #include "army/Forces/MachineGunController.h"
 #include "army/Forces/RiflemanController.h"
@@ -19,6 +22,7 @@
 #include "enemies/HummerControllerEnemy.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "scene/CardFactory.h"
 #include "scene/SoldierTemplates.h"
 
@@ -53,6 +57,9 @@ class CardUnitsScenario : public GameSceneHarness {
     ADD_FAILURE() << "no such foot soldier";
     return *gm().currentEnemies[0]->GetComponent<HealthControllerEnemy>();
   }
+  void ExpectBurnsOnlyInsideTheFlame(const ParticleSystem& jet, HealthControllerEnemy& aimed,
+                                     HealthControllerEnemy& inside, HealthControllerEnemy& beyond,
+                                     float pulses);
   HummerControllerEnemy* Car() {
     for (const Ref<GameObject>& e : gm().currentEnemies)
       if (auto* car = e->GetComponent<HummerControllerEnemy>()) return car;
@@ -126,6 +133,104 @@ TEST_F(CardUnitsScenario, AMergedCardsUnitsLookTheNextLevelAndHitHarder) {
   const float typeDamage = gm().cardDamages[0];
   EXPECT_FLOAT_EQ(rifleman->bulletManager->bullets[0]->GetComponent<ProjectileNeeds>()->damage,
                   typeDamage * 2);
+}
+
+// A rifleman takes its aim pose before the first round: even an enemy straight ahead, already
+// in its sights, is fired at only once the first-shot delay has run from the engagement.
+TEST_F(CardUnitsScenario, ARiflemansFirstRoundLeavesOnlyAfterTheFirstShotDelay) {
+  StartMatch(8);
+  CardController& card = Place(DesignOfType(data(), 1), 13);
+  auto* rifleman = card.GetComponentInChildren<RiflemanController>(true);
+  ASSERT_TRUE(rifleman);
+  Seconds(1);
+  ASSERT_FALSE(rifleman->engaged);
+  ASSERT_EQ(rifleman->bulletManager->bulletIndex, 0);
+  HealthControllerEnemy& target = EnemyHealth(0);
+  target.maxHealth = target.currentHealth = 1e7f;
+  const Vector3 at = rifleman->transform().position();
+  target.transform().SetPosition({at.x, 1, 45});
+  int frame = 0;
+  int engagedAt = -1;
+  for (; frame < 120 && rifleman->bulletManager->bulletIndex == 0; ++frame) {
+    Frame();
+    if (engagedAt < 0 && rifleman->engaged) engagedAt = frame;
+  }
+  ASSERT_GE(engagedAt, 0) << "the enemy never came into reach";
+  ASSERT_GT(rifleman->bulletManager->bulletIndex, 0) << "no round within two seconds";
+  const float waited = static_cast<float>(frame - engagedAt) * kFrame;
+  EXPECT_GE(waited, RiflemanController::kFirstShotDelay);
+  // Facing it all along, it fires the moment the delay is over.
+  EXPECT_LT(waited, RiflemanController::kFirstShotDelay + 0.1f);
+}
+
+// What a flame burns lies inside the flame the player sees. `jet` burns at `aimed`, close in
+// front of it; the flame is measured from its particles in play (the length it shows in every
+// frame, and the farthest any of it ever shows), then an enemy stands on the flame's line just
+// inside it and another just beyond it. Only the flame may hurt them.
+void CardUnitsScenario::ExpectBurnsOnlyInsideTheFlame(const ParticleSystem& jet,
+                                                      HealthControllerEnemy& aimed,
+                                                      HealthControllerEnemy& inside,
+                                                      HealthControllerEnemy& beyond, float pulses) {
+  const Vector3 tip = jet.transform().position();
+  const Vector3 dir = jet.transform().forward();  // the nozzle's line, settled on `aimed`
+  float shown = 1e9f;  // the shortest of the frames' farthest visible flame
+  float farthest = 0;  // the farthest visible edge of any frame
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    float frameFar = 0;
+    for (const ParticleSystem::Particle& p : jet.particles()) {
+      if (jet.ColorAt(p).a < FlameDamager::kVisibleAlpha) continue;
+      const float along = Vector3::Dot(jet.WorldPosition(p) - tip, dir);
+      frameFar = std::max(frameFar, along);
+      farthest = std::max(farthest, along + jet.SizeAt(p) * 0.5f);
+    }
+    shown = std::min(shown, frameFar);
+  }
+  ASSERT_GT(shown, Vector3::Distance(tip, aimed.transform().position()))
+      << "the flame reaches the enemy it aims at";
+  const float margin = 2.0f;  // past an enemy's body
+  inside.transform().SetPosition(tip + dir * (shown - margin) - Vector3::up());
+  beyond.transform().SetPosition(tip + dir * (farthest + margin) - Vector3::up());
+  const float before = aimed.currentHealth;
+  Seconds(pulses);
+  EXPECT_LT(aimed.currentHealth, before);
+  EXPECT_LT(inside.currentHealth, inside.maxHealth);
+  EXPECT_FLOAT_EQ(beyond.currentHealth, beyond.maxHealth);
+}
+
+TEST_F(CardUnitsScenario, AFlameUnitBurnsAnEnemyInsideItsVisibleFlameAndNoneJustBeyondIt) {
+  StartMatch(4);  // no emplacements: nothing else hurts the enemies
+  ASSERT_TRUE(data().units.emplacements[3].empty());
+  CardController& card = Place(DesignOfType(data(), 6), 13);
+  auto* unit = card.GetComponentInChildren<FlameguyController>(true);
+  ASSERT_TRUE(unit && unit->flameParticle);
+  const ParticleSystem& jet = *unit->flameParticle;
+  HealthControllerEnemy& aimed = EnemyHealth(0);
+  for (int i = 0; i < 3; ++i) EnemyHealth(i).maxHealth = EnemyHealth(i).currentHealth = 1e7f;
+  const Vector3 tip = jet.transform().position();
+  aimed.transform().SetPosition({tip.x, 1, tip.z + 12});
+  Seconds(2);
+  ASSERT_TRUE(unit->flameIsOn);
+  ExpectBurnsOnlyInsideTheFlame(jet, aimed, EnemyHealth(1), EnemyHealth(2), 3 * unit->shootTime);
+  // The first enemy in stays its target: the others only stood in the flame's way.
+  EXPECT_EQ(unit->shootingTarget.get(), &aimed.transform());
+}
+
+TEST_F(CardUnitsScenario, AFlameEmplacementBurnsAnEnemyInsideItsVisibleFlameAndNoneJustBeyondIt) {
+  StartMatch(17);
+  auto* thrower = scene().FindObjectOfType<FlameThrower>(false);
+  ASSERT_TRUE(thrower && thrower->flameParticle) << "design 17 sets a flame thrower";
+  // The machine guns beside it stand down: only the flame may hurt.
+  for (auto* gun : scene().FindObjectsOfType<MachineGunController>(false))
+    gun->gameObject().SetActive(false);
+  const ParticleSystem& jet = *thrower->flameParticle;
+  HealthControllerEnemy& aimed = EnemyHealth(0);
+  for (int i = 0; i < 3; ++i) EnemyHealth(i).maxHealth = EnemyHealth(i).currentHealth = 1e7f;
+  const Vector3 tip = jet.transform().position();
+  aimed.transform().SetPosition({tip.x, 0, tip.z - 4});
+  Seconds(1);
+  ASSERT_TRUE(thrower->flameisOn);
+  ExpectBurnsOnlyInsideTheFlame(jet, aimed, EnemyHealth(1), EnemyHealth(2), 1);
 }
 
 TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {

@@ -311,37 +311,59 @@ TEST_F(ProgressionScenario, AFreshStoreHoldsBothSoundSwitchesOn) {
   EXPECT_FLOAT_EQ(db, 0);
 }
 
-TEST_F(ProgressionScenario, MusicOffSurvivesARestartAndLeavesTheEffectsAlone) {
-  MenuAt(3, 0, 0);
-  Tap(Find("SoundButton"));
-  ASSERT_TRUE(Find("SoundSettings").activeSelf());
-  Tap(Find("MusicSwitch"));
-  float db = 0;
-  Audio::Mixer().GetFloat("Music", db);
-  EXPECT_FLOAT_EQ(db, -60);
-  EXPECT_EQ(store->GetInt("MusicState", -1), 0);
+// Each switch mutes its own mixer group, is stored, comes back after a restart and leaves the
+// other group alone.
+TEST_F(ProgressionScenario, EachSoundSwitchSurvivesARestartAndLeavesTheOtherGroupAlone) {
+  struct Side {
+    const char* group;
+    const char* key;
+    Ref<GameObject> AudioManager::*onIcon;
+    Ref<GameObject> AudioManager::*offIcon;
+  };
+  const Side music{"Music", "MusicState", &AudioManager::musicOnIcon, &AudioManager::musicOffIcon};
+  const Side effects{"SFX", "SFXState", &AudioManager::SFXOnIcon, &AudioManager::SFXOffIcon};
+  struct Case {
+    const char* switchName;
+    Side own, other;
+  };
+  const Case cases[] = {{"MusicSwitch", music, effects}, {"EffectsSwitch", effects, music}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switchName);
+    TearDown();
+    SetUp();
+    Audio::Mixer().SetFloat("Music", 0);
+    Audio::Mixer().SetFloat("SFX", 0);
+    MenuAt(3, 0, 0);
+    Tap(Find("SoundButton"));
+    ASSERT_TRUE(Find("SoundSettings").activeSelf());
+    Tap(Find(c.switchName));
+    float db = 0;
+    Audio::Mixer().GetFloat(c.own.group, db);
+    EXPECT_FLOAT_EQ(db, -60);
+    EXPECT_EQ(store->GetInt(c.own.key, -1), 0);
 
-  // A restart: the process's mixer starts level again, the store brings the switch back.
-  Audio::Mixer().SetFloat("Music", 0);
-  Reload();
-  AudioManager& audio = *scene().FindObjectOfType<AudioManager>(true);
-  Audio::Mixer().GetFloat("Music", db);
-  EXPECT_FLOAT_EQ(db, -60);
-  EXPECT_TRUE(audio.musicOffIcon->activeSelf());
-  EXPECT_FALSE(audio.musicOnIcon->activeSelf());
-  Audio::Mixer().GetFloat("SFX", db);
-  EXPECT_FLOAT_EQ(db, 0);
-  EXPECT_TRUE(audio.SFXOnIcon->activeSelf());
-  EXPECT_FALSE(audio.SFXOffIcon->activeSelf());
-  EXPECT_EQ(store->GetInt("SFXState", -1), 1);
+    // A restart: the process's mixer starts level again, the store brings the switch back.
+    Audio::Mixer().SetFloat(c.own.group, 0);
+    Reload();
+    AudioManager& audio = *scene().FindObjectOfType<AudioManager>(true);
+    Audio::Mixer().GetFloat(c.own.group, db);
+    EXPECT_FLOAT_EQ(db, -60);
+    EXPECT_TRUE((audio.*c.own.offIcon)->activeSelf());
+    EXPECT_FALSE((audio.*c.own.onIcon)->activeSelf());
+    Audio::Mixer().GetFloat(c.other.group, db);
+    EXPECT_FLOAT_EQ(db, 0);
+    EXPECT_TRUE((audio.*c.other.onIcon)->activeSelf());
+    EXPECT_FALSE((audio.*c.other.offIcon)->activeSelf());
+    EXPECT_EQ(store->GetInt(c.other.key, -1), 1);
 
-  // And on again from the same switch.
-  Tap(Find("SoundButton"));
-  Tap(Find("MusicSwitch"));
-  Audio::Mixer().GetFloat("Music", db);
-  EXPECT_FLOAT_EQ(db, 0);
-  EXPECT_TRUE(audio.musicOnIcon->activeSelf());
-  EXPECT_EQ(store->GetInt("MusicState", -1), 1);
+    // And on again from the same switch.
+    Tap(Find("SoundButton"));
+    Tap(Find(c.switchName));
+    Audio::Mixer().GetFloat(c.own.group, db);
+    EXPECT_FLOAT_EQ(db, 0);
+    EXPECT_TRUE((audio.*c.own.onIcon)->activeSelf());
+    EXPECT_EQ(store->GetInt(c.own.key, -1), 1);
+  }
 }
 
 }  // namespace

@@ -10,11 +10,16 @@ void RiflemanController::Awake() {
   gameManager = scene().FindObjectOfType<GameManager>(true);
 }
 
+// Engaging only hands over the target: the unit's own step begins the firing sequence (the aim
+// pose and the first-shot delay) on its first engaged frame. Switching to the next enemy while
+// engaged keeps the sequence going; dropping every target ends it, so the next engagement waits
+// the delay again.
 void RiflemanController::AttackingState(bool state, Transform* theTarget) {
   shootingTarget = theTarget;
   engaged = state;
-  if (animator) animator->SetBool("isShooting", state);
-  shootingStarted = state;
+  if (state) return;
+  if (animator) animator->SetBool("isShooting", false);
+  shootingStarted = false;
 }
 
 void RiflemanController::Update() {
