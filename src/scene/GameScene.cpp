@@ -34,6 +34,7 @@
 #include "platform/ui/Text.h"
 #include "scene/ArmySceneBuilder.h"
 #include "scene/CardFactory.h"
+#include "scene/DataReloadBuilder.h"
 #include "scene/EnemyTemplates.h"
 #include "scene/EnvironmentFactory.h"
 #include "scene/FormationBuilder.h"
@@ -356,6 +357,7 @@ void BuildGameScene(Scene& scene) {
       &HudBuilder::Build(scene, {data, gm, *b.cardManager, *b.mainCamera, tutFrame1, tutFrame2});
   BuildMenu(scene, b);
   BuildSaveWarning(scene);
+  BuildDataReload(scene);
   // The catapult, the camera rig's views, the soldiers and their effects.
   const BattleEffects::Pools pools = ArmySceneBuilder::Build(
       scene, {&gm, b.cardManager, b.mainCamera, &b.hudRoot->transform(),

@@ -65,6 +65,9 @@ bool MapKey(SDL_Keycode k, KeyCode& out) {
     case SDLK_SPACE:
       out = KeyCode::Space;
       return true;
+    case SDLK_F5:
+      out = KeyCode::F5;
+      return true;
     default:
       return false;
   }
