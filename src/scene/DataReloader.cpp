@@ -1,6 +1,9 @@
 #include "scene/DataReloader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/core/Debug.h"
@@ -14,7 +17,14 @@
 
 void DataReloader::Start() {
   if (!watchFiles) return;
-  stamps_ = Look();
+  // The files are listed once; each look then asks only about them.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(GameData::CurrentDirectory(), ec), end;
+       !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) seen_.push_back({it->path().string()});
+  std::sort(seen_.begin(), seen_.end(),
+            [](const Seen& a, const Seen& b) { return a.path < b.path; });
+  LookAgain();
   nextLook_ = Time::unscaledTime() + kWatchPeriod;
 }
 
@@ -25,11 +35,8 @@ void DataReloader::Update() {
   }
   if (!watchFiles || Time::unscaledTime() < nextLook_) return;
   nextLook_ = Time::unscaledTime() + kWatchPeriod;
-  Stamps now = Look();
-  if (now == stamps_) return;
   // A refused edit is not tried again until the files change once more.
-  stamps_ = std::move(now);
-  Reload();
+  if (LookAgain()) Reload();
 }
 
 bool DataReloader::Reload() {
@@ -45,16 +52,21 @@ bool DataReloader::Reload() {
   return true;
 }
 
-DataReloader::Stamps DataReloader::Look() {
-  Stamps stamps;
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (fs::directory_iterator it(GameData::CurrentDirectory(), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code timeError;
-    const fs::file_time_type written = it->last_write_time(timeError);
-    if (!timeError) stamps.emplace_back(it->path().filename().string(), written);
+bool DataReloader::LookAgain() {
+  bool changed = false;
+  for (Seen& file : seen_) {
+    struct stat st;
+    long long seconds = -1, nanoseconds = 0, size = -1;  // gone, or not readable
+    if (::stat(file.path.c_str(), &st) == 0) {
+      seconds = st.st_mtim.tv_sec;
+      nanoseconds = st.st_mtim.tv_nsec;
+      size = st.st_size;
+    }
+    if (seconds == file.seconds && nanoseconds == file.nanoseconds && size == file.size) continue;
+    changed = true;
+    file.seconds = seconds;
+    file.nanoseconds = nanoseconds;
+    file.size = size;
   }
-  std::sort(stamps.begin(), stamps.end());
-  return stamps;
+  return changed;
 }

@@ -1,7 +1,5 @@
 #pragma once
-#include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,10 +30,15 @@ class DataReloader : public Component {
   bool Reload();
 
  private:
-  using Stamps = std::vector<std::pair<std::string, std::filesystem::file_time_type>>;
-  // Each file of the data directory with its last write, in name order.
-  static Stamps Look();
+  // A file of the data directory as last seen: its path, time of last write and size.
+  struct Seen {
+    std::string path;
+    long long seconds = -1, nanoseconds = 0, size = -1;
+  };
+  // Looks at the files again, in place and without allocating (a battle's frames allocate
+  // nothing); true when one of them changed since the last look.
+  bool LookAgain();
 
-  Stamps stamps_;
+  std::vector<Seen> seen_;
   double nextLook_ = 0;
 };
