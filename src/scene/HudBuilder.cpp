@@ -87,15 +87,20 @@ void PointingArrow(Scene& scene, Transform& hint, Vector2 at) {
   bob.positionFrequency = 7;
 }
 
+// A press that calls `method` on `target` while it exists.
+template <class T>
+auto Calls(T& target, void (T::*method)()) {
+  return [ref = Ref<T>(&target), method] {
+    if (ref) (ref.get()->*method)();
+  };
+}
+
 // A blue square button of the top bar that calls `press` on the match controller.
 Button& TopButton(Scene& scene, Transform& h, const char* name, float x, const char* icon,
                   GameManager& gm, void (GameManager::*press)()) {
   Button& button = UI::MakeButton(scene, h, name, UI::kTopRight, {x, -90}, {124, 124}, UI::kBlue,
                                   UI::kBlueLip, icon);
-  Ref<GameManager> gmRef = &gm;
-  button.onClick.AddListener([gmRef, press] {
-    if (gmRef) (gmRef.get()->*press)();
-  });
+  button.onClick.AddListener(Calls(gm, press));
   return button;
 }
 
@@ -110,7 +115,6 @@ void BuildPauseCurtain(Scene& scene, Transform& h, GameManager& gm) {
 }
 
 void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
-  Ref<GameManager> gmRef = &gm;
   Text* label = nullptr;
   Image& levelBadge =
       UI::Panel(scene, h, "LevelBadge", UI::kTopLeft, {120, -90}, {200, 130}, UI::kPanel);
@@ -120,9 +124,7 @@ void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
   // Five taps on the level badge open the developer's level chooser.
   GameObject& hidden = UI::Element(scene, h, "HiddenButton", UI::kTopLeft, {120, -90}, {200, 130});
   UI::AddImage(hidden, Color(1, 1, 1, 0), "white");
-  hidden.AddComponent<Button>().onClick.AddListener([gmRef] {
-    if (gmRef) gmRef->HiddenBtn();
-  });
+  hidden.AddComponent<Button>().onClick.AddListener(Calls(gm, &GameManager::HiddenBtn));
   Counter(scene, h, "Coins", UI::kTopLeft, {385, -90}, {300, 110}, "coin", UI::kGold, "0",
           UI::kGoldText, label);
   gm.coinCountText = label;
@@ -151,8 +153,6 @@ void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
 // place.
 void BuildBottomPanel(Scene& scene, Transform& h, const GameData& data, GameManager& gm,
                       CardManager& cm) {
-  Ref<GameManager> gmRef = &gm;
-  Ref<CardManager> cmRef = &cm;
   GameObject& line = UI::Element(scene, h, "BottomLine", UI::kBottom, {0, kPanelHeight}, {1080, 4});
   cm.bottomLine = RectTransform::Of(line);
   GameObject& panel =
@@ -180,17 +180,13 @@ void BuildBottomPanel(Scene& scene, Transform& h, const GameData& data, GameMana
   if (Transform* icon = battle.transform().Find("Face/Icon"))
     gm.battleBtnImage = icon->gameObject().GetComponent<Image>();
   gm.battleBtnSprites = {Sprite::Get("lock"), Sprite::Get("sword")};
-  battle.onClick.AddListener([gmRef] {
-    if (gmRef) gmRef->BattleBtn();
-  });
+  battle.onClick.AddListener(Calls(gm, &GameManager::BattleBtn));
   Button& reroll =
       UI::MakeButton(scene, p, "RerollButton", UI::kBottom, {-330, 105}, {300, 156}, UI::kBlue,
                      UI::kBlueLip, "coin", std::to_string(cm.rerollPrice), 66);
   UI::Label(scene, reroll.transform(), "Title", "REROLL", UI::kTop, {0, 16}, {260, 50}, 38,
             Color::white());
-  reroll.onClick.AddListener([cmRef] {
-    if (cmRef) cmRef->RerollBtn();
-  });
+  reroll.onClick.AddListener(Calls(cm, &CardManager::RerollBtn));
   gm.rerollBtn = &reroll.gameObject();
 }
 
@@ -298,9 +294,7 @@ void BuildLevelChooser(Scene& scene, Transform& h, GameManager& gm) {
                                      {700, 90}, 60, UI::kGoldText);
   Button& go = UI::MakeButton(scene, ch, "Choose", UI::kBottom, {120, 95}, {320, 130}, UI::kGreen,
                               UI::kGreenLip, {}, "GO", 64);
-  go.onClick.AddListener([gmRef] {
-    if (gmRef) gmRef->ChooseLevelBtn();
-  });
+  go.onClick.AddListener(Calls(gm, &GameManager::ChooseLevelBtn));
   Button& close = UI::MakeButton(scene, ch, "Close", UI::kBottom, {-220, 95}, {220, 130}, UI::kRed,
                                  UI::kRedLip, "cross");
   Ref<GameObject> chooserRef = &chooser.gameObject();
