@@ -30,6 +30,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneParts.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "scene/GameData.h"
@@ -883,10 +884,6 @@ namespace {
 // Taps the bot may spend in one menu visit before it plays anyway.
 constexpr int kMaxShopSteps = 400;
 constexpr int kMaxSkillRecentres = 40;
-
-bool Shown(const Ref<GameObject>& o) {
-  return o && o->activeInHierarchy();
-}
 
 bool RectInside(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&

@@ -7,15 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/ui/SceneParts.h"
 
 namespace {
 
 std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-bool Shown(const Ref<GameObject>& panel) {
-  return panel && panel->activeInHierarchy();
 }
 
 }  // namespace

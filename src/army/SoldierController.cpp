@@ -18,14 +18,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/SceneParts.h"
 
 namespace {
-
-template <class T>
-T* At(const std::vector<Ref<T>>& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return list[index].get();
-}
 
 HealthControllerEnemy* EnemyHealthOf(Transform& t) {
   if (auto* h = t.gameObject().GetComponent<HealthControllerEnemy>()) return h;

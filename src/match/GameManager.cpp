@@ -27,29 +27,12 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneParts.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "powerups/AirArrow.h"
 #include "powerups/AirStoneManager.h"
 #include "powerups/PlayerRocket.h"
-
-namespace {
-
-void Show(const Ref<GameObject>& o, bool state) {
-  if (o) o->SetActive(state);
-}
-
-void Write(const Ref<Text>& label, const std::string& s) {
-  if (label) label->SetText(s);
-}
-
-template <class T>
-const T* At(const std::vector<T>& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return &list[index];
-}
-
-}  // namespace
 
 std::span<const Callable> GameManager::Callables() const {
   static const Callable table[] = {LEGION_CALLABLE(GameManager, WinDelay),
@@ -141,7 +124,7 @@ void GameManager::PrepareLevel() {
   if (const int* waves = At(waveCountInLevels, d))
     Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
   if (!envs.empty()) Show(envs[0], false);
-  if (const Ref<GameObject>* env = At(envs, d)) Show(*env, true);
+  Show(At(envs, d), true);
   if (const std::shared_ptr<SkyMaterial>* sky = At(skyboxes, d)) RenderSettings::skybox = *sky;
   UpdateCardDamages();
   if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
@@ -282,11 +265,11 @@ void GameManager::UIblockerInGameState(bool state) {
 }
 
 void GameManager::EnableWarning(int warningIndex) {
-  if (const Ref<GameObject>* w = At(warnings, warningIndex)) Show(*w, true);
+  Show(At(warnings, warningIndex), true);
 }
 
 void GameManager::TutPartsState(int n, bool state) {
-  if (const Ref<GameObject>* part = At(tutParts, n)) Show(*part, state);
+  Show(At(tutParts, n), state);
 }
 
 void GameManager::PlayTut() {
@@ -462,8 +445,7 @@ void GameManager::WinDelay() {
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
-  for (int i = 0; i < 3; ++i)
-    if (const Ref<GameObject>* star = At(activeStars, i)) Show(*star, true);
+  for (int i = 0; i < 3; ++i) Show(At(activeStars, i), true);
   const int money = currentLevel * 50;
   Write(rewardMoneyText, std::to_string(money));
   if (menuController) menuController->ChangeMoney(money);
@@ -496,9 +478,9 @@ void GameManager::LoseWithDelay() {
 
 Routine GameManager::FormTheEnemy() {
   const int d = shadowLevel - 1;
-  const Ref<GameObject>* formation = At(formations, d);
-  if (!formation || !*formation) co_return;
-  GameObject& f = **formation;
+  GameObject* formation = At(formations, d);
+  if (!formation) co_return;
+  GameObject& f = *formation;
   const int templates = static_cast<int>(allEnemies.size());
   thisLevelEnemyType1 = Random::Range(0, templates);
   thisLevelEnemyType2 = Random::Range(0, templates);
@@ -514,9 +496,7 @@ Routine GameManager::FormTheEnemy() {
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
   for (const Ref<Transform>& slot : slots) {
     if (!slot || templates == 0) break;
-    const Template& recipe =
-        allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
-    whichEnemy = whichEnemy == 1 ? 0 : 1;
+    const Template& recipe = NextEnemyRecipe();
     if (recipe) {
       GameObject& enemy =
           scene().Instantiate(recipe, slot->position(), Quaternion::Euler(0, 180, 0));
@@ -537,10 +517,8 @@ Routine GameManager::FormTheEnemy() {
   reserveHolder = &holder;
   reserveEnemies.reserve(static_cast<size_t>(hiddenEnemiesCount));
   for (int i = 0; i < hiddenEnemiesCount; ++i) {
-    const Template& recipe =
-        allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+    const Template& recipe = NextEnemyRecipe();
     if (!recipe) break;
-    whichEnemy = whichEnemy == 1 ? 0 : 1;
     reserveEnemies.emplace_back(scene().Instantiate(recipe, place, facing, &holder.transform()));
     co_await NextFrame{};
   }
@@ -553,17 +531,22 @@ GameObject* GameManager::TakeReserveEnemy(Vector3 position, Quaternion rotation)
     enemy->transform().SetPositionAndRotation(position, rotation);
     return enemy;
   }
-  const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+  const Template& recipe = NextEnemyRecipe();
   if (!recipe) return nullptr;
-  whichEnemy = whichEnemy == 1 ? 0 : 1;
   return &scene().Instantiate(recipe, position, rotation);
 }
 
+const Template& GameManager::NextEnemyRecipe() {
+  const Template& recipe = allEnemies[whichEnemy == 1 ? thisLevelEnemyType2 : thisLevelEnemyType1];
+  whichEnemy = whichEnemy == 1 ? 0 : 1;
+  return recipe;
+}
+
 void GameManager::SummonNewEnemy(Vector3 centerOfCircle) {
-  const Ref<GameObject>* formation = At(formations, shadowLevel - 1);
-  if (!formation || !*formation || allEnemies.empty()) return;
+  GameObject* formation = At(formations, shadowLevel - 1);
+  if (!formation || allEnemies.empty()) return;
   Transform* freeSlot = nullptr;
-  for (Transform* slot : (*formation)->transform().children())
+  for (Transform* slot : formation->transform().children())
     if (slot->childCount() == 0) {
       freeSlot = slot;
       break;

@@ -236,4 +236,6 @@ class GameManager : public Component {
  private:
   // Every change of the time scale moves the physics step with it.
   static void SetTimeScale(float scale);
+  // The level's two enemy kinds take turns: the recipe whose turn it is, passing the turn on.
+  const Template& NextEnemyRecipe();
 };

@@ -3,12 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/store/PlayerPrefs.h"
-
-namespace {
-void Show(const Ref<GameObject>& o, bool state) {
-  if (o) o->SetActive(state);
-}
-}  // namespace
+#include "platform/ui/SceneParts.h"
 
 void AudioManager::Start() {
   if (!PlayerPrefs::HasKey("MusicState")) {

@@ -14,24 +14,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneParts.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-
-namespace {
-void Write(const Ref<Text>& label, int value) {
-  if (label) label->SetText(std::to_string(value));
-}
-
-template <class T>
-T* At(const std::vector<Ref<T>>& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return list[index].get();
-}
-
-void Show(GameObject* o, bool state) {
-  if (o) o->SetActive(state);
-}
-}  // namespace
 
 std::span<const Callable> MenuController::Callables() const {
   static const Callable table[] = {LEGION_CALLABLE(MenuController, EnableRandomMoneys),

@@ -10,18 +10,8 @@
 #include "meta/UpgradeSlot.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/SceneParts.h"
 #include "platform/ui/Text.h"
-
-namespace {
-template <class T>
-T* At(const std::vector<Ref<T>>& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return list[index].get();
-}
-void Show(GameObject* o, bool state) {
-  if (o) o->SetActive(state);
-}
-}  // namespace
 
 std::span<const Callable> UpgradePanel::Callables() const {
   static const Callable table[] = {LEGION_CALLABLE(UpgradePanel, CheckUpArrow)};
@@ -157,18 +147,15 @@ Routine UpgradePanel::WatchInfoPanelIE(Ref<GameObject> panel) {
 }
 
 void UpgradePanel::InfoBtn(int index) {
-  if (InfoPanel* info = At(infoPanels, index)) {
-    info->gameObject().SetActive(true);
-    info->UpdateStats();
-  }
-  if (menuController && menuController->upgradeTut) {
-    menuController->UpgradeTutPartsState(1, false);
-    menuController->UpgradeTutPartsState(2, true);
-  }
+  OpenInfo(At(infoPanels, index));
 }
 
 void UpgradePanel::PowerupInfoBtn(int index) {
-  if (InfoPanel* info = At(powerupInfoPanels, index)) {
+  OpenInfo(At(powerupInfoPanels, index));
+}
+
+void UpgradePanel::OpenInfo(InfoPanel* info) {
+  if (info) {
     info->gameObject().SetActive(true);
     info->UpdateStats();
   }

@@ -60,5 +60,7 @@ class UpgradePanel : public Component {
  private:
   Routine WatchInfoPanelIE(Ref<GameObject> panel);
   void WriteSlot(UpgradeSlot* slot, int typeIndex);
+  // Shows an info panel (if there is one) and moves the upgrade tutorial on past its info step.
+  void OpenInfo(InfoPanel* info);
   std::vector<int> unlocked_;
 };

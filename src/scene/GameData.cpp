@@ -459,9 +459,24 @@ std::shared_ptr<const GameData>& GameData::CurrentSlot() {
   return current;
 }
 
+std::string& GameData::CurrentDirectorySlot() {
+  static std::string directory;
+  return directory;
+}
+
+const std::string& GameData::CurrentDirectory() {
+  return CurrentDirectorySlot();
+}
+
 bool GameData::Use(const std::string& directory, std::string* error) {
   try {
-    CurrentSlot() = std::make_shared<const GameData>(LoadFrom(directory));
+    auto next = std::make_shared<const GameData>(LoadFrom(directory));
+    // A scene built from the replaced data may still read it until it is replaced in turn at
+    // the end of the frame: it stays alive until the next change of data.
+    static std::shared_ptr<const GameData> replaced;
+    replaced = std::move(CurrentSlot());
+    CurrentSlot() = std::move(next);
+    CurrentDirectorySlot() = directory;
     return true;
   } catch (const DataError& e) {
     if (error) *error = e.what();

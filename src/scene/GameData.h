@@ -152,10 +152,13 @@ class GameData {
   // Makes the data of `directory` the current data. False with one line in *error when it
   // cannot be used; the current data stays as it was.
   static bool Use(const std::string& directory, std::string* error);
+  // The directory the current data was read from (empty before any was used).
+  static const std::string& CurrentDirectory();
   // The current data, loaded from DefaultDirectory() on first use (a bad file stops the
   // program with its message).
   static const GameData& Current();
 
  private:
   static std::shared_ptr<const GameData>& CurrentSlot();
+  static std::string& CurrentDirectorySlot();
 };

@@ -12,9 +12,10 @@
 #include "scene/DataError.h"
 #include "scene/GameData.h"
 
-class DataDirTest : public ::testing::Test {
+// The copy itself, for fixtures that already derive from ::testing::Test.
+class DataDirCopy {
  protected:
-  void SetUp() override {
+  void MakeCopy() {
     std::string pattern = (std::filesystem::temp_directory_path() / "legion-data-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -22,7 +23,9 @@ class DataDirTest : public ::testing::Test {
          std::filesystem::directory_iterator(std::filesystem::path(GameData::DefaultDirectory())))
       std::filesystem::copy_file(f.path(), dir / f.path().filename());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void RemoveCopy() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
 
   // Replaces the first occurrence of `from` in a file.
   void Edit(const char* file, const std::string& from, const std::string& to) {
@@ -44,4 +47,10 @@ class DataDirTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+};
+
+class DataDirTest : public ::testing::Test, protected DataDirCopy {
+ protected:
+  void SetUp() override { MakeCopy(); }
+  void TearDown() override { RemoveCopy(); }
 };

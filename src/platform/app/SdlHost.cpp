@@ -65,6 +65,9 @@ bool MapKey(SDL_Keycode k, KeyCode& out) {
     case SDLK_SPACE:
       out = KeyCode::Space;
       return true;
+    case SDLK_F5:
+      out = KeyCode::F5;
+      return true;
     default:
       return false;
   }
@@ -224,32 +227,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
       Application::SetPaused(false);
       break;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Application::SetFocused(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          Application::SetFocused(false);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-          Application::SetPaused(true);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-          Application::SetPaused(false);
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          UpdateScreenSize();
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          Application::Quit();
-          break;
-        default:
-          break;
-      }
+      HandleWindowEvent(e.window.event);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers are handled as touches
@@ -275,60 +253,94 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const Vector2 pos{e.tfinger.x * drawableW_, (1.0f - e.tfinger.y) * drawableH_};
-      const long long id = static_cast<long long>(e.tfinger.fingerId);
-      size_t slot = 0;
-      while (slot < touchSdlIds_.size() &&
-             (touchSdlIds_[slot] != id || touches_[slot].phase == TouchPhase::Ended))
-        ++slot;
-      if (e.type == SDL_FINGERDOWN) {
-        if (slot == touchSdlIds_.size()) {
-          // The game sees small ids: the lowest one no finger down now uses.
-          int small = 0;
-          while (std::any_of(touches_.begin(), touches_.end(),
-                             [&](const Touch& t) { return t.fingerId == small; }))
-            ++small;
-          Touch t;
-          t.fingerId = small;
-          t.position = pos;
-          t.phase = TouchPhase::Began;
-          touches_.push_back(t);
-          touchSdlIds_.push_back(id);
-        }
-        if (primaryFinger_ < 0) {
-          primaryFinger_ = id;
-          Input::SetPointer(pos, true);
-        }
-      } else if (slot < touches_.size()) {
-        Touch& t = touches_[slot];
-        t.deltaPosition += pos - t.position;
-        t.position = pos;
-        if (e.type == SDL_FINGERUP)
-          t.phase = TouchPhase::Ended;
-        else if (t.phase != TouchPhase::Began)
-          t.phase = TouchPhase::Moved;
-      }
-      if (id == primaryFinger_ && e.type != SDL_FINGERDOWN) {
-        Input::SetPointer(pos, e.type != SDL_FINGERUP);
-        if (e.type == SDL_FINGERUP) primaryFinger_ = -1;
-      }
+    case SDL_FINGERUP:
+      HandleFinger(e.type, e.tfinger.x, e.tfinger.y, static_cast<long long>(e.tfinger.fingerId));
       break;
-    }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      // The window's own key: the stats overlay, never seen by the game.
-      if (e.key.keysym.sym == SDLK_F3) {
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) showStats_ = !showStats_;
-        break;
-      }
-      KeyCode k;
-      if (MapKey(e.key.keysym.sym, k)) Input::SetKey(k, e.type == SDL_KEYDOWN);
+    case SDL_KEYUP:
+      HandleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0);
       break;
-    }
     default:
       break;
   }
+}
+
+void SdlHost::HandleWindowEvent(uint8_t event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Application::SetFocused(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Application::SetFocused(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      Application::SetPaused(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Application::SetPaused(false);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      UpdateScreenSize();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      Application::Quit();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleFinger(uint32_t type, float x, float y, long long id) {
+  const Vector2 pos{x * drawableW_, (1.0f - y) * drawableH_};
+  size_t slot = 0;
+  while (slot < touchSdlIds_.size() &&
+         (touchSdlIds_[slot] != id || touches_[slot].phase == TouchPhase::Ended))
+    ++slot;
+  if (type == SDL_FINGERDOWN) {
+    if (slot == touchSdlIds_.size()) {
+      // The game sees small ids: the lowest one no finger down now uses.
+      int small = 0;
+      while (std::any_of(touches_.begin(), touches_.end(),
+                         [&](const Touch& t) { return t.fingerId == small; }))
+        ++small;
+      Touch t;
+      t.fingerId = small;
+      t.position = pos;
+      t.phase = TouchPhase::Began;
+      touches_.push_back(t);
+      touchSdlIds_.push_back(id);
+    }
+    if (primaryFinger_ < 0) {
+      primaryFinger_ = id;
+      Input::SetPointer(pos, true);
+    }
+  } else if (slot < touches_.size()) {
+    Touch& t = touches_[slot];
+    t.deltaPosition += pos - t.position;
+    t.position = pos;
+    if (type == SDL_FINGERUP)
+      t.phase = TouchPhase::Ended;
+    else if (t.phase != TouchPhase::Began)
+      t.phase = TouchPhase::Moved;
+  }
+  if (id == primaryFinger_ && type != SDL_FINGERDOWN) {
+    Input::SetPointer(pos, type != SDL_FINGERUP);
+    if (type == SDL_FINGERUP) primaryFinger_ = -1;
+  }
+}
+
+void SdlHost::HandleKey(int32_t key, bool down, bool repeat) {
+  // The window's own key: the stats overlay, never seen by the game.
+  if (key == SDLK_F3) {
+    if (down && !repeat) showStats_ = !showStats_;
+    return;
+  }
+  KeyCode k;
+  if (MapKey(key, k)) Input::SetKey(k, down);
 }
 
 void SdlHost::PumpEvents() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ class SdlHost {
   bool CreateWindowAndContext(bool gles, std::string& error);
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(uint8_t event);
+  // A finger's down, motion or up event (SDL's type), at its place in the window from 0 to 1.
+  void HandleFinger(uint32_t type, float x, float y, long long id);
+  void HandleKey(int32_t key, bool down, bool repeat);
   void UpdateScreenSize();
   Vector2 WindowToPixels(float x, float y) const;
 

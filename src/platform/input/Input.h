@@ -4,7 +4,8 @@
 
 #include "platform/math/Vector2.h"
 
-enum class KeyCode { Alpha1, Alpha2, Escape, Space, Count };
+// F5: the designer's key that reads the data files again.
+enum class KeyCode { Alpha1, Alpha2, Escape, Space, F5, Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -25,7 +26,7 @@ struct InputState {
   std::vector<Touch> touches;
 };
 
-// Pointer, touches, wheel and the two keys the game reads. Hosts feed it once per
+// Pointer, touches, wheel and the few keys the game reads. Hosts feed it once per
 // frame (SDL events, a script or the bot); game code only reads. Button 0 is the
 // primary pointer: the left mouse button or the first finger.
 class Input {

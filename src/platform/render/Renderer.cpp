@@ -528,7 +528,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
   stats_.cameras = static_cast<int>(cams.size());
 }
 
-void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mainLight) {
+bool Renderer::BeginCameraRect(const Camera& cam, int width, int height) {
   const Rect pr = cam.pixelRect();
   // The host keeps Screen at the drawable size; scale anyway if they differ.
   const float sx = static_cast<float>(width) / std::max(1, Screen::width());
@@ -537,7 +537,7 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
             vy = static_cast<int>(std::lround(pr.y * sy));
   const int vw = static_cast<int>(std::lround(pr.width * sx)),
             vh = static_cast<int>(std::lround(pr.height * sy));
-  if (vw <= 0 || vh <= 0) return;
+  if (vw <= 0 || vh <= 0) return false;
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -549,11 +549,12 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  return true;
+}
 
-  const Matrix4x4 viewProj = cam.viewProjectionMatrix();
-  const Frustum frustum = Frustum::From(viewProj);
+void Renderer::CollectVisible(const Camera& cam, const Frustum& frustum) {
+  const Rect pr = cam.pixelRect();
   const Vector3 camPos = cam.transform().position();
-
   // Pixels per world unit at unit distance (perspective) or anywhere (orthographic), for
   // picking the level of detail. Counted in the rect's screen pixels, not the drawable's, so
   // the meshes drawn do not change with the size of the target.
@@ -583,7 +584,9 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   std::sort(transparent_.begin(), transparent_.end(), [&](uint32_t a, uint32_t b) {
     return (items_[a].center - camPos).sqrMagnitude() > (items_[b].center - camPos).sqrMagnitude();
   });
+}
 
+size_t Renderer::BuildBatches() {
   instanceData_.clear();
   batches_.clear();
   auto add = [&](uint32_t idx, bool transparent) {
@@ -606,8 +609,10 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   const size_t opaqueBatches = batches_.size();
   for (uint32_t i : transparent_) add(i, true);
   UploadInstances(instanceData_);
+  return opaqueBatches;
+}
 
-  // Shared uniforms.
+void Renderer::SetMeshUniforms(const Matrix4x4& viewProj, Vector3 camPos, const Light* mainLight) {
   mesh_.Use();
   SetMatrix(mesh_, "uViewProj", viewProj);
   SetMatrix(mesh_, "uShadowMatrix", shadowMatrix_);
@@ -626,6 +631,14 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mai
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(mesh_.Uniform("uShadowMap"), 0);
   SetFogUniforms(mesh_);
+}
+
+void Renderer::RenderCamera(Camera& cam, int width, int height, const Light* mainLight) {
+  if (!BeginCameraRect(cam, width, height)) return;
+  const Matrix4x4 viewProj = cam.viewProjectionMatrix();
+  CollectVisible(cam, Frustum::From(viewProj));
+  const size_t opaqueBatches = BuildBatches();
+  SetMeshUniforms(viewProj, cam.transform().position(), mainLight);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -91,6 +91,15 @@ class Renderer {
   // draws nothing anyone sees.
   bool CastsIntoView(Vector3 center, float radius) const;
   void RenderCamera(Camera& cam, int width, int height, const Light* mainLight);
+  // Sets the viewport and scissor to the camera's rect and clears it; false when it is empty.
+  bool BeginCameraRect(const Camera& cam, int width, int height);
+  // The items the camera sees, each with its level of detail: opaque ones in visible_ grouped
+  // for batching, see-through ones in transparent_ from far to near.
+  void CollectVisible(const Camera& cam, const Frustum& frustum);
+  // Batches and uploads the instances of visible_ then transparent_; returns how many of the
+  // batches are opaque.
+  size_t BuildBatches();
+  void SetMeshUniforms(const Matrix4x4& viewProj, Vector3 camPos, const Light* mainLight);
   void DrawBatches(const Batch* batches, size_t count, bool shadowPass);
   void DrawSky(const Matrix4x4& viewProj, const Light* mainLight);
   void DrawParticles(Scene& scene, Camera& cam, const Matrix4x4& viewProj);

@@ -148,14 +148,15 @@ TEST_F(SdlHostTest, TheFirstFingerDrivesThePointerAndEveryFingerIsATouch) {
   EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, false}));
 }
 
-TEST_F(SdlHostTest, KeysOneTwoAndEscapeReachTheGame) {
-  std::vector<bool> one, two, escape;
+TEST_F(SdlHostTest, KeysOneTwoEscapeAndTheReloadKeyReachTheGame) {
+  std::vector<bool> one, two, escape, reload;
   Run(3, [&](int i) {
     one.push_back(Input::GetKeyDown(KeyCode::Alpha1));
     two.push_back(Input::GetKey(KeyCode::Alpha2));
     escape.push_back(Input::GetKeyDown(KeyCode::Escape));
+    reload.push_back(Input::GetKeyDown(KeyCode::F5));
     if (i == 0) {
-      for (SDL_Keycode k : {SDLK_1, SDLK_2, SDLK_ESCAPE}) {
+      for (SDL_Keycode k : {SDLK_1, SDLK_2, SDLK_ESCAPE, SDLK_F5}) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
@@ -166,6 +167,7 @@ TEST_F(SdlHostTest, KeysOneTwoAndEscapeReachTheGame) {
   EXPECT_EQ(one, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(two, (std::vector<bool>{false, true, true}));
   EXPECT_EQ(escape, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(reload, (std::vector<bool>{false, true, false}));
 }
 
 Uint32 Restore(Uint32, void*) {
