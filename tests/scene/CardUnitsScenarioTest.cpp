@@ -130,7 +130,7 @@ TEST_F(CardUnitsScenario, AMergedCardsUnitsLookTheNextLevelAndHitHarder) {
 
 TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {
   StartMatch(8);
-  const auto& placed = data().units.emplacements[7];
+  const auto& placed = data().levels[7].emplacements;
   ASSERT_FALSE(placed.empty());
   std::vector<MachineGunController*> guns;
   for (auto* g : scene().FindObjectsOfType<MachineGunController>(false)) guns.push_back(g);
