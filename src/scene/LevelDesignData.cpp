@@ -221,8 +221,7 @@ GameData::LevelDesign LevelDesignData::Read(
   return ld;
 }
 
-void LevelDesignData::CheckCarsOutOfReach(const DataReader& r, const GameData& data,
-                                          size_t index) {
+void LevelDesignData::CheckCarsOutOfReach(const DataReader& r, const GameData& data, size_t index) {
   // A waiting car is as much a part of the formation as its infantry: the card units and the
   // design's emplacements must not reach it while the player sets up, or they would shoot it
   // (and blast the infantry around it) for free coins before the battle.
@@ -236,8 +235,8 @@ void LevelDesignData::CheckCarsOutOfReach(const DataReader& r, const GameData& d
       for (int c = 1; c <= cells; ++c)
         if (Flat(data.board.CellCenter(c), p) < cu.reach + margin)
           at.Fail("the car stands within reach of the card units on the board (a reach of " +
-                  std::to_string(static_cast<int>(cu.reach)) + " from cell " +
-                  std::to_string(c) + ")");
+                  std::to_string(static_cast<int>(cu.reach)) + " from cell " + std::to_string(c) +
+                  ")");
     for (const UnitsData::Emplacement& e : ld.emplacements)
       if (Flat({e.at.x, 0, e.at.y}, p) < e.reach + margin)
         at.Fail("the car stands within reach of an emplacement of its level design");

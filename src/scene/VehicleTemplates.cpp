@@ -388,11 +388,8 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
   VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
   squad.gameManager = &gm;
   squad.vehicle = Recipe(vd.vehicle, {gameCamera, &sparks, damageNumbers, &bullets});
-  for (const GameData::LevelDesign& d : data.levels) {
-    squad.places.push_back(d.vehicles);
-    squad.hasBase.push_back(d.hasBase ? 1 : 0);
-    squad.basePlaces.push_back(d.base);
-  }
+  for (const GameData::LevelDesign& d : data.levels)
+    squad.designs.push_back({d.vehicles, d.hasBase, d.base});
   PlayerBase& base = BuildBase(scene, vd.base, gameCamera);
   base.gameObject().SetActive(false);
   squad.playerBase = &base.gameObject();
