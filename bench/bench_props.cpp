@@ -92,15 +92,13 @@ std::unique_ptr<Battle> MakeBattle() {
   Enabler& sparks = VehicleTemplates::BuildSparks(scene, VehicleTemplates::kSparkCopies);
   BulletManagerEnemy& bullets =
       VehicleTemplates::BuildBulletPool(scene, values, values.bulletCount, &sparks);
-  const VehicleData::Design* design = data.vehicles.DesignAt(static_cast<int>(heaviest) + 1);
-  if (design)
-    for (const Vector3& at : design->vehicles) {
-      GameObject& car = VehicleTemplates::BuildVehicle(
-          scene, values, {nullptr, &sparks, field.pools.damageNumbers, &bullets});
-      car.transform().SetPosition(at);
-      car.transform().SetEulerAngles({0, 180, 0});
-      ++b->cars;
-    }
+  for (const Vector3& at : data.levels[heaviest].vehicles) {
+    GameObject& car = VehicleTemplates::BuildVehicle(
+        scene, values, {nullptr, &sparks, field.pools.damageNumbers, &bullets});
+    car.transform().SetPosition(at);
+    car.transform().SetEulerAngles({0, 180, 0});
+    ++b->cars;
+  }
 
   // The design's theme's field of props, as the game scatters it, clear of the fight.
   GameObject& props = scene.CreateObject("Field");

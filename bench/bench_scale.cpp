@@ -46,26 +46,23 @@ std::string DataFor(int enemies) {
   const nlohmann::json& plan = Plan();
   const fs::path dir =
       fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
-  fs::create_directories(dir);
-  for (const auto& e : fs::directory_iterator(GameData::DefaultDirectory()))
-    if (e.path().extension() == ".json")
-      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
-  nlohmann::json levels = ReadJson(dir / "levels.json");
-  const int index = plan["level"].get<int>() - 1;
+  fs::remove_all(dir);
+  fs::copy(GameData::DefaultDirectory(), dir, fs::copy_options::recursive);
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d.json", plan["level"].get<int>());
+  const fs::path designFile = dir / "levels" / name;
+  nlohmann::json design = ReadJson(designFile);
   for (const auto& army : plan["armies"])
     if (army["enemies"].get<int>() == enemies) {
-      nlohmann::json& l = levels["levels"].at(static_cast<size_t>(index));
-      l["formation"] = army["formation"];
-      l["enemiesNeeded"] = enemies;
-      l["coins"] = plan["coins"];
+      design["formation"] = army["formation"];
+      design["enemiesNeeded"] = enemies;
+      design["coins"] = plan["coins"];
     }
-  std::ofstream(dir / "levels.json") << levels.dump(1);
   // The campaign's difficulty curve is tuning, not cost: the plan's design fights at the
   // strength of the first, so the figures do not move when the curve is retuned.
-  nlohmann::json difficulty = ReadJson(dir / "difficulty.json");
-  for (const char* list : {"enemyHealth", "enemyDamage", "killCoins"})
-    difficulty[list].at(static_cast<size_t>(index)) = difficulty[list].at(0);
-  std::ofstream(dir / "difficulty.json") << difficulty.dump(1);
+  const nlohmann::json first = ReadJson(dir / "levels" / "01.json");
+  for (const char* key : {"enemyHealth", "enemyDamage", "killCoins"}) design[key] = first[key];
+  std::ofstream(designFile) << design.dump(1);
   // Every cell open from the start, so the bot can field a full wave.
   nlohmann::json board = ReadJson(dir / "board.json");
   board.erase("buyableCell");

@@ -12,15 +12,15 @@ void VehicleSquad::Awake() {
 
 int VehicleSquad::Deploy(int design) {
   if (design < 0) return 0;
-  const bool base = design < static_cast<int>(hasBase.size()) && hasBase[design] != 0 &&
-                    design < static_cast<int>(basePlaces.size());
+  const Field* field = design < static_cast<int>(designs.size()) ? &designs[design] : nullptr;
+  const bool base = field && field->hasBase;
   if (playerBase) {
-    if (base) playerBase->transform().SetPosition(basePlaces[design]);
+    if (base) playerBase->transform().SetPosition(field->base);
     playerBase->SetActive(base);
   }
-  if (design >= static_cast<int>(places.size()) || !vehicle) return 0;
+  if (!field || !vehicle) return 0;
   int count = 0;
-  for (const Vector3& at : places[design]) {
+  for (const Vector3& at : field->cars) {
     // Facing the player, like the formation behind them.
     GameObject& car = scene().Instantiate(vehicle, at, Quaternion::Euler(0, 180, 0));
     car.SetName("Vehicle" + std::to_string(count + 1));

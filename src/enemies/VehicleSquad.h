@@ -13,10 +13,15 @@ class GameManager;
 // have to be destroyed for the win like every foot soldier.
 class VehicleSquad : public Component {
  public:
+  // Where one level design puts its cars and, when it has one, the player's base.
+  struct Field {
+    std::vector<Vector3> cars;
+    bool hasBase = false;
+    Vector3 base;
+  };
+
   Template vehicle;
-  std::vector<std::vector<Vector3>> places;  // per level design
-  std::vector<int> hasBase;                  // per level design: 1 where a base stands
-  std::vector<Vector3> basePlaces;           // per level design
+  std::vector<Field> designs;  // entry d is level design d + 1
   Ref<GameObject> playerBase;
   Ref<GameManager> gameManager;
 

@@ -17,9 +17,10 @@
 
 void DataReloader::Start() {
   if (!watchFiles) return;
-  // The files are listed once; each look then asks only about them.
+  // The files are listed once, the level designs in levels/ with them; each look then asks only
+  // about them.
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(GameData::CurrentDirectory(), ec), end;
+  for (std::filesystem::recursive_directory_iterator it(GameData::CurrentDirectory(), ec), end;
        !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec)) seen_.push_back({it->path().string()});
   std::sort(seen_.begin(), seen_.end(),

@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
+#include "scene/LevelDesignData.h"
 #include "scene/UnitKinds.h"
 
 namespace {
@@ -197,71 +198,6 @@ void ReadThemes(const DataReader& r, GameData& d) {
   }
 }
 
-// One block of a formation, laid out around its "at" point. Rows go away from the player
-// (+z); every shape is centred on x.
-void ExpandGroup(const DataReader& g, Vector3 origin, std::vector<Vector3>& out) {
-  g.Keys({"shape", "count", "rows", "columns", "spacing", "radius", "arc", "at"});
-  const std::string shape = g["shape"].String();
-  const Vector2 at = g.Has("at") ? g["at"].Vec2() : Vector2{};
-  const float spacing = g.Float("spacing", 3.0f, 1.0f, 20.0f);
-  const Vector3 base = origin + Vector3(at.x, 0, at.y);
-  auto add = [&](float x, float z) { out.push_back(base + Vector3(x, 0, z)); };
-  if (shape == "line") {
-    const int count = g["count"].Int(1, 60);
-    for (int i = 0; i < count; ++i) add((i - (count - 1) * 0.5f) * spacing, 0);
-  } else if (shape == "block" || shape == "column") {
-    const int rows = g["rows"].Int(1, 20), columns = g["columns"].Int(1, 20);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) add((c - (columns - 1) * 0.5f) * spacing, r * spacing);
-  } else if (shape == "wedge") {
-    // The tip points at the player; each row further back is one wider.
-    const int rows = g["rows"].Int(1, 12);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c <= r; ++c) add((c - r * 0.5f) * spacing, r * spacing);
-  } else if (shape == "crescent") {
-    // Horns toward the player, the middle furthest back.
-    const int count = g["count"].Int(2, 60);
-    const float radius = g["radius"].Float(2, 100);
-    const float arc = g["arc"].Float(10, 300) * Mathf::kDeg2Rad;
-    for (int i = 0; i < count; ++i) {
-      const float a = -arc * 0.5f + arc * i / (count - 1);
-      add(radius * std::sin(a), radius * (std::cos(a) - std::cos(arc * 0.5f)));
-    }
-  } else {
-    g["shape"].Fail("unknown shape \"" + shape + "\" (line, block, column, wedge, crescent)");
-  }
-}
-
-void ReadLevels(const DataReader& r, GameData& d,
-                const std::map<std::string, GameData::CameraPose>& poses, Vector3 formationOrigin) {
-  // Past the last design the levels cycle through the last ten, so ten is the least.
-  const size_t n = r.Size(10, 200);
-  for (size_t i = 0; i < n; ++i) {
-    DataReader l = r.At(i);
-    l.Keys({"coins", "waves", "theme", "enemiesNeeded", "formation", "camera"});
-    GameData::LevelDesign ld;
-    ld.firstCoins = l["coins"].Int(0, 100000);
-    // The level-1 tutorial hands out three hands, one per wave.
-    ld.waveCount = l["waves"].Int(1, i == 0 ? 3 : 9);
-    ld.theme = l["theme"].Int(0, static_cast<int>(d.themes.size()) - 1);
-    DataReader groups = l["formation"];
-    const size_t gn = groups.Size(1, 16);
-    for (size_t k = 0; k < gn; ++k) ExpandGroup(groups.At(k), formationOrigin, ld.formationSlots);
-    for (size_t a = 0; a < ld.formationSlots.size(); ++a)
-      for (size_t b = a + 1; b < ld.formationSlots.size(); ++b)
-        if (Vector3::Distance(ld.formationSlots[a], ld.formationSlots[b]) < 1.0f)
-          groups.Fail("formation slots " + std::to_string(a) + " and " + std::to_string(b) +
-                      " stand on each other");
-    GameData::OrderSlotsByKind(ld.formationSlots, ld.slotKinds);
-    ld.enemiesNeeded = l["enemiesNeeded"].Int(static_cast<int>(ld.formationSlots.size()), 2000);
-    const std::string pose = l["camera"].String();
-    auto it = poses.find(pose);
-    if (it == poses.end()) l["camera"].Fail("no camera pose named \"" + pose + "\"");
-    ld.camera = it->second;
-    d.levels.push_back(ld);
-  }
-}
-
 void ReadEnemyKinds(const DataReader& r, GameData& d) {
   const size_t n = r.Size(1, 16);
   for (size_t i = 0; i < n; ++i) {
@@ -354,6 +290,8 @@ Vector3 GameData::Board::CellCenter(int number) const {
 
 GameData GameData::LoadFrom(const std::string& directory) {
   GameData d;
+  // Kept to the end: the cars of a design are checked against units.json, read after them.
+  std::vector<LevelDesignData::File> designs;
   {
     const std::string file = Join(directory, "cards.json");
     const nlohmann::json j = DataReader::ParseFile(file);
@@ -376,7 +314,7 @@ GameData GameData::LoadFrom(const std::string& directory) {
     const std::string file = Join(directory, "levels.json");
     const nlohmann::json j = DataReader::ParseFile(file);
     DataReader r(file, j);
-    r.Keys({"reduceHealthFactor", "battlefield", "cameraPoses", "themes", "levels", "enemies"});
+    r.Keys({"reduceHealthFactor", "battlefield", "cameraPoses", "themes", "enemies"});
     d.reduceHealthFactor = r["reduceHealthFactor"].Float(0.01f, 10);
     DataReader bf = r["battlefield"];
     bf.Keys({"formationOrigin", "reservePlace"});
@@ -388,12 +326,14 @@ GameData GameData::LoadFrom(const std::string& directory) {
     for (auto it = pr.json().begin(); it != pr.json().end(); ++it)
       poses[it.key()] = ReadPose(pr[it.key()]);
     ReadThemes(r["themes"], d);
-    ReadLevels(r["levels"], d, poses, origin);
     ReadEnemyKinds(r["enemies"], d);
+    designs = LevelDesignData::ParseAll(directory);
+    for (size_t i = 0; i < designs.size(); ++i)
+      d.levels.push_back(
+          LevelDesignData::Read(DataReader(designs[i].name, designs[i].json), i, d, poses, origin));
   }
   d.powerups =
-      PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.levels.size()),
-                        static_cast<int>(d.unitTypes.size()));
+      PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.unitTypes.size()));
   d.progression = ProgressionData::Read(Join(directory, "progression.json"),
                                         static_cast<int>(d.unitTypes.size()));
   {
@@ -401,9 +341,9 @@ GameData GameData::LoadFrom(const std::string& directory) {
     const nlohmann::json j = DataReader::ParseFile(file);
     d.units = UnitsData::Read(DataReader(file, j), d);
   }
+  for (size_t i = 0; i < designs.size(); ++i)
+    LevelDesignData::CheckCarsOutOfReach(DataReader(designs[i].name, designs[i].json), d, i);
   d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
-  d.difficulty =
-      DifficultyData::Read(Join(directory, "difficulty.json"), static_cast<int>(d.levels.size()));
   return d;
 }
 

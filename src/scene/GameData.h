@@ -7,7 +7,6 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "scene/DifficultyData.h"
 #include "scene/PowerupData.h"
 #include "scene/ProgressionData.h"
 #include "scene/UnitsData.h"
@@ -65,6 +64,7 @@ class GameData {
     Vector3 position;
     Vector3 eulerAngles;
   };
+  // Everything about one level design, read from its own file data/levels/NN.json.
   struct LevelDesign {
     int firstCoins = 0;
     int waveCount = 0;
@@ -74,6 +74,19 @@ class GameData {
     // Per slot, which of the level's two enemy kinds stands there: 1 the first, 2 the second.
     std::vector<int> slotKinds;
     CameraPose camera;
+    // How hard the design is on top of its formation. The enemies' health grows along the
+    // campaign faster than the upgrades and skills the player buys, and a kill pays less, so
+    // later designs ask for more waves and more tries instead of making the player ever richer.
+    float enemyHealth = 1;  // multiplies the health of every enemy, foot soldier or vehicle
+    // Multiplies the damage of a foot soldier's strike: a stronger enemy wins its fights sooner
+    // instead of only lasting longer, so a hard level still plays quickly.
+    float enemyDamage = 1;
+    float killCoins = 1;            // multiplies the coins a kill pays
+    std::vector<Vector3> vehicles;  // where its cars wait, on the ground plane (y = 1)
+    bool hasBase = false;           // whether a player base stands on its field, and where
+    Vector3 base;
+    std::vector<UnitsData::Emplacement> emplacements;  // its machine guns and flame throwers
+    std::vector<Vector3> minePlaces;                   // (x, 0, z)
   };
   // One kind of enemy foot soldier. Its look and its weapon are its recipe's; these are the
   // values a designer tunes.
@@ -120,7 +133,7 @@ class GameData {
   std::array<std::vector<int>, kCardListCount> cardLists;
   std::vector<int> cardsCountInLevel;
   std::vector<Theme> themes;
-  std::vector<LevelDesign> levels;
+  std::vector<LevelDesign> levels;  // entry d is level design d + 1
   Board board;
   float reduceHealthFactor = 1;
   Vector3 newEnemyPlace;
@@ -130,8 +143,7 @@ class GameData {
   ProgressionData progression;  // progression.json
   // The units that shoot (units.json).
   UnitsData units;
-  VehicleData vehicles;       // vehicles.json
-  DifficultyData difficulty;  // difficulty.json
+  VehicleData vehicles;  // vehicles.json
 
   // The match hands the level's two enemy kinds out slot by slot in turn, first kind, second
   // kind, first... The front half of a formation (nearest the player, the middle before the

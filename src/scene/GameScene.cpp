@@ -296,9 +296,9 @@ void BuildLevels(Scene& scene, Built& b) {
     const GameData::LevelDesign& l = data.levels[i];
     gm.firstCoins.push_back(l.firstCoins);
     gm.waveCountInLevels.push_back(l.waveCount);
-    gm.designEnemyHealth.push_back(data.difficulty.enemyHealth[i]);
-    gm.designKillCoins.push_back(data.difficulty.killCoins[i]);
-    gm.designEnemyDamage.push_back(data.difficulty.enemyDamage[i]);
+    gm.designEnemyHealth.push_back(l.enemyHealth);
+    gm.designKillCoins.push_back(l.killCoins);
+    gm.designEnemyDamage.push_back(l.enemyDamage);
     // Designs of one theme share its environment object.
     gm.envs.push_back(themeEnvs[l.theme]);
     gm.skyboxes.push_back(themeSkies[l.theme]);

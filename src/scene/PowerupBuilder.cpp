@@ -393,10 +393,10 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   mines.layer = Layers::Bit(Layers::kMineMarker);
 
   // One place finder per level design, its places as children.
-  for (size_t d = 0; d < cfg.places.size(); ++d) {
+  for (size_t d = 0; d < data.levels.size(); ++d) {
     GameObject& finder =
         scene.CreateObject("MinePlaces " + std::to_string(d + 1), &root.transform());
-    for (const Vector3& p : cfg.places[d]) {
+    for (const Vector3& p : data.levels[d].minePlaces) {
       GameObject& place = scene.CreateObject("Place", &finder.transform());
       place.transform().SetPosition(p);
     }

@@ -2,7 +2,7 @@
 
 #include "scene/DataReader.h"
 
-PowerupData PowerupData::Read(const std::string& file, int designCount, int cardTypeCount) {
+PowerupData PowerupData::Read(const std::string& file, int cardTypeCount) {
   const nlohmann::json j = DataReader::ParseFile(file);
   const DataReader r(file, j);
   r.Keys({"gun", "stone", "mines", "barrage"});
@@ -25,24 +25,11 @@ PowerupData PowerupData::Read(const std::string& file, int designCount, int card
   d.stone.impactRadius = s["impactRadius"].Float(0.5f, 50);
 
   const DataReader m = r["mines"];
-  m.Keys({"price", "unlockLevel", "cardType", "blastRadius", "places"});
+  m.Keys({"price", "unlockLevel", "cardType", "blastRadius"});
   d.mines.price = m["price"].Int(0, 100000);
   d.mines.unlockLevel = m["unlockLevel"].Int(1, 1000);
   d.mines.cardType = m["cardType"].Int(1, cardTypeCount);
   d.mines.blastRadius = m["blastRadius"].Float(0.5f, 50);
-  const DataReader places = m["places"];
-  // One entry per level design, in design order.
-  const size_t n = places.Size(static_cast<size_t>(designCount), static_cast<size_t>(designCount));
-  for (size_t i = 0; i < n; ++i) {
-    const DataReader design = places.At(i);
-    std::vector<Vector3> row;
-    const size_t count = design.Size(0, kMaxMinePlaces);
-    for (size_t k = 0; k < count; ++k) {
-      const Vector2 p = design.At(k).Vec2();
-      row.push_back({p.x, 0, p.y});
-    }
-    d.mines.places.push_back(std::move(row));
-  }
 
   const DataReader b = r["barrage"];
   b.Keys({"unlockLevel", "damage", "shootTime", "rockets", "rocketSpeed", "blastRadius"});

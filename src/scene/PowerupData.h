@@ -5,8 +5,8 @@
 #include "platform/math/Vector3.h"
 
 // The designer values of the battle's power-ups, read from powerups.json: what each costs,
-// which card type's upgraded damage it deals, its pace, and the mine places of every level
-// design (a list indexed by design).
+// which card type's upgraded damage it deals and its pace. Where a design's mines may go is the
+// design's own (data/levels/).
 struct PowerupData {
   struct Gun {
     int price = 30;
@@ -27,8 +27,6 @@ struct PowerupData {
     int unlockLevel = 3;
     int cardType = 8;
     float blastRadius = 5;
-    // Per level design: the places on the ground, (x, 0, z).
-    std::vector<std::vector<Vector3>> places;
   };
   struct Barrage {
     int unlockLevel = 6;
@@ -47,7 +45,7 @@ struct PowerupData {
   Mines mines;
   Barrage barrage;
 
-  // Reads and checks the file; `designCount` and `cardTypeCount` bound the lists and the
-  // card types it names. Throws DataError.
-  static PowerupData Read(const std::string& file, int designCount, int cardTypeCount);
+  // Reads and checks the file; `cardTypeCount` bounds the card types it names. Throws
+  // DataError.
+  static PowerupData Read(const std::string& file, int cardTypeCount);
 };

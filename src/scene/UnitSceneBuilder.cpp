@@ -165,9 +165,9 @@ void UnitSceneBuilder::Build(Scene& scene, const GameData& data, GameManager& gm
   GameObject& root = scene.CreateObject("Emplacements");
   EmplacementSet& set = root.AddComponent<EmplacementSet>();
   set.gameManager = &gm;
-  for (size_t d = 0; d < data.units.emplacements.size(); ++d) {
+  for (size_t d = 0; d < data.levels.size(); ++d) {
     GameObject& group = scene.CreateObject("Design " + std::to_string(d + 1), &root.transform());
-    for (const UnitsData::Emplacement& e : data.units.emplacements[d]) {
+    for (const UnitsData::Emplacement& e : data.levels[d].emplacements) {
       if (e.kind == "machineGun")
         MachineGun(scene, group.transform(), data.units, e, shared);
       else

@@ -71,7 +71,7 @@ const UnitsData::CardUnit* UnitsData::ForType(int cardType) const {
 }
 
 UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
-  r.Keys({"rounds", "arrows", "homingRocket", "blast", "cardUnits", "emplacements"});
+  r.Keys({"rounds", "arrows", "homingRocket", "blast", "cardUnits"});
   UnitsData u;
   {
     DataReader rounds = r["rounds"];
@@ -149,29 +149,5 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     if (kind.cardUnits && !u.ForType(kind.type))
       list.Fail("card type " + std::to_string(kind.type) + " has no entry");
 
-  const DataReader designs = r["emplacements"];
-  const size_t dn = designs.Size(game.levels.size(), game.levels.size());
-  for (size_t d = 0; d < dn; ++d) {
-    DataReader one = designs.At(d);
-    std::vector<Emplacement> placed;
-    const size_t en = one.Size(0, 8);
-    for (size_t k = 0; k < en; ++k) {
-      DataReader e = one.At(k);
-      e.Keys({"kind", "at", "damage", "reach"});
-      Emplacement em;
-      em.kind = e["kind"].String();
-      if (em.kind != "machineGun" && em.kind != "flameThrower")
-        e["kind"].Fail("unknown emplacement \"" + em.kind + "\" (machineGun, flameThrower)");
-      em.at = e["at"].Vec2();
-      em.damage = e["damage"].Float(1, 10000);
-      em.reach = e["reach"].Float(2, 40);
-      const float nearest = NearestSlot(game.levels[d], {em.at.x, 0, em.at.y});
-      if (nearest < em.reach + kFormationMargin)
-        e["reach"].Fail("the emplacement reaches the formation of its level design (nearest slot " +
-                        Fmt(nearest) + " away)");
-      placed.push_back(em);
-    }
-    u.emplacements.push_back(std::move(placed));
-  }
   return u;
 }

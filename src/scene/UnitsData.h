@@ -9,8 +9,8 @@ class DataReader;
 class GameData;
 
 // The designer values of the units that shoot (data/units.json): the rounds they fire, the
-// homing rockets, the blast, what each card type carries on its card, and the machine guns and
-// flame throwers that a level design places on the battlefield.
+// homing rockets, the blast and what each card type carries on its card. The machine guns and
+// flame throwers a level design places on the battlefield (Emplacement) are the design's own.
 struct UnitsData {
   struct Round {
     float speed = 1;      // units per second
@@ -45,8 +45,6 @@ struct UnitsData {
   float blastRadius = 3;
   int blastCopies = 0;
   std::vector<CardUnit> cardUnits;
-  // One list per level design, read at shadowLevel - 1.
-  std::vector<std::vector<Emplacement>> emplacements;
 
   // The physics step at double speed: a round must look at least one such step ahead.
   static constexpr float kFastStep = 0.04f;

@@ -1,6 +1,5 @@
 #include "scene/VehicleData.h"
 
-#include <cmath>
 #include <string>
 
 #include "scene/DataReader.h"
@@ -9,17 +8,6 @@
 namespace {
 
 constexpr float kBig = 1e5f;
-// Cars stand this far apart at least, and this far from any formation slot.
-constexpr float kVehicleRoom = 6.0f;
-constexpr float kSlotRoom = 4.0f;
-// Half the car's length: how far its body reaches from where it stands.
-constexpr float kCarRadius = 2.5f;
-
-Vector3 GroundPoint(const DataReader& r) {
-  const Vector2 p = r.Vec2();
-  return {p.x, 1, p.y};
-}
-
 void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   r.Keys({"health",       "coins",        "bulletDamage",
           "speed",        "turnSpeed",    "stoppingDistance",
@@ -61,60 +49,6 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   // A bullet moving further than its look-ahead in one step could pass through a soldier.
   if (v.bulletSpeed * 0.02f > 4.0f)
     r["bulletSpeed"].Fail("a bullet this fast skips over soldiers (at most 200)");
-}
-
-// A waiting car is as much a part of the formation as its infantry: the card units and the
-// design's emplacements must not reach it while the player sets up, or they would shoot it (and
-// blast the infantry around it) for free coins before the battle.
-void CheckOutOfUnitReach(const DataReader& at, const GameData& data, size_t design, Vector3 p) {
-  const float margin = UnitsData::kFormationMargin + kCarRadius;
-  auto flat = [](Vector3 a, Vector3 b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
-  };
-  const int cells = data.board.columns * data.board.rows;
-  for (const UnitsData::CardUnit& cu : data.units.cardUnits)
-    for (int c = 1; c <= cells; ++c)
-      if (flat(data.board.CellCenter(c), p) < cu.reach + margin)
-        at.Fail("the car stands within reach of the card units on the board (a reach of " +
-                std::to_string(static_cast<int>(cu.reach)) + " from cell " + std::to_string(c) +
-                ")");
-  if (design < data.units.emplacements.size())
-    for (const UnitsData::Emplacement& e : data.units.emplacements[design])
-      if (flat({e.at.x, 0, e.at.y}, p) < e.reach + margin)
-        at.Fail("the car stands within reach of an emplacement of its level design");
-}
-
-void ReadDesigns(const DataReader& r, const GameData& data, VehicleData& out) {
-  const size_t n = r.Size(0, data.levels.size());
-  for (size_t i = 0; i < n; ++i) {
-    DataReader d = r.At(i);
-    d.Keys({"vehicles", "base"});
-    VehicleData::Design design;
-    if (d.Has("vehicles")) {
-      DataReader list = d["vehicles"];
-      const size_t vn = list.Size(0, VehicleData::kMaxVehiclesPerDesign);
-      for (size_t k = 0; k < vn; ++k) {
-        const Vector3 p = GroundPoint(list.At(k));
-        for (const Vector3& other : design.vehicles)
-          if (Vector3::Distance(p, other) < kVehicleRoom)
-            list.At(k).Fail("two cars stand on each other");
-        for (const Vector3& slot : data.levels[i].formationSlots)
-          if (Vector3::Distance(p, slot) < kSlotRoom)
-            list.At(k).Fail("the car stands on a formation slot");
-        CheckOutOfUnitReach(list.At(k), data, i, p);
-        design.vehicles.push_back(p);
-      }
-    }
-    if (d.Has("base")) {
-      design.hasBase = true;
-      design.base = GroundPoint(d["base"]);
-      design.base.y = 0;
-      for (const Vector3& slot : data.levels[i].formationSlots)
-        if (Vector3::Distance(design.base, Vector3(slot.x, 0, slot.z)) < kVehicleRoom)
-          d["base"].Fail("the base stands on a formation slot");
-    }
-    out.designs.push_back(design);
-  }
 }
 
 void ReadProps(const DataReader& r, const GameData& data, VehicleData& out) {
@@ -168,13 +102,12 @@ void ReadProps(const DataReader& r, const GameData& data, VehicleData& out) {
 VehicleData VehicleData::Read(const std::string& file, const GameData& data) {
   const nlohmann::json j = DataReader::ParseFile(file);
   DataReader r(file, j);
-  r.Keys({"vehicle", "base", "designs", "props"});
+  r.Keys({"vehicle", "base", "props"});
   VehicleData v;
   ReadVehicle(r["vehicle"], v.vehicle);
   DataReader base = r["base"];
   base.Keys({"health"});
   v.base.health = base["health"].Float(1, kBig);
-  ReadDesigns(r["designs"], data, v);
   ReadProps(r["props"], data, v);
   return v;
 }

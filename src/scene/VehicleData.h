@@ -7,8 +7,9 @@
 
 class GameData;
 
-// The designer values of data/vehicles.json: the armoured car, where each level design puts
-// its cars and its player base, and the breakable props each theme scatters over the field.
+// The designer values of data/vehicles.json: the armoured car, the player base, and the
+// breakable props each theme scatters over the field. Where a level design puts its cars and its
+// base is the design's own (data/levels/).
 // Checked as read; a value the game cannot use stops start-up with a DataError naming the
 // file, the place and the problem.
 struct VehicleData {
@@ -35,11 +36,6 @@ struct VehicleData {
   struct Base {
     float health = 1000;
   };
-  struct Design {
-    std::vector<Vector3> vehicles;  // world positions on the ground plane (y = 1)
-    bool hasBase = false;
-    Vector3 base;
-  };
   struct PropKind {
     std::string kind;  // one of kPropKinds
     float force = 4;   // impulse per fragment
@@ -56,17 +52,10 @@ struct VehicleData {
 
   Vehicle vehicle;
   Base base;
-  std::vector<Design> designs;  // entry d is level design d + 1; designs past the list have none
   std::vector<PropKind> propKinds;
   std::vector<ThemeProps> themes;  // entry t is theme t; themes past the list have no props
   Vector2 fieldMin, fieldMax;      // the x/z rectangle props are scattered over
 
-  const Design* DesignAt(int shadowLevel) const {
-    return shadowLevel >= 1 && shadowLevel <= static_cast<int>(designs.size())
-               ? &designs[shadowLevel - 1]
-               : nullptr;
-  }
-
-  // Reads `file`; the level designs and themes of `data` must already be loaded.
+  // Reads `file`; the themes of `data` must already be loaded.
   static VehicleData Read(const std::string& file, const GameData& data);
 };

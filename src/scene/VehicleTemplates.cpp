@@ -388,11 +388,8 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
   VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
   squad.gameManager = &gm;
   squad.vehicle = Recipe(vd.vehicle, {gameCamera, &sparks, damageNumbers, &bullets});
-  for (const VehicleData::Design& d : vd.designs) {
-    squad.places.push_back(d.vehicles);
-    squad.hasBase.push_back(d.hasBase ? 1 : 0);
-    squad.basePlaces.push_back(d.base);
-  }
+  for (const GameData::LevelDesign& d : data.levels)
+    squad.designs.push_back({d.vehicles, d.hasBase, d.base});
   PlayerBase& base = BuildBase(scene, vd.base, gameCamera);
   base.gameObject().SetActive(false);
   squad.playerBase = &base.gameObject();
@@ -411,10 +408,10 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
     std::vector<Vector3> keepClear, slots;
     for (size_t k = 0; k < data.levels.size(); ++k) {
       if (data.levels[k].theme != theme) continue;
-      for (const Vector3& p : data.levels[k].formationSlots) slots.push_back(p);
-      if (k >= vd.designs.size()) continue;
-      for (const Vector3& p : vd.designs[k].vehicles) keepClear.push_back(p);
-      if (vd.designs[k].hasBase) keepClear.push_back(vd.designs[k].base);
+      const GameData::LevelDesign& design = data.levels[k];
+      for (const Vector3& p : design.formationSlots) slots.push_back(p);
+      for (const Vector3& p : design.vehicles) keepClear.push_back(p);
+      if (design.hasBase) keepClear.push_back(design.base);
     }
     PropBuilder::ScatterField(scene, env->transform(), vd, theme, keepClear, slots);
   }

@@ -277,13 +277,13 @@ TEST_F(Autoplay, ALevelThatCannotEndIsReportedUnfinishedAndFailsTheRun) {
   // Level 1 with no coins: no card can be bought, so no battle can start.
   const fs::path data = dir / "data";
   fs::copy(kData, data, fs::copy_options::recursive);
-  nlohmann::json levels;
+  nlohmann::json design;
   {
-    std::ifstream in(data / "levels.json");
-    in >> levels;
+    std::ifstream in(data / "levels" / "01.json");
+    in >> design;
   }
-  levels["levels"][0]["coins"] = 0;
-  std::ofstream(data / "levels.json") << levels.dump(2);
+  design["coins"] = 0;
+  std::ofstream(data / "levels" / "01.json") << design.dump(2);
   const RunResult run = Legion("--headless --autoplay --levels 1-1 --data '" + data.string() +
                                "' --store '" + Path("store.db") + "'");
   EXPECT_NE(run.status, 0) << run.output;

@@ -74,13 +74,13 @@ struct Seen {
 
 TEST_F(BotPowerups, WithCoinsToSpareTheBotUsesEveryPowerupOfLevelSixAndWins) {
   // A rich level 6: the bot's cards leave coins over for the gun, the stone and a mine.
-  nlohmann::json levels;
+  nlohmann::json design;
   {
-    std::ifstream in(dir / "data" / "levels.json");
-    in >> levels;
+    std::ifstream in(dir / "data" / "levels" / "06.json");
+    in >> design;
   }
-  levels["levels"][5]["coins"] = 400;
-  std::ofstream(dir / "data" / "levels.json") << levels.dump(1);
+  design["coins"] = 400;
+  std::ofstream(dir / "data" / "levels" / "06.json") << design.dump(1);
   std::string error;
   ASSERT_TRUE(GameData::Use((dir / "data").string(), &error)) << error;
 

@@ -37,7 +37,7 @@ class FormationScenario : public GameSceneHarness {
       if (e && e->GetComponent<EnemyController>()) out.push_back(e);
     return out;
   }
-  int Cars() { return static_cast<int>(data().vehicles.designs[kLevel - 1].vehicles.size()); }
+  int Cars() { return static_cast<int>(Design().vehicles.size()); }
   // Stands for landed soldiers: the ring calls one enemy per soldier on the field.
   void Soldiers(int n) {
     for (int i = 0; i < n; ++i) gm().currentSoldiers.emplace_back(scene().CreateObject("Stand-in"));

@@ -18,11 +18,11 @@ class VehicleScenario : public GameSceneHarness {
     Tap(Find("PlayButton"));
     Seconds(1.0f);
   }
-  const VehicleData::Design& Design(int level) { return data().vehicles.designs[level - 1]; }
+  const GameData::LevelDesign& Design(int level) { return data().levels[level - 1]; }
   VehicleSquad& Squad() { return *gm().vehicleSquad; }
   static int FirstDesignWithABase(const GameData& d) {
-    for (size_t i = 0; i < d.vehicles.designs.size(); ++i)
-      if (d.vehicles.designs[i].hasBase) return static_cast<int>(i) + 1;
+    for (size_t i = 0; i < d.levels.size(); ++i)
+      if (d.levels[i].hasBase) return static_cast<int>(i) + 1;
     return 0;
   }
 };
@@ -46,8 +46,7 @@ TEST_F(VehicleScenario, CarsStandAheadOfTheFormationAndCountLikeFootSoldiers) {
   }
   // A destroyed car pays its coins at the design's rate and counts as a kill on the label.
   const int coins = gm().coinCount;
-  const float pay = static_cast<float>(data().vehicles.vehicle.coins) *
-                    data().difficulty.killCoins[static_cast<size_t>(level - 1)];
+  const float pay = static_cast<float>(data().vehicles.vehicle.coins) * Design(level).killCoins;
   GameObject& car = *Squad().vehicles()[0];
   car.GetComponent<HealthControllerEnemy>()->ReduceHealth(1e6f, nullptr, true, true);
   EXPECT_EQ(gm().coinCount, coins + static_cast<int>(pay));

@@ -1,4 +1,5 @@
-// One data file of the game replaced by the fuzzer's bytes, loaded with the shipped others.
+// One data file of the game (a shared table, or a level design under levels/) replaced by the
+// fuzzer's bytes, loaded with the shipped others.
 // The only way out of the loader is a DataError with one short printable line; anything else
 // (another exception, a crash, a sanitizer report, a hang) is a finding.
 #include <stdlib.h>
@@ -43,9 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = (base / "legion-fuzz-data-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   gDir = pattern;
-  for (const auto& entry : fs::directory_iterator(GameData::DefaultDirectory()))
-    if (entry.path().extension() == ".json")
-      fs::copy_file(entry.path(), gDir / entry.path().filename());
+  fs::copy(GameData::DefaultDirectory(), gDir,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(gDir, ec);

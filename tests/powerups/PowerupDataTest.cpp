@@ -20,9 +20,8 @@ TEST(PowerupDataShipped, PricesAndCardTypesAreTheGamesAndEveryDesignHasUsableMin
   EXPECT_EQ(p.gun.cardType, 3);
   EXPECT_EQ(p.stone.cardType, 6);
   EXPECT_EQ(p.mines.cardType, 8);
-  ASSERT_EQ(p.mines.places.size(), d.levels.size());
   for (size_t i = 0; i < d.levels.size(); ++i) {
-    const auto& places = p.mines.places[i];
+    const auto& places = d.levels[i].minePlaces;
     // The tutorial level lays no mines; every design from the one that unlocks them has some.
     if (static_cast<int>(i + 1) >= p.mines.unlockLevel) {
       EXPECT_GE(places.size(), 2u) << "design " << i + 1;
@@ -61,9 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "/stone: unknown key \"prize\""},
         std::array<std::string, 3>{"\"curveOffset\": [0, 3, 0]", "\"curveOffset\": [0, 3]",
                                    "/stone/curveOffset"},
-        std::array<std::string, 3>{"      [],\n", "", "/mines/places"},
-        std::array<std::string, 3>{"[[-4.5, 66], [0, 63], [4.5, 66]]",
-                                   "[[-4.5, 66], [0, 63, 1], [4.5, 66]]", "/mines/places/1/1"},
+        std::array<std::string, 3>{"\"blastRadius\": 5.5", "\"blastRadius\": 5.5, \"places\": []",
+                                   "/mines: unknown key \"places\""},
         std::array<std::string, 3>{"\"rockets\": 30", "\"rockets\": 0", "/barrage/rockets"}));
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(PowerupScenario, AMineIsLaidOnATappedMarkerAndTheFirstEnemyToTouchItSetsI
   LandAWave(3, /*type*/ 8, /*upgrade*/ 2, {120, 60});
   const float damage = Upgraded(8, 2);
   MinePowerup& mines = *scene().FindObjectOfType<MinePowerup>(true);
-  const std::vector<Vector3>& places = data().powerups.mines.places[2];
+  const std::vector<Vector3>& places = data().levels[2].minePlaces;
   ASSERT_GE(places.size(), 2u);
   SetCoins(40);
   Tap(Find("MineButton"));

@@ -200,7 +200,7 @@ void CardUnitsScenario::ExpectBurnsOnlyInsideTheFlame(const ParticleSystem& jet,
 
 TEST_F(CardUnitsScenario, AFlameUnitBurnsAnEnemyInsideItsVisibleFlameAndNoneJustBeyondIt) {
   StartMatch(4);  // no emplacements: nothing else hurts the enemies
-  ASSERT_TRUE(data().units.emplacements[3].empty());
+  ASSERT_TRUE(data().levels[3].emplacements.empty());
   CardController& card = Place(DesignOfType(data(), 6), 13);
   auto* unit = card.GetComponentInChildren<FlameguyController>(true);
   ASSERT_TRUE(unit && unit->flameParticle);
@@ -235,7 +235,7 @@ TEST_F(CardUnitsScenario, AFlameEmplacementBurnsAnEnemyInsideItsVisibleFlameAndN
 
 TEST_F(CardUnitsScenario, OnlyTheDesignsOwnEmplacementsStandAndTheyFireAtTheNearField) {
   StartMatch(8);
-  const auto& placed = data().units.emplacements[7];
+  const auto& placed = data().levels[7].emplacements;
   ASSERT_FALSE(placed.empty());
   std::vector<MachineGunController*> guns;
   for (auto* g : scene().FindObjectsOfType<MachineGunController>(false)) guns.push_back(g);

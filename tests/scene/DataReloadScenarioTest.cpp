@@ -43,7 +43,7 @@ TEST_F(DataReloadScenario, TheKeyRestartsTheLevelWithTheEditedValues) {
   EXPECT_EQ(gm().coinCount, 150);
   const int loads = engine->loadCount();
 
-  Edit("levels.json", "\"coins\": 150,", "\"coins\": 275,");
+  Edit("levels/01.json", "\"coins\": 150,", "\"coins\": 275,");
   Frame();
   EXPECT_EQ(gm().coinCount, 150) << "nothing is read before the key or the watch";
   PressReload();
@@ -61,7 +61,7 @@ TEST_F(DataReloadScenario, ABadEditIsShownAndTheRunningDataStaysUntilItIsFixed) 
   GameManager* before = &gm();
   const int loads = engine->loadCount();
 
-  Edit("levels.json", "\"waves\": 3", "\"waves\": -1");
+  Edit("levels/01.json", "\"waves\": 3", "\"waves\": -1");
   PressReload();
   Frames(3);
   EXPECT_EQ(engine->loadCount(), loads) << "a refused edit does not restart the level";
@@ -71,12 +71,12 @@ TEST_F(DataReloadScenario, ABadEditIsShownAndTheRunningDataStaysUntilItIsFixed) 
   ASSERT_TRUE(NoticeShown());
   // The usual data-error message: the file, the place in it and the problem.
   const std::string shown = reloader().message->text();
-  EXPECT_NE(shown.find((dir / "levels.json").string()), std::string::npos) << shown;
-  EXPECT_NE(shown.find("/levels/0/waves"), std::string::npos) << shown;
+  EXPECT_NE(shown.find((dir / "levels" / "01.json").string()), std::string::npos) << shown;
+  EXPECT_NE(shown.find(": /waves:"), std::string::npos) << shown;
   EXPECT_NE(shown.find(LoadError()), std::string::npos) << shown;
 
   // Fixed, and read again: the level starts over and the notice is gone.
-  Edit("levels.json", "\"waves\": -1", "\"waves\": 2");
+  Edit("levels/01.json", "\"waves\": -1", "\"waves\": 2");
   PressReload();
   EXPECT_EQ(engine->loadCount(), loads + 1);
   EXPECT_EQ(gm().waveText->text(), "2/2");
@@ -86,7 +86,7 @@ TEST_F(DataReloadScenario, ABadEditIsShownAndTheRunningDataStaysUntilItIsFixed) 
 TEST_F(DataReloadScenario, AnEditOnDiskIsPickedUpWithinASecond) {
   StartAt(0);
   const int loads = engine->loadCount();
-  Edit("levels.json", "\"coins\": 150,", "\"coins\": 90,");
+  Edit("levels/01.json", "\"coins\": 150,", "\"coins\": 90,");
   Seconds(0.5f);
   EXPECT_EQ(engine->loadCount(), loads) << "the watch looks once a second, not every frame";
   // A second after the scene started, the watch looks and finds the edit.
@@ -95,7 +95,7 @@ TEST_F(DataReloadScenario, AnEditOnDiskIsPickedUpWithinASecond) {
   EXPECT_EQ(gm().coinCount, 90);
 
   // A bad edit is refused once; it is not tried again while the files stay as they are.
-  Edit("levels.json", "\"coins\": 90,", "\"coins\": -5,");
+  Edit("levels/01.json", "\"coins\": 90,", "\"coins\": -5,");
   Seconds(DataReloader::kWatchPeriod + 0.1f);
   ASSERT_TRUE(NoticeShown());
   EXPECT_EQ(engine->loadCount(), loads + 1);

@@ -85,18 +85,23 @@ TEST_P(GameDataErrors, NameFilePlaceAndProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GameDataErrors,
     ::testing::Values(
-        BadEdit{"levels.json", "\"waves\": 3", "\"waves\": 0",
-                "/levels/0/waves: expected an integer from 1 to 3"},
-        BadEdit{"levels.json", "\"coins\": 150", "\"coins\": \"lots\"",
-                "/levels/0/coins: expected an integer"},
-        BadEdit{"levels.json", "\"enemiesNeeded\": 5", "\"enemiesNeeded\": 4",
-                "/levels/0/enemiesNeeded: expected an integer from 5"},
-        BadEdit{"levels.json", "\"camera\": \"board\"", "\"camera\": \"nowhere\"",
-                "/levels/0/camera: no camera pose named"},
-        BadEdit{"levels.json", "\"shape\": \"line\"", "\"shape\": \"blob\"",
-                "/levels/0/formation/0/shape: unknown shape"},
-        BadEdit{"levels.json", "\"coins\": 150", "\"coisn\": 150",
-                "/levels/0: unknown key \"coisn\""},
+        BadEdit{"levels/01.json", "\"waves\": 3", "\"waves\": 0",
+                "/waves: expected an integer from 1 to 3"},
+        BadEdit{"levels/02.json", "\"waves\": 3", "\"waves\": 10",
+                "/waves: expected an integer from 1 to 9"},
+        BadEdit{"levels/01.json", "\"coins\": 150", "\"coins\": \"lots\"",
+                "/coins: expected an integer"},
+        BadEdit{"levels/01.json", "\"enemiesNeeded\": 5", "\"enemiesNeeded\": 4",
+                "/enemiesNeeded: expected an integer from 5"},
+        BadEdit{"levels/01.json", "\"camera\": \"board\"", "\"camera\": \"nowhere\"",
+                "/camera: no camera pose named"},
+        BadEdit{"levels/01.json", "\"theme\": 0", "\"theme\": 6",
+                "/theme: expected an integer from 0 to 5"},
+        BadEdit{"levels/01.json", "\"shape\": \"line\"", "\"shape\": \"blob\"",
+                "/formation/0/shape: unknown shape"},
+        BadEdit{"levels/01.json", "\"coins\": 150", "\"coisn\": 150", "/: unknown key \"coisn\""},
+        BadEdit{"levels.json",
+                "\"enemies\":", "\"levels\": [], \"enemies\":", "/: unknown key \"levels\""},
         BadEdit{"levels.json", "\"skyTop\": \"#3F8FE0\"", "\"skyTop\": \"blue\"",
                 "/themes/0/skyTop: expected a colour"},
         BadEdit{"levels.json", "\"kind\": \"brute\"", "\"kind\": \"dragon\"",
@@ -141,9 +146,9 @@ TEST_F(DataDirTest, MissingFileIsNamed) {
 
 TEST_F(DataDirTest, UseKeepsTheCurrentDataWhenTheNewOneIsBad) {
   const size_t before = GameData::Current().levels.size();
-  Edit("levels.json", "\"waves\": 3", "\"waves\": -1");
+  Edit("levels/01.json", "\"waves\": 3", "\"waves\": -1");
   std::string error;
   EXPECT_FALSE(GameData::Use(dir.string(), &error));
-  EXPECT_NE(error.find("/levels/0/waves"), std::string::npos) << error;
+  EXPECT_NE(error.find("levels/01.json: /waves"), std::string::npos) << error;
   EXPECT_EQ(GameData::Current().levels.size(), before);
 }

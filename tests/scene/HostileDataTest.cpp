@@ -23,16 +23,14 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A copy of every shipped data file, one of which a case replaces.
+// A copy of every shipped data file, the level designs' too, one of which a case replaces.
 class HostileDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "legion-hostile-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& entry : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      if (entry.path().extension() == ".json")
-        fs::copy_file(entry.path(), dir / entry.path().filename());
+    fs::copy(fs::path(GameData::DefaultDirectory()), dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -102,9 +100,9 @@ std::string Nested(const std::string& open, const std::string& close, int depth)
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileDataTable,
     ::testing::Values(
-        HostileCase{"NumberBeyondDouble", "levels.json",
+        HostileCase{"NumberBeyondDouble", "levels/01.json",
                     [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"waves\": 3", "\"waves\": 1e999");
+                      return t.Edited("levels/01.json", "\"waves\": 3", "\"waves\": 1e999");
                     },
                     ": number overflow parsing '1e999'"},
         HostileCase{"NegativeNumberBeyondDouble", "board.json",
@@ -112,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.Edited("board.json", "\"columns\": 5", "\"columns\": -1e999");
                     },
                     "line 2, column "},
-        HostileCase{"UnsignedMaxIsNotMinusOne", "levels.json",
+        HostileCase{"UnsignedMaxIsNotMinusOne", "levels/01.json",
                     [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"waves\": 3",
+                      return t.Edited("levels/01.json", "\"waves\": 3",
                                       "\"waves\": 18446744073709551615");
                     },
-                    "/levels/0/waves: expected an integer from 1 to 3, got 18446744073709551615"},
-        HostileCase{"DeepListWhereANumberGoes", "levels.json",
+                    "/waves: expected an integer from 1 to 3, got 18446744073709551615"},
+        HostileCase{"DeepListWhereANumberGoes", "levels/01.json",
                     [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"waves\": 3",
+                      return t.Edited("levels/01.json", "\"waves\": 3",
                                       "\"waves\": " + Nested("[", "]", 100000));
                     },
                     "nested more than 64 levels deep"},
@@ -134,18 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "line 1, column "},
         // Deep but within the bound: the error path must still not dump it whole.
-        HostileCase{"NestingJustUnderTheBound", "levels.json",
+        HostileCase{"NestingJustUnderTheBound", "levels/01.json",
                     [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"waves\": 3",
+                      return t.Edited("levels/01.json", "\"waves\": 3",
                                       "\"waves\": " + Nested("[", "]", 60));
                     },
-                    "/levels/0/waves: expected an integer, got [[[[...]]]]"},
-        HostileCase{"FiveMegabyteName", "levels.json",
+                    "/waves: expected an integer, got [[[[...]]]]"},
+        HostileCase{"FiveMegabyteName", "levels/01.json",
                     [](HostileDataTest& t) {
-                      return t.Edited("levels.json", "\"camera\": \"board\"",
+                      return t.Edited("levels/01.json", "\"camera\": \"board\"",
                                       "\"camera\": \"" + std::string(5 << 20, 'x') + "\"");
                     },
-                    "/levels/0/camera: no camera pose named \"xxxx"},
+                    "/camera: no camera pose named \"xxxx"},
         HostileCase{"FiveMegabyteKey", "board.json",
                     [](HostileDataTest& t) {
                       return t.Edited("board.json", "\"columns\": 5",
@@ -161,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "/columns: expected an integer, got [0,12345,"},
         // The description of a syntax error is kept whole, not only its last ": " piece.
         HostileCase{
-            "NotANumber", "levels.json",
+            "NotANumber", "levels/01.json",
             [](HostileDataTest& t) {
-              return t.Edited("levels.json", "\"waves\": 3", "\"waves\": NaN");
+              return t.Edited("levels/01.json", "\"waves\": 3", "\"waves\": NaN");
             },
             ": syntax error while parsing value - invalid literal; last read: '\"waves\": N'"},
         HostileCase{"InvalidBytesAreNotEchoed", "board.json",
@@ -194,6 +192,23 @@ TEST_F(HostileDataTest, ALinkToAnEndlessDeviceIsRefused) {
   fs::remove(dir / "levels.json");
   fs::create_symlink("/dev/zero", dir / "levels.json");
   EXPECT_NE(LoadError().find("levels.json: not a regular file"), std::string::npos);
+}
+
+// A stray file among the level designs is named, its name made printable.
+TEST_F(HostileDataTest, AStrayDesignFileNameIsShownPrintable) {
+  std::ofstream(dir / "levels" / "0\x1b[2J.json") << "{}";
+  const std::string message = LoadError();
+  EXPECT_EQ(message, (dir / "levels").string() +
+                         "/0\\x1B[2J.json: not a level design file (they are named 01.json, "
+                         "02.json ... by number)");
+  ExpectOneShortLine(message);
+}
+
+TEST_F(HostileDataTest, ADesignFileThatIsAFifoIsRefusedWithoutBlocking) {
+  fs::remove(dir / "levels" / "05.json");
+  ASSERT_EQ(::mkfifo((dir / "levels" / "05.json").c_str(), 0600), 0);
+  EXPECT_EQ(LoadError(), (dir / "levels" / "05.json").string() +
+                             ": not a regular file (a device, FIFO or socket is not read)");
 }
 
 TEST_F(HostileDataTest, AFileBeyondTheSizeLimitIsRefusedUnread) {

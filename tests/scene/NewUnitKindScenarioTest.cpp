@@ -74,8 +74,7 @@ class NewUnitKindScenario : public GameSceneHarness {
     std::string pattern = (fs::temp_directory_path() / "legion-kind-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(GameData::DefaultDirectory())))
-      fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(GameData::DefaultDirectory(), dir, fs::copy_options::recursive);
     // Its data: a unit type, a design and its place in a card list in cards.json, an upgrade
     // price, its card's units.
     nlohmann::json cards = Read(dir / "cards.json");

@@ -185,8 +185,7 @@ TEST_F(OutcomeScenario, EachLostWaveWarnsAndTheLastOneShowsTheLosePanel) {
   const HealthControllerEnemy& e = *gm().currentEnemies[0]->GetComponent<HealthControllerEnemy>();
   const GameData::EnemyKind& kind = data().enemyKinds[gm().thisLevelEnemyType1];
   // Level 4's designer health, times its design's strength, times the weakening of one loss.
-  EXPECT_FLOAT_EQ(e.maxHealth,
-                  (kind.health + 80 * 4 - 240) * data().difficulty.enemyHealth[3] * 0.75f);
+  EXPECT_FLOAT_EQ(e.maxHealth, (kind.health + 80 * 4 - 240) * data().levels[3].enemyHealth * 0.75f);
 }
 
 TEST_F(OutcomeScenario, TheBottomBarSwitchesPagesAndTheHomePageShowsTheLevel) {

@@ -37,10 +37,9 @@ TEST(UnitsDataShipped, EveryCellReachesTheNearFieldAndNoCellTheWaitingFormation)
     }
   }
   // Emplacements stand on designs from the middle of the curve on, none on the first ones.
-  ASSERT_EQ(u.emplacements.size(), d.levels.size());
-  for (size_t l = 0; l < 5; ++l) EXPECT_TRUE(u.emplacements[l].empty()) << l + 1;
+  for (size_t l = 0; l < 5; ++l) EXPECT_TRUE(d.levels[l].emplacements.empty()) << l + 1;
   int designsWithEmplacements = 0;
-  for (const auto& list : u.emplacements) designsWithEmplacements += !list.empty();
+  for (const auto& l : d.levels) designsWithEmplacements += !l.emplacements.empty();
   EXPECT_GE(designsWithEmplacements, 5);
   // Rounds never step past a body between two looks, even at double speed.
   for (const UnitsData::Round* r : {&u.rifle, &u.rocket, &u.shell, &u.arrow})
@@ -53,8 +52,7 @@ class UnitsDataErrors : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "legion-units-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
-      fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(fs::path(LEGION_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string LoadError() {
@@ -95,10 +93,6 @@ TEST_F(UnitsDataErrors, BadValuesNameTheFileThePlaceAndTheProblem) {
        "/cardUnits/3/type: card type 4 carries no standing units"},
       {"\"type\": 6, \"unit\": \"flame\"", "\"type\": 6, \"unit\": \"flames\"",
        "/cardUnits/4/unit: card type 6 carries \"flame\" units"},
-      {"\"kind\": \"machineGun\"", "\"kind\": \"cannon\"",
-       "/emplacements/7/0/kind: unknown emplacement"},
-      {"\"reach\": 16", "\"reach\": 30",
-       "/emplacements/7/0/reach: the emplacement reaches the formation"},
       {"\"blast\": {", "\"blasts\": {", "unknown key \"blasts\""},
       {"\"climbTime\": 0.7", "\"climbTime\": \"soon\"", "/homingRocket/climbTime"},
   };

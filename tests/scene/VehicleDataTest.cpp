@@ -20,12 +20,10 @@ const GameData& Shipped() {
 
 TEST(VehicleDataShipped, CarsComeFromTheSixthDesignOnAFewAtATimeAheadOfTheFormation) {
   const GameData& d = Shipped();
-  const VehicleData& v = d.vehicles;
-  ASSERT_EQ(v.designs.size(), d.levels.size());
   int withBase = 0;
   for (size_t i = 0; i < d.levels.size(); ++i) {
     SCOPED_TRACE("design " + std::to_string(i + 1));
-    const auto& cars = v.designs[i].vehicles;
+    const auto& cars = d.levels[i].vehicles;
     if (i + 1 < 6) {
       EXPECT_TRUE(cars.empty());
     } else {
@@ -41,7 +39,7 @@ TEST(VehicleDataShipped, CarsComeFromTheSixthDesignOnAFewAtATimeAheadOfTheFormat
       EXPECT_LT(std::fabs(c.x), 50);
       EXPECT_EQ(c.y, 1);
     }
-    withBase += v.designs[i].hasBase ? 1 : 0;
+    withBase += d.levels[i].hasBase ? 1 : 0;
   }
   EXPECT_GT(withBase, 0);
 }
@@ -67,8 +65,7 @@ class VehicleDataErrors
     std::string pattern = (fs::temp_directory_path() / "legion-vehicles-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& f : fs::directory_iterator(fs::path(LEGION_SOURCE_DIR) / "data"))
-      fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(fs::path(LEGION_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
@@ -111,18 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_tuple("/vehicle/spead", json(1), "/vehicle: unknown key \"spead\""),
         std::make_tuple("/vehicle/turnSpeed", json(nullptr), "/vehicle: missing key \"turnSpeed\""),
         std::make_tuple("/base/health", json(-3), "/base/health: expected a number from 1"),
-        std::make_tuple("/designs/9/vehicles", json::array({{-36, 62}, {-33, 62}}),
-                        "/designs/9/vehicles/1: two cars"),
-        std::make_tuple("/designs/9/vehicles", json::array({{0, 58}}),
-                        "/designs/9/vehicles/0: the car stands within reach of the card units"),
-        std::make_tuple("/designs/9/vehicles", json::array({{0, 70}}),
-                        "/designs/9/vehicles/0: the car stands on a formation slot"),
-        std::make_tuple("/designs/9/vehicles",
-                        json::array({{-20, 50}, {-8, 50}, {4, 50}, {16, 50}, {28, 50}}),
-                        "/designs/9/vehicles: expected from 0 to 4"),
-        std::make_tuple("/designs/9/base", json::array({0, 70}),
-                        "/designs/9/base: the base stands on a formation slot"),
-        std::make_tuple("/designs/40", json::object(), "/designs: expected from 0 to 30"),
         std::make_tuple("/props/kinds/0/kind", json("statue"),
                         "/props/kinds/0/kind: unknown prop kind \"statue\""),
         std::make_tuple("/props/kinds/1/kind", json("crate"),

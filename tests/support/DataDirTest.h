@@ -19,15 +19,14 @@ class DataDirCopy {
     std::string pattern = (std::filesystem::temp_directory_path() / "legion-data-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::filesystem::path(GameData::DefaultDirectory())))
-      std::filesystem::copy_file(f.path(), dir / f.path().filename());
+    std::filesystem::copy(GameData::DefaultDirectory(), dir,
+                          std::filesystem::copy_options::recursive);
   }
   void RemoveCopy() {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
-  // Replaces the first occurrence of `from` in a file.
+  // Replaces the first occurrence of `from` in a file ("board.json", "levels/07.json").
   void Edit(const char* file, const std::string& from, const std::string& to) {
     std::ifstream in(dir / file);
     std::string text(std::istreambuf_iterator<char>(in), {});
