@@ -50,7 +50,7 @@ constexpr CommandLine::Option kRecord[] = {
     {"--replay", "FILE", "run a recording again, exactly (with --headless)"},
 };
 constexpr CommandLine::Option kData[] = {
-    {"--data", "DIR", "the game's data files (default: beside the program, or $LEGION_DATA)"},
+    {"--data", "DIR", "the game's data files (default: $LEGION_DATA, else the installed ones)"},
     {"--store", "PATH", "the progress database (default: ~/.local/share/legion-launch/)"},
 };
 constexpr CommandLine::Option kDiagnostics[] = {
