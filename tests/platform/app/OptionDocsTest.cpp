@@ -106,10 +106,11 @@ TEST(OptionDocs, HelpNamesEachParserOptionOnOneLineAndNothingElse) {
   for (const std::string& line : lines) heads.push_back(line.substr(0, line.find("  ")));
   const std::multiset<std::string> named = AsMultiset(Named(heads));
   for (const std::string& name : parsed)
-    EXPECT_EQ(named.count(name), 1u) << name << " is in the parser; --help lists it "
-                                     << named.count(name) << " times";
+    EXPECT_EQ(named.count(name), 1u)
+        << name << " is in the parser; --help lists it " << named.count(name) << " times";
   for (const std::string& name : named)
-    EXPECT_TRUE(parsed.contains(name)) << "--help lists " << name << ", the parser has no such option";
+    EXPECT_TRUE(parsed.contains(name))
+        << "--help lists " << name << ", the parser has no such option";
   for (const std::string& line : lines) EXPECT_LE(line.size(), 98u) << line;
 }
 
@@ -119,11 +120,11 @@ TEST(OptionDocs, TheManualPageNamesEachParserOptionOnceAndNothingElse) {
   ASSERT_FALSE(lines.empty()) << "no .TP entries in the manual page's OPTIONS section";
   const std::multiset<std::string> named = AsMultiset(Named(lines));
   for (const std::string& name : parsed)
-    EXPECT_EQ(named.count(name), 1u) << name << " is in the parser; the manual page lists it "
-                                     << named.count(name) << " times";
+    EXPECT_EQ(named.count(name), 1u)
+        << name << " is in the parser; the manual page lists it " << named.count(name) << " times";
   for (const std::string& name : named)
-    EXPECT_TRUE(parsed.contains(name)) << "the manual page lists " << name
-                                       << ", the parser has no such option";
+    EXPECT_TRUE(parsed.contains(name))
+        << "the manual page lists " << name << ", the parser has no such option";
 }
 
 TEST(OptionDocs, EveryListedOptionIsAccepted) {
