@@ -74,6 +74,8 @@ foreach(size ${LEGION_ICON_SIZES})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(legion_package_files ALL DEPENDS ${package_files})
+# Building the game alone (--target legion) still leaves a tree that installs.
+add_dependencies(legion legion_package_files)
 
 # The window shows the same icon: its 64-pixel PNG, built into the program.
 set(window_icon ${CMAKE_BINARY_DIR}/generated/WindowIcon.inc)
