@@ -11,6 +11,7 @@ set_target_properties(legion_web PROPERTIES OUTPUT_NAME legion SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${LEGION_WEB_OUT})
 # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
 target_include_directories(legion_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(legion_web PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
 target_include_directories(legion_web SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
   ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
 # Debian emscripten's clang warns that its coroutines live under std::experimental.

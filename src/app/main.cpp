@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (cl.help) {
-    std::fputs(CommandLine::Usage(), stdout);
+    std::fputs(CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::puts(CommandLine::VersionLine().c_str());
     return 0;
   }
   if (!CheckCombinations(cl, error)) {

@@ -1,5 +1,6 @@
 #include "platform/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -31,13 +32,67 @@ bool ParseLevels(std::string_view s, int& a, int& b) {
          b >= a;
 }
 
+// Every option the parser below knows, in the groups --help shows them in.
+constexpr CommandLine::Option kPlay[] = {
+    {"--size", "WxH", "window size in pixels (default 720x1280, shrunk to fit the screen)"},
+    {"--gles", "", "ask for an OpenGL ES 3.0 context, as on phones"},
+    {"--demo", "", "the platform demo scene (rigs, particles, interface) instead of the game"},
+};
+constexpr CommandLine::Option kBot[] = {
+    {"--headless", "", "run without a window or sound (600 frames unless told)"},
+    {"--frames", "N", "run N frames, then exit"},
+    {"--autoplay", "", "the built-in bot plays; one line per finished level"},
+    {"--levels", "A-B", "the levels the bot plays (or one level A); needs --autoplay"},
+    {"--seed", "N", "seed of the run's randomness (default 1)"},
+};
+constexpr CommandLine::Option kRecord[] = {
+    {"--record", "FILE", "keep the seed and every frame's input (with --headless --autoplay)"},
+    {"--replay", "FILE", "run a recording again, exactly (with --headless)"},
+};
+constexpr CommandLine::Option kData[] = {
+    {"--data", "DIR", "the game's data files (default: $LEGION_DATA, else the installed ones)"},
+    {"--store", "PATH", "the progress database (default: ~/.local/share/legion-launch/)"},
+};
+constexpr CommandLine::Option kDiagnostics[] = {
+    {"--stats", "", "the stats overlay (F3 toggles it); a summary line at exit"},
+    {"--screenshot", "FILE", "write the last frame (see --frames) as a PNG, then exit"},
+    {"-h, --help", "", "show this list and exit"},
+    {"--version", "", "print the version and exit"},
+};
+constexpr CommandLine::OptionGroup kGroups[] = {
+    {"play", kPlay},           {"headless and bot", kBot},    {"record and replay", kRecord},
+    {"data and store", kData}, {"diagnostics", kDiagnostics},
+};
+
 }  // namespace
 
-const char* CommandLine::Usage() {
-  return "usage: legion [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--seed N]\n"
-         "              [--store PATH] [--data DIR] [--autoplay] [--levels A-B]\n"
-         "              [--record FILE | --replay FILE] [--gles] [--demo] [--stats]\n"
-         "  --stats  the stats overlay (F3 in the window toggles it); a summary line at exit\n";
+std::span<const CommandLine::OptionGroup> CommandLine::Groups() {
+  return kGroups;
+}
+
+std::string CommandLine::Usage() {
+  auto left = [](const Option& o) {
+    return std::string(o.names) + (o.value.empty() ? "" : " ") + std::string(o.value);
+  };
+  size_t width = 0;
+  for (const OptionGroup& g : kGroups)
+    for (const Option& o : g.options) width = std::max(width, left(o).size());
+  std::string text =
+      "usage: legion [OPTION]...\nLegion Launch: merge unit cards, launch the army, win "
+      "the battle.\n";
+  for (const OptionGroup& g : kGroups) {
+    text += "\n" + std::string(g.title) + ":\n";
+    for (const Option& o : g.options) {
+      std::string l = left(o);
+      l.resize(width, ' ');
+      text += "  " + l + "  " + std::string(o.help) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string CommandLine::VersionLine() {
+  return std::string("legion-launch ") + LEGION_VERSION;
 }
 
 bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -53,7 +108,7 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
     std::string_view flag = args[i];
     std::string_view inlineValue;
     bool hasInline = false;
-    // Accept --flag=value as well as --flag value.
+    // Accept an option with its value after "=" as well as in the next argument.
     if (flag.starts_with("--")) {
       const size_t eq = flag.find('=');
       if (eq != std::string_view::npos) {
@@ -97,6 +152,9 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
       out.stats = true;
     } else if (flag == "--help" || flag == "-h") {
       out.help = true;
+    } else if (flag == "--version") {
+      if (!noValue()) return false;
+      out.version = true;
     } else if (flag == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 1) {

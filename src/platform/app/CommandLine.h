@@ -24,9 +24,26 @@ class CommandLine {
   bool demo = false;   // the platform demo scene instead of the game
   bool stats = false;  // the stats overlay from the start; a summary line at exit
   bool help = false;
+  bool version = false;
+
+  // One line of --help: the option's spellings, its value's name ("" for a switch), what it
+  // does. The manual page lists the same options; a test holds the three together.
+  struct Option {
+    std::string_view names;
+    std::string_view value;
+    std::string_view help;
+  };
+  struct OptionGroup {
+    std::string_view title;
+    std::span<const Option> options;
+  };
+  static std::span<const OptionGroup> Groups();
 
   // args excludes the program name. On failure `error` is one line naming the problem.
   static bool Parse(std::span<const std::string_view> args, CommandLine& out, std::string& error);
   static bool Parse(int argc, char** argv, CommandLine& out, std::string& error);
-  static const char* Usage();
+  // The whole --help text, grouped, one line per option.
+  static std::string Usage();
+  // "legion-launch 1.2.3": the package and the version it was built as.
+  static std::string VersionLine();
 };

@@ -25,6 +25,8 @@
 #include <emscripten/html5.h>
 
 #include "platform/store/BrowserStorage.h"
+#else
+#include <stb/stb_image.h>
 #endif
 
 #if LEGION_ASAN
@@ -47,6 +49,35 @@ struct DriverAllocationsIgnored {
   }
 #endif
 };
+
+#ifndef __EMSCRIPTEN__
+// The game's icon, 64 pixels square: the PNG the build renders from packaging/legion-launch.svg
+// for the desktop's icon theme.
+constexpr unsigned char kWindowIconPng[] = {
+#include "WindowIcon.inc"
+};
+
+// The desktop matches a window to its menu entry (and so to its icon) by the window's class
+// on X11 and its app id on Wayland; SDL reads both from the environment when it makes the
+// video subsystem. What the user set stays.
+void NameWindowClass() {
+  setenv("SDL_VIDEO_X11_WMCLASS", LEGION_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", LEGION_APP_ID, 0);
+}
+
+void SetWindowIcon(SDL_Window* window) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels =
+      stbi_load_from_memory(kWindowIconPng, sizeof kWindowIconPng, &w, &h, &channels, 4);
+  if (!pixels) return;  // a window without an icon still plays
+  if (SDL_Surface* icon =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+}
+#endif
 
 bool MapKey(SDL_Keycode k, KeyCode& out) {
   switch (k) {
@@ -121,6 +152,9 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
     error = std::string("cannot open a GL window: ") + SDL_GetError();
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  SetWindowIcon(window_);
+#endif
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string(gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
@@ -151,6 +185,9 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
 bool SdlHost::Open(std::string& error) {
   [[maybe_unused]] DriverAllocationsIgnored ignored;
   const bool shooting = !options_.screenshot.empty();
+#ifndef __EMSCRIPTEN__
+  NameWindowClass();
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     // Pictures need no display: fall back to rendering offscreen through EGL.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");

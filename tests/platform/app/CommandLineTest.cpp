@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--size", "72x12x3"}, "72x12x3"}, BadCase{{"--seed", "1.5"}, "1.5"},
                       BadCase{{"--levels", "5-2"}, "5-2"}, BadCase{{"--levels", "0-3"}, "0-3"},
                       BadCase{{"--headless=yes"}, "takes no value"},
+                      BadCase{{"--version=2"}, "takes no value"},
                       BadCase{{"--store", ""}, "--store"},
                       BadCase{{"--record", "a", "--replay", "b"}, "together"},
                       BadCase{{"--headless", "--screenshot", "x.png"}, "window"}));
