@@ -1,10 +1,12 @@
 #include "enemies/HummerControllerEnemy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effects/Rotator.h"
 #include "enemies/BulletManagerEnemy.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "enemies/PlayerBase.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -57,7 +59,11 @@ void HummerControllerEnemy::FixedUpdate() {
     return;
   }
   if (!engaged) {
-    Patrol();
+    PlayerBase* base = besiegedBase.get();
+    if (base && !base->isDead && base->gameObject().activeInHierarchy())
+      ShellBase(*base);
+    else
+      Patrol();
     return;
   }
   Transform* target = shootingTarget.get();
@@ -120,28 +126,52 @@ void HummerControllerEnemy::SetTarget(Transform* enemy) {
 }
 
 void HummerControllerEnemy::AimAndFire(Transform& target) {
+  const Vector3 chest = target.position() + Vector3(0, kChestHeight, 0);
+  AimAlong(target.position() - transform().position() + Vector3(0, kChestHeight, 0), chest, target,
+           [](Collider& c) { return c.gameObject().CompareTag("Soldier"); });
+}
+
+template <class Mark>
+void HummerControllerEnemy::AimAlong(Vector3 direction, Vector3 aim, Transform& target,
+                                     Mark isMark) {
   const float dt = Time::deltaTime();
-  targetDir = target.position() - transform().position() + Vector3(0, kChestHeight, 0);
+  targetDir = direction;
   if (gun && targetDir.sqrMagnitude() >= kZeroDirection)
     gun->SetRotation(
         TurnTowards(gun->rotation(), Quaternion::LookRotation(targetDir), dt * kGunTurnRate));
   if (!gunOutput) return;
   const Vector3 origin = gunOutput->position();
-  const Vector3 toChest = target.position() + Vector3(0, kChestHeight, 0) - origin;
   RaycastHit hit;
-  if (!Physics::Raycast(origin, toChest.normalized(), kSightLength, layerMask, hit)) return;
+  if (!Physics::Raycast(origin, (aim - origin).normalized(), kSightLength, layerMask, hit)) return;
   // Behind cover the countdown waits.
-  if (!hit.collider || !hit.collider->gameObject().CompareTag("Soldier")) return;
+  if (!hit.collider || !isMark(*hit.collider)) return;
   shootDelta -= dt;
   if (shootDelta < 0) {
     shootDelta = shootTime;
-    Shoot();
+    FireAt(&target);
   }
 }
 
+void HummerControllerEnemy::AttackBase(PlayerBase* base) {
+  besiegedBase = base;
+}
+
+void HummerControllerEnemy::ShellBase(PlayerBase& base) {
+  Transform& at = base.transform();
+  // Its sensor stays open: the first soldier that comes into view takes over from the base.
+  MoveTowardsTarget(&at);
+  if (Vector3::Distance(transform().position(), at.position()) >= fireRange) return;
+  const Vector3 aim = at.position() + Vector3(0, kBaseAimHeight, 0);
+  AimAlong(aim - transform().position(), aim, at,
+           [&base](Collider& c) { return c.GetComponentInParent<PlayerBase>(true) == &base; });
+}
+
 void HummerControllerEnemy::Shoot() {
-  if (bulletManager)
-    bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
+  FireAt(shootingTarget.get());
+}
+
+void HummerControllerEnemy::FireAt(Transform* target) {
+  if (bulletManager) bulletManager->ShootWithTheDamage(target, gunOutput.get(), damage);
   // The muzzle flash goes with every shot so the player sees where the fire comes from.
   if (shootParticle) shootParticle->Play();
   if (sensorAudioSource) sensorAudioSource->Play();
@@ -175,8 +205,21 @@ void HummerControllerEnemy::MoveTowardsTarget(Transform* theTarget) {
 
 void HummerControllerEnemy::MoveAroundTarget() {
   AvoidProps();
-  Drive(Quaternion::LookRotation(transform().forward()) *
-        Quaternion::Euler(0, currentAddingAngle, 0));
+  // Round the target on the side the car already faces, bending outwards: a car the soldiers
+  // reach drives off in a curve and turns back to fire from range, never through their midst.
+  Vector3 heading = transform().forward();
+  if (Transform* target = shootingTarget.get()) {
+    Vector3 away = transform().position() - target->position();
+    away.y = 0;
+    if (away.sqrMagnitude() >= kZeroDirection) {
+      away = away.normalized();
+      Vector3 side = Vector3::Cross(Vector3::up(), away);
+      if (Vector3::Dot(side, heading) < 0) side = side * -1.0f;
+      const float out = kCircleOutward * Mathf::kDeg2Rad;
+      heading = side * std::cos(out) + away * std::sin(out);
+    }
+  }
+  Drive(Quaternion::LookRotation(heading) * Quaternion::Euler(0, currentAddingAngle, 0));
 }
 
 void HummerControllerEnemy::AvoidProps() {

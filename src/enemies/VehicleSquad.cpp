@@ -2,12 +2,26 @@
 
 #include <string>
 
+#include "enemies/HummerControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Quaternion.h"
 
 void VehicleSquad::Awake() {
   if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
+}
+
+void VehicleSquad::GivePatrol(GameObject& car, const std::vector<Vector3>& at) {
+  auto* controller = car.GetComponent<HummerControllerEnemy>();
+  if (!controller || at.size() < 2) return;
+  for (const Vector3& p : at) {
+    GameObject& point = scene().CreateObject(car.name() + " Patrol", &transform());
+    point.transform().SetPosition(p);
+    point.SetTag("Reachable");
+    controller->points.emplace_back(point.transform());
+  }
+  // Its first frame is still to come: it draws its first point from these.
+  controller->totalPoints = static_cast<int>(controller->points.size());
 }
 
 int VehicleSquad::Deploy(int design) {
@@ -24,6 +38,9 @@ int VehicleSquad::Deploy(int design) {
     // Facing the player, like the formation behind them.
     GameObject& car = scene().Instantiate(vehicle, at, Quaternion::Euler(0, 180, 0));
     car.SetName("Vehicle" + std::to_string(count + 1));
+    if (design < static_cast<int>(patrols.size()) &&
+        count < static_cast<int>(patrols[design].size()))
+      GivePatrol(car, patrols[design][count]);
     vehicles_.emplace_back(car);
     if (gameManager) gameManager->currentEnemies.emplace_back(car);
     ++count;

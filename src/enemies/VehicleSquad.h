@@ -10,13 +10,15 @@ class GameManager;
 
 // Puts a level design's cars and the player's base on the battlefield when the level is set
 // up. The cars join the match's living enemies, so they count, show in the enemy label and
-// have to be destroyed for the win like every foot soldier.
+// have to be destroyed for the win like every foot soldier. Each car gets its patrol points.
 class VehicleSquad : public Component {
  public:
   Template vehicle;
   std::vector<std::vector<Vector3>> places;  // per level design
   std::vector<int> hasBase;                  // per level design: 1 where a base stands
   std::vector<Vector3> basePlaces;           // per level design
+  // Per level design, per car: the points it patrols before it sees a soldier.
+  std::vector<std::vector<std::vector<Vector3>>> patrols;
   Ref<GameObject> playerBase;
   Ref<GameManager> gameManager;
 
@@ -28,5 +30,6 @@ class VehicleSquad : public Component {
   const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
 
  private:
+  void GivePatrol(GameObject& car, const std::vector<Vector3>& at);
   std::vector<Ref<GameObject>> vehicles_;
 };

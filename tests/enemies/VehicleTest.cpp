@@ -95,12 +95,13 @@ TEST_F(VehicleTest, ASoldierBesideTheCarIsWithinReachThoughItsMiddleIsNot) {
   constexpr float k = VehicleTemplates::kModelScale;
   SoldierController& soldier = LandedSoldier({VehicleTemplates::kBodyWidth * k / 2 + 0.8f, 1,
                                               -VehicleTemplates::kBodyLength * k / 2 + 0.3f});
+  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
+            soldier.attackDis);
   Step(4);
   ASSERT_TRUE(car.engaged);
   ASSERT_EQ(soldier.attackTargets.front().get(), car.strikePoint.get());
-  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
-            soldier.attackDis);
-  EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()), 1.0f);
+  EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()),
+            SoldierController::kMeleeStrikeReach);
   EXPECT_TRUE(soldier.thisAnimator->GetBool("isAttacking"));
   // Once the car is dead the point is no enemy any more.
   Health(car).ReduceHealth(1e6f, &soldier.transform(), false, true);
@@ -250,7 +251,10 @@ TEST_F(ChaseTest, AStoppingDistanceAboveThirtyStandsAndFires) {
 
 TEST_F(ChaseTest, FirstShotAtOnceThenOneEveryThreeTenthsOfStepTime) {
   HummerControllerEnemy& car = BareCar({0, 1, 0}, 60);
-  car.stoppingDistance = 100;  // stands, so the count is only about the timer
+  // Stands (no circling band, and stops short of everything), so the count is only about
+  // the timer.
+  car.stoppingDistance = 100;
+  car.closeRange = 0;
   SoldierController& soldier = LandedSoldier({0, 1, 20});
   car.SetTarget(&soldier.transform());
   BulletManagerEnemy& pool = *car.bulletManager;
