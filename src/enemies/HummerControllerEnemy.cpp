@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "army/SoldierController.h"
 #include "effects/Rotator.h"
 #include "enemies/BulletManagerEnemy.h"
 #include "enemies/HealthControllerEnemy.h"
@@ -62,6 +63,10 @@ void HummerControllerEnemy::FixedUpdate() {
     PlayerBase* base = besiegedBase.get();
     if (base && !base->isDead && base->gameObject().activeInHierarchy())
       ShellBase(*base);
+    else if (Transform* soldier = NearestLandedSoldier())
+      // The battle is on and none is in sight: it goes looking, or a car left last on a field
+      // its patrol took it away from would hold the wave still for good.
+      MoveTowardsTarget(soldier);
     else
       Patrol();
     return;
@@ -118,6 +123,23 @@ void HummerControllerEnemy::Patrol() {
     if (!point) return;
   }
   MoveTowardsTarget(point);
+}
+
+Transform* HummerControllerEnemy::NearestLandedSoldier() const {
+  if (!gameManager || !gameManager->oneLanded) return nullptr;
+  Transform* best = nullptr;
+  float bestDistance = 0;
+  for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
+    if (!s || !s->CompareTag("Soldier")) continue;
+    const auto* soldier = s->GetComponent<SoldierController>();
+    if (!soldier || !soldier->landed) continue;
+    const float d = Vector3::Distance(s->transform().position(), transform().position());
+    if (!best || d < bestDistance) {
+      best = &s->transform();
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 void HummerControllerEnemy::SetTarget(Transform* enemy) {

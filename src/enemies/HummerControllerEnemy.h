@@ -20,12 +20,13 @@ class PlayerBase;
 class Rigidbody;
 class Rotator;
 
-// An armoured car with a gun turret. It drives its patrol until its sensor hands it a soldier,
-// then closes in, holds off at its stopping distance, circles away from soldiers that come
-// too close and fires while the muzzle can see its target. Sent against the player's base it
-// drives within range of it and shells it until a soldier comes into view. Its health is a
-// HealthControllerEnemy without a ragdoll; when that runs out the car blows up, flips on real
-// physics, turns black and burns, and its wreck freezes where it lies.
+// An armoured car with a gun turret. It drives its patrol until the battle starts and goes
+// looking for the soldiers after that; once its sensor hands it one, it closes in, holds off at its
+// stopping distance, circles away from soldiers that come too close and fires while the muzzle can
+// see its target. Sent against the player's base it drives within range of it and shells it until a
+// soldier comes into view. Its health is a HealthControllerEnemy without a ragdoll; when that runs
+// out the car blows up, flips on real physics, turns black and burns, and its wreck freezes where
+// it lies.
 class HummerControllerEnemy : public Component {
  public:
   float force = 0;
@@ -126,6 +127,8 @@ class HummerControllerEnemy : public Component {
   void DropTarget();
   void Drive(Quaternion goal);
   void Patrol();
+  // The landed soldier nearest the car once the battle is on; nullptr before it.
+  Transform* NearestLandedSoldier() const;
   void SpinWheels(bool spin);
   void FollowTarget(Transform& target);
 };

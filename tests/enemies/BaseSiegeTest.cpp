@@ -24,8 +24,7 @@ class BaseSiegeTest : public VehicleFixture {
     GameObject& squadObject = Make("Vehicles");
     squad = &squadObject.AddComponent<VehicleSquad>();
     squad->gameManager = gm;
-    squad->vehicle =
-        VehicleTemplates::Recipe(Values(), {nullptr, sparks, nullptr, bullets});
+    squad->vehicle = VehicleTemplates::Recipe(Values(), {nullptr, sparks, nullptr, bullets});
     squad->places = {{{30, 1, 40}}};
     squad->hasBase = {1};
     squad->basePlaces = {{0, 0, 0}};

@@ -70,46 +70,57 @@ struct Bearing {
 
 TEST_F(CarSkirmishTest, TheShippedCarHoldsOffCirclesAndFiresFromRangeAndSoldiersRunItDown) {
   const VehicleData::Vehicle& v = Values();
-  // Inside the car's sight, beyond its fire: it has to close in first.
-  HummerControllerEnemy& car = Car({0, 1, v.fireRange + 15});
-  SoldierController& soldier = Armed(8, {0, 1, 0});  // sword and shield
-  HealthControllerEnemy& health = Health(car);
-  ASSERT_GT(v.sensorRadius, v.fireRange + 15);
+  // A short blade, a long spear and a hammer: every reach must get at a car that drives on.
+  const struct {
+    const char* what;
+    int type;
+  } cases[] = {{"sword", 8}, {"spear", 7}, {"hammer", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Inside the car's sight, beyond its fire: it has to close in first.
+    HummerControllerEnemy& car = Car({0, 1, v.fireRange + 15});
+    SoldierController& soldier = Armed(c.type, {0, 1, 0});
+    HealthControllerEnemy& health = Health(car);
+    ASSERT_GT(v.sensorRadius, v.fireRange + 15);
 
-  std::vector<float> shotRanges;
-  float closest = 1e9f;
-  Bearing round;
-  int lastShots = bullets->bulletIndex;
-  bool soldierRan = false;
-  for (int i = 0; i < 90 * 60 && !car.triggerDeath; ++i) {
+    std::vector<float> shotRanges;
+    float closest = 1e9f;
+    Bearing round;
+    int lastShots = bullets->bulletIndex;
+    bool soldierRan = false;
+    for (int i = 0; i < 90 * 60 && !car.triggerDeath; ++i) {
+      Step();
+      if (!car.engaged) continue;
+      const float d = Vector3::Distance(car.transform().position(), soldier.transform().position());
+      if (bullets->bulletIndex != lastShots) shotRanges.push_back(d);
+      lastShots = bullets->bulletIndex;
+      closest = std::min(closest, d);
+      round.See(car.transform().position(), soldier.transform().position());
+      soldierRan |= soldier.thisAnimator->GetBool("isRunning");
+    }
+    ASSERT_FALSE(shotRanges.empty()) << "the car never fired";
+    // It opened fire from range, having stopped short of the soldier rather than charging it.
+    EXPECT_GE(shotRanges.front(), v.stoppingDistance - 1);
+    EXPECT_LE(shotRanges.front(), v.fireRange);
+    // A good part of its fire came before the soldier could reach it.
+    int fromRange = 0;
+    for (float r : shotRanges) fromRange += r >= v.closeRange ? 1 : 0;
+    EXPECT_GE(fromRange, 5);
+    // It drove round the soldier, never into it: its nose kept a stride clear.
+    EXPECT_GT(round.swept, 180) << "the car never came round";
+    EXPECT_GT(closest, VehicleTemplates::kBodyLength * VehicleTemplates::kModelScale / 2 + 1)
+        << "the car drove into the soldier";
+    // The soldier ran at it and its blows destroyed it.
+    EXPECT_TRUE(soldierRan);
+    EXPECT_LT(closest, VehicleTemplates::kBodyLength);
+    EXPECT_TRUE(car.triggerDeath) << "the soldier never destroyed the car; health left "
+                                  << health.currentHealth;
+    EXPECT_EQ(health.attacker.get(), &soldier.transform());
+    gm->currentSoldiers.clear();
+    scene->Destroy(car.gameObject());
+    scene->Destroy(soldier.gameObject());
     Step();
-    if (!car.engaged) continue;
-    const float d =
-        Vector3::Distance(car.transform().position(), soldier.transform().position());
-    if (bullets->bulletIndex != lastShots) shotRanges.push_back(d);
-    lastShots = bullets->bulletIndex;
-    closest = std::min(closest, d);
-    round.See(car.transform().position(), soldier.transform().position());
-    soldierRan |= soldier.thisAnimator->GetBool("isRunning");
   }
-  ASSERT_FALSE(shotRanges.empty()) << "the car never fired";
-  // It opened fire from range, having stopped short of the soldier rather than charging it.
-  EXPECT_GE(shotRanges.front(), v.stoppingDistance - 1);
-  EXPECT_LE(shotRanges.front(), v.fireRange);
-  // A good part of its fire came before the soldier could reach it.
-  int fromRange = 0;
-  for (float r : shotRanges) fromRange += r >= v.closeRange ? 1 : 0;
-  EXPECT_GE(fromRange, 5);
-  // It drove round the soldier, never over it and on.
-  EXPECT_GT(round.swept, 180) << "the car never came round";
-  EXPECT_GT(closest, VehicleTemplates::kBodyLength * VehicleTemplates::kModelScale / 2)
-      << "the car drove over the soldier";
-  // The soldier ran at it and its blows destroyed it.
-  EXPECT_TRUE(soldierRan);
-  EXPECT_LT(closest, VehicleTemplates::kBodyLength);
-  EXPECT_TRUE(car.triggerDeath) << "the soldier never destroyed the car; health left "
-                                << health.currentHealth;
-  EXPECT_EQ(health.attacker.get(), &soldier.transform());
 }
 
 }  // namespace

@@ -41,6 +41,31 @@ TEST_F(VehicleTest, WaitsForASoldierThenDrivesAtItAndShootsIt) {
   EXPECT_EQ(std::fmod(1000 - soldier.healthController->currentHealth, Values().bulletDamage), 0);
 }
 
+// A car whose patrol left it out of sight of every soldier must not hold a battle still: once
+// soldiers have landed it goes looking for the nearest; before that it keeps to its ground.
+TEST_F(VehicleTest, OutOfSightOfTheBattleItGoesLookingForTheNearestSoldier) {
+  for (bool battleOn : {false, true}) {
+    SCOPED_TRACE(battleOn ? "battle on" : "before the battle");
+    gm->oneLanded = battleOn;
+    HummerControllerEnemy& car = Car({0, 1, 0});
+    const float far = Values().sensorRadius + 20;
+    SoldierController& soldier = LandedSoldier({0, 1, -far});
+    SoldierController& farther = LandedSoldier({0, 1, far + 30});
+    gm->currentSoldiers = {&farther.gameObject(), &soldier.gameObject()};
+    StepFor(12);
+    EXPECT_EQ(car.engaged, battleOn);
+    if (battleOn) {
+      EXPECT_EQ(car.shootingTarget.get(), &soldier.transform());
+    } else {
+      EXPECT_EQ(car.transform().position(), Vector3(0, 1, 0));
+    }
+    gm->currentSoldiers.clear();
+    for (GameObject* g : {&car.gameObject(), &soldier.gameObject(), &farther.gameObject()})
+      scene->Destroy(*g);
+    Step();
+  }
+}
+
 // Every blow the soldiers deal today reaches the car through its health.
 TEST_F(VehicleTest, EveryKindOfSoldierDamageWearsTheCarDown) {
   struct Case {
