@@ -112,17 +112,31 @@ void HummerControllerEnemy::DropTarget() {
 
 void HummerControllerEnemy::Patrol() {
   // Without patrol points a waiting car stands where it is.
-  if (totalPoints <= 0 || currentPoint >= static_cast<int>(points.size())) return;
-  Transform* point = points[currentPoint].get();
-  if (!point) return;
-  if (Vector3::Distance(transform().position(), point->position()) < kPointReached) {
+  const int count = std::min(totalPoints, static_cast<int>(points.size()));
+  if (count <= 0 || currentPoint >= count) return;
+  // A point a prop stands on is out of reach: the patrol passes it over for the next one.
+  auto reachable = [this](int i) {
+    return points[i] && !points[i]->gameObject().CompareTag("Unreachable");
+  };
+  auto nextReachable = [&](int from, int skip) {
+    for (int k = 0; k < count; ++k) {
+      const int i = (from + k) % count;
+      if (i != skip && reachable(i)) return i;
+    }
+    return -1;
+  };
+  if (!reachable(currentPoint)) {
+    const int next = nextReachable(currentPoint, -1);
+    if (next < 0) return;
+    currentPoint = next;
+  }
+  if (Vector3::Distance(transform().position(), points[currentPoint]->position()) < kPointReached) {
     int r = Random::Range(0, totalPoints);
     if (r == currentPoint) r = r + 1 == totalPoints ? 0 : r + 1;
-    currentPoint = r;
-    point = points[currentPoint].get();
-    if (!point) return;
+    if (r >= count || !reachable(r)) r = nextReachable(r % count, currentPoint);
+    if (r >= 0) currentPoint = r;
   }
-  MoveTowardsTarget(point);
+  MoveTowardsTarget(points[currentPoint].get());
 }
 
 Transform* HummerControllerEnemy::NearestLandedSoldier() const {

@@ -6,6 +6,7 @@
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 
 void VehicleSquad::Awake() {
   if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
@@ -18,6 +19,9 @@ void VehicleSquad::GivePatrol(GameObject& car, const std::vector<Vector3>& at) {
     GameObject& point = scene().CreateObject(car.name() + " Patrol", &transform());
     point.transform().SetPosition(p);
     point.SetTag("Reachable");
+    point.SetLayer(patrolLayer);
+    // Something a prop's point sensor can touch; nothing else meets this layer.
+    point.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     controller->points.emplace_back(point.transform());
   }
   // Its first frame is still to come: it draws its first point from these.

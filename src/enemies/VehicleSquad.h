@@ -19,6 +19,8 @@ class VehicleSquad : public Component {
   std::vector<Vector3> basePlaces;           // per level design
   // Per level design, per car: the points it patrols before it sees a soldier.
   std::vector<std::vector<std::vector<Vector3>>> patrols;
+  // The layer of the patrol points, where the props' point sensors find them.
+  int patrolLayer = 0;
   Ref<GameObject> playerBase;
   Ref<GameManager> gameManager;
 

@@ -410,6 +410,7 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
   GameObject& squadObject = scene.CreateObject("Vehicles");
   VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
   squad.gameManager = &gm;
+  squad.patrolLayer = Layers::kPatrolMarks;
   squad.vehicle = Recipe(vd.vehicle, {gameCamera, &sparks, damageNumbers, &bullets});
   for (const VehicleData::Design& d : vd.designs) {
     squad.places.push_back(d.vehicles);

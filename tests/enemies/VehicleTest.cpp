@@ -7,11 +7,15 @@
 #include "army/Hitter.h"
 #include "effects/Rotator.h"
 #include "enemies/HummerSensorEnemy.h"
+#include "enemies/PointSensor.h"
+#include "enemies/PropController.h"
+#include "enemies/VehicleSquad.h"
 #include "platform/anim/HumanoidControllers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "scene/PropBuilder.h"
 
 namespace {
 
@@ -64,6 +68,38 @@ TEST_F(VehicleTest, OutOfSightOfTheBattleItGoesLookingForTheNearestSoldier) {
       scene->Destroy(*g);
     Step();
   }
+}
+
+// A car put on the field by the squad drives between its patrol points, but passes over one
+// a prop stands on until the prop is broken.
+TEST_F(VehicleTest, ItPatrolsItsPointsAndPassesOverOneAPropStandsOn) {
+  GameObject& squadObject = Make("Vehicles");
+  VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
+  squad.gameManager = gm;
+  squad.vehicle = VehicleTemplates::Recipe(Values(), {nullptr, sparks, nullptr, bullets});
+  squad.places = {{{0, 1, 0}}};
+  const Vector3 covered(0, 1, -50), open(0, 1, 50);
+  squad.patrols = {{{covered, open}}};
+  squad.patrolLayer = Layers::kPatrolMarks;
+  GameObject& field = Make("Field");
+  PropController& crate = PropBuilder::Build(*scene, field.transform(),
+                                             GameData::Current().vehicles.propKinds[0],
+                                             {covered.x, 0, covered.z}, 0);
+  ASSERT_EQ(squad.Deploy(0), 1);
+  HummerControllerEnemy& car = *squad.vehicles()[0]->GetComponent<HummerControllerEnemy>();
+  ASSERT_EQ(car.points.size(), 2u);
+  Step(2);
+  EXPECT_EQ(car.points[0]->gameObject().tag(), "Unreachable");
+  EXPECT_EQ(car.points[1]->gameObject().tag(), "Reachable");
+  // Whichever point it drew first, it heads for the open one and waits near it.
+  StepFor(20);
+  EXPECT_GT(car.transform().position().z, 20);
+  // The crate breaks: the point comes free, and the car sets out for it.
+  crate.Explode(false);
+  EXPECT_EQ(car.points[0]->gameObject().tag(), "Reachable");
+  EXPECT_FALSE(crate.pointSensor->gameObject().activeSelf());
+  StepFor(20);
+  EXPECT_LT(car.transform().position().z, 0);
 }
 
 // Every blow the soldiers deal today reaches the car through its health.
