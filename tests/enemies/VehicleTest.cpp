@@ -82,9 +82,9 @@ TEST_F(VehicleTest, ItPatrolsItsPointsAndPassesOverOneAPropStandsOn) {
   squad.patrols = {{{covered, open}}};
   squad.patrolLayer = Layers::kPatrolMarks;
   GameObject& field = Make("Field");
-  PropController& crate = PropBuilder::Build(*scene, field.transform(),
-                                             GameData::Current().vehicles.propKinds[0],
-                                             {covered.x, 0, covered.z}, 0);
+  PropController& crate =
+      PropBuilder::Build(*scene, field.transform(), GameData::Current().vehicles.propKinds[0],
+                         {covered.x, 0, covered.z}, 0);
   ASSERT_EQ(squad.Deploy(0), 1);
   HummerControllerEnemy& car = *squad.vehicles()[0]->GetComponent<HummerControllerEnemy>();
   ASSERT_EQ(car.points.size(), 2u);
