@@ -8,6 +8,7 @@
 #include "effects/Enabler.h"
 #include "enemies/EnemyController.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "enemies/HummerControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -101,7 +102,11 @@ void SoldierController::Fight() {
   const float distance = Vector3::Distance(position, first->position());
   const bool inReach = distance < attackDis;
   // An enemy that strikes from beyond the soldier's blow is answered: the soldier steps in.
-  const bool stepIn = distance >= closeInDis && StrikesMe(*first, distance);
+  // A car is run down: it holds off at range, so waiting for it is dying, and it drives on
+  // while the blow comes, so the soldier closes to well inside its reach and keeps after it.
+  const bool car = IsCar(*first);
+  const bool stepIn = car ? distance >= closeInDis * kCarChaseShare
+                          : distance >= closeInDis && StrikesMe(*first, distance);
   if (thisAnimator) {
     thisAnimator->SetBool("isAttacking", inReach);
     thisAnimator->SetBool("isRunning", stepIn && !inReach);
@@ -341,6 +346,10 @@ void SoldierController::Shoot() {
   PlayBlowSound();
   bulletManagerSoldier->ShootWithTheDamage(first, arrowOutput.get(),
                                            TypeDamage() * static_cast<float>(armyLevel));
+}
+
+bool SoldierController::IsCar(Transform& enemy) {
+  return enemy.GetComponentInParent<HummerControllerEnemy>() != nullptr;
 }
 
 bool SoldierController::StrikesMe(Transform& enemy, float distance) const {

@@ -77,6 +77,8 @@ class SoldierController : public Component {
   // Where a hand weapon's blow lands, from the soldier's centre to the enemy's: inside the swing
   // volume in front of the soldier, and inside every enemy kind's strike range.
   static constexpr float kMeleeStrikeReach = 2.0f;
+  // A soldier running down a car keeps after it until this share of its blow's reach is left.
+  static constexpr float kCarChaseShare = 0.5f;
   // The layer landed soldiers fight on.
   static constexpr int kLandedLayer = 9;
   // Rates of the in-flight turns and of settling into the seat.
@@ -125,6 +127,7 @@ class SoldierController : public Component {
   Routine AppearTheWeaponIE();
   // Whether `enemy`, `distance` away, is striking this soldier now.
   bool StrikesMe(Transform& enemy, float distance) const;
+  static bool IsCar(Transform& enemy);
   Routine KinematicCycle();
   // One step of the walk into the bucket: forward, then a turn toward the goal.
   void WalkStep(Vector3 goal);

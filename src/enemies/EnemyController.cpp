@@ -7,6 +7,7 @@
 #include "enemies/EnemySensor.h"
 #include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "enemies/PlayerBase.h"
 #include "match/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -88,11 +89,59 @@ void EnemyController::Update() {
       Move();
       attackDis = shortDis;
     }
+  } else if (PlayerBase* base = assaultTarget.get()) {
+    MarchOnBase(*base);
   } else if (lookTarget) {
     Vector3 flat = lookTarget->transform().position() - transform().position();
     flat.y = 0;
     TurnTowardsDirection(flat, dt * turnSpeed);
   }
+}
+
+void EnemyController::MarchOnBase(PlayerBase& base) {
+  if (base.isDead || !base.gameObject().activeInHierarchy()) {
+    assaultTarget.Reset();
+    SetBool("isAttacking", false);
+    SetBool("isRunning", false);
+    return;
+  }
+  const float dt = Time::deltaTime();
+  const Vector3 flat = WallPoint(base) - transform().position();
+  if (flat.magnitude() < attackDis) {
+    SetBool("isRunning", false);
+    SetBool("isAttacking", true);
+    TurnTowardsDirection(flat, dt * turnSpeed);
+    return;
+  }
+  SetBool("isAttacking", false);
+  SetBool("isRunning", true);
+  TurnTowardsDirection(flat, dt * turnSpeed);
+  transform().SetPosition(transform().position() + transform().forward() * (moveSpeed1 * dt));
+}
+
+Vector3 EnemyController::WallPoint(const PlayerBase& base) const {
+  // The wall nearest to the enemy, not the middle of the camp, is what it can reach.
+  const Collider* wall = base.GetComponent<Collider>();
+  Vector3 at = wall ? wall->ClosestPoint(transform().position()) : base.transform().position();
+  at.y = transform().position().y;
+  return at;
+}
+
+float EnemyController::WallDistance(const PlayerBase& base) const {
+  return Vector3::Distance(WallPoint(base), transform().position());
+}
+
+void EnemyController::AttackBase(PlayerBase* base) {
+  assaultTarget = base;
+  if (!base) {
+    SetBool("isAttacking", false);
+    SetBool("isRunning", false);
+    return;
+  }
+  // Out of the formation's steps: the march is its own.
+  StopAllCoroutines();
+  attackTarget.Reset();
+  lookTarget.Reset();
 }
 
 void EnemyController::Move() {
@@ -111,6 +160,7 @@ Routine EnemyController::MoveToGetFormedIE(Vector3 theTarget, Vector3 center) {
   SetBool("isAttacking", false);
   SetBool("isRunning", true);
   attackTarget.Reset();
+  assaultTarget.Reset();
   lookTarget.Reset();
   while (Vector3::Distance(transform().position(), theTarget) > kArriveDistance) {
     const float dt = Time::deltaTime();
@@ -161,6 +211,7 @@ void EnemyController::SetAttackTarget(Transform* theTarget) {
   if (auto* soldier = theTarget->GetComponent<SoldierController>())
     soldier->SetAttackTarget(&transform());
   attackTarget = theTarget;
+  assaultTarget.Reset();
   fightedOnce = true;
 }
 
@@ -173,6 +224,7 @@ Routine EnemyController::BackToFirstPosIE() {
   SetBool("isAttacking", false);
   SetBool("isRunning", true);
   attackTarget.Reset();
+  assaultTarget.Reset();
   lookTarget.Reset();
   formedOnce = false;
   // The enemy's parent is its slot, so its local position is how far it still has to go.
@@ -205,7 +257,13 @@ Routine EnemyController::BackToFirstPosIE() {
 
 void EnemyController::Hit() {
   Transform* target = attackTarget.get();
-  if (!target) return;
+  if (!target) {
+    PlayerBase* base = assaultTarget.get();
+    if (!base || WallDistance(*base) >= longDis) return;
+    if (audioSource && hitSound) audioSource->PlayOneShot(hitSound);
+    base->ReduceHealth(kStrikeDamage * (gameManager ? gameManager->enemyDamageFactor : 1.0f));
+    return;
+  }
   if (audioSource && hitSound) audioSource->PlayOneShot(hitSound);
   if (auto* health = target->GetComponent<HealthController>())
     health->ReduceHealth(kStrikeDamage * (gameManager ? gameManager->enemyDamageFactor : 1.0f),

@@ -17,10 +17,12 @@ class FormationManager;
 class GameManager;
 class HealthControllerEnemy;
 class ParticleSystem;
+class PlayerBase;
 
 // One enemy foot soldier: runs to the ring place the formation gives it and cheers; once called
 // it sweeps for a player soldier, chases and strikes it, and searches again when that soldier
-// falls; at the end of a wave it walks back to its formation slot.
+// falls; at the end of a wave it walks back to its formation slot. Sent against the player's
+// base, it runs to the nearest wall and strikes it until it is given a soldier.
 class EnemyController : public Component {
  public:
   bool formedOnce = false;
@@ -30,6 +32,8 @@ class EnemyController : public Component {
   float shortDis = 0;
   float longDis = 0;
   Ref<Transform> attackTarget;
+  // The base this enemy marches on while it has no soldier to fight.
+  Ref<PlayerBase> assaultTarget;
   Ref<GameObject> lookTarget;
   Ref<Animator> thisAnimator;
   Ref<EnemySensor> sensor;
@@ -65,6 +69,8 @@ class EnemyController : public Component {
   void MoveToGetFormed(Vector3 theTarget, Vector3 center);
   void SensorState(bool state);
   void SetAttackTarget(Transform* theTarget);
+  // March on `base` and strike it; nullptr calls the march off.
+  void AttackBase(PlayerBase* base);
   void BackToFirstPos();
   void Hit();
   void SlashEffect();
@@ -82,4 +88,7 @@ class EnemyController : public Component {
   void TurnTowardsDirection(Vector3 direction, float factor);
   void SetBool(const char* name, bool value);
   void SetTrigger(const char* name);
+  void MarchOnBase(PlayerBase& base);
+  Vector3 WallPoint(const PlayerBase& base) const;
+  float WallDistance(const PlayerBase& base) const;
 };

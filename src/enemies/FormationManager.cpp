@@ -7,6 +7,7 @@
 #include "army/SoldierController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemySensor.h"
+#include "enemies/ScreamManager.h"
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -182,6 +183,10 @@ Routine FormationManager::ArrangeCircle(Vector3 center) {
 
   co_await Seconds{kFormingTime};
   Shuffle(formEnemies);
+  if (ScreamManager* cry = shouts.get(); cry && !formEnemies.empty()) {
+    cry->transform().SetPosition(currentCenter);
+    cry->EnableObject();
+  }
   CallSome();
   rearranging = false;
 }

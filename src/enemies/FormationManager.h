@@ -9,6 +9,7 @@
 
 class Collider;
 class GameManager;
+class ScreamManager;
 class SoldierController;
 
 // The enemy ring: at the first landing of a wave it gathers enemies around the landing spot,
@@ -29,6 +30,8 @@ class FormationManager : public Component {
   // Ring places left by called enemies, oldest first.
   std::vector<Vector3> freeFormedPoints;
   bool rearranging = false;
+  // The war cry given at the ring's centre when it sends its first fighters out.
+  Ref<ScreamManager> shouts;
 
   static constexpr float kGatherTime = 0.1f;
   static constexpr float kFormingTime = 3.0f;

@@ -1,10 +1,13 @@
 #include "enemies/HummerControllerEnemy.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "army/SoldierController.h"
 #include "effects/Rotator.h"
 #include "enemies/BulletManagerEnemy.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "enemies/PlayerBase.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -57,7 +60,15 @@ void HummerControllerEnemy::FixedUpdate() {
     return;
   }
   if (!engaged) {
-    Patrol();
+    PlayerBase* base = besiegedBase.get();
+    if (base && !base->isDead && base->gameObject().activeInHierarchy())
+      ShellBase(*base);
+    else if (Transform* soldier = NearestLandedSoldier())
+      // The battle is on and none is in sight: it goes looking, or a car left last on a field
+      // its patrol took it away from would hold the wave still for good.
+      MoveTowardsTarget(soldier);
+    else
+      Patrol();
     return;
   }
   Transform* target = shootingTarget.get();
@@ -101,17 +112,48 @@ void HummerControllerEnemy::DropTarget() {
 
 void HummerControllerEnemy::Patrol() {
   // Without patrol points a waiting car stands where it is.
-  if (totalPoints <= 0 || currentPoint >= static_cast<int>(points.size())) return;
-  Transform* point = points[currentPoint].get();
-  if (!point) return;
-  if (Vector3::Distance(transform().position(), point->position()) < kPointReached) {
+  const int count = std::min(totalPoints, static_cast<int>(points.size()));
+  if (count <= 0 || currentPoint >= count) return;
+  // A point a prop stands on is out of reach: the patrol passes it over for the next one.
+  auto reachable = [this](int i) {
+    return points[i] && !points[i]->gameObject().CompareTag("Unreachable");
+  };
+  auto nextReachable = [&](int from, int skip) {
+    for (int k = 0; k < count; ++k) {
+      const int i = (from + k) % count;
+      if (i != skip && reachable(i)) return i;
+    }
+    return -1;
+  };
+  if (!reachable(currentPoint)) {
+    const int next = nextReachable(currentPoint, -1);
+    if (next < 0) return;
+    currentPoint = next;
+  }
+  if (Vector3::Distance(transform().position(), points[currentPoint]->position()) < kPointReached) {
     int r = Random::Range(0, totalPoints);
     if (r == currentPoint) r = r + 1 == totalPoints ? 0 : r + 1;
-    currentPoint = r;
-    point = points[currentPoint].get();
-    if (!point) return;
+    if (r >= count || !reachable(r)) r = nextReachable(r % count, currentPoint);
+    if (r >= 0) currentPoint = r;
   }
-  MoveTowardsTarget(point);
+  MoveTowardsTarget(points[currentPoint].get());
+}
+
+Transform* HummerControllerEnemy::NearestLandedSoldier() const {
+  if (!gameManager || !gameManager->oneLanded) return nullptr;
+  Transform* best = nullptr;
+  float bestDistance = 0;
+  for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
+    if (!s || !s->CompareTag("Soldier")) continue;
+    const auto* soldier = s->GetComponent<SoldierController>();
+    if (!soldier || !soldier->landed) continue;
+    const float d = Vector3::Distance(s->transform().position(), transform().position());
+    if (!best || d < bestDistance) {
+      best = &s->transform();
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 void HummerControllerEnemy::SetTarget(Transform* enemy) {
@@ -120,28 +162,52 @@ void HummerControllerEnemy::SetTarget(Transform* enemy) {
 }
 
 void HummerControllerEnemy::AimAndFire(Transform& target) {
+  const Vector3 chest = target.position() + Vector3(0, kChestHeight, 0);
+  AimAlong(target.position() - transform().position() + Vector3(0, kChestHeight, 0), chest, target,
+           [](Collider& c) { return c.gameObject().CompareTag("Soldier"); });
+}
+
+template <class Mark>
+void HummerControllerEnemy::AimAlong(Vector3 direction, Vector3 aim, Transform& target,
+                                     Mark isMark) {
   const float dt = Time::deltaTime();
-  targetDir = target.position() - transform().position() + Vector3(0, kChestHeight, 0);
+  targetDir = direction;
   if (gun && targetDir.sqrMagnitude() >= kZeroDirection)
     gun->SetRotation(
         TurnTowards(gun->rotation(), Quaternion::LookRotation(targetDir), dt * kGunTurnRate));
   if (!gunOutput) return;
   const Vector3 origin = gunOutput->position();
-  const Vector3 toChest = target.position() + Vector3(0, kChestHeight, 0) - origin;
   RaycastHit hit;
-  if (!Physics::Raycast(origin, toChest.normalized(), kSightLength, layerMask, hit)) return;
+  if (!Physics::Raycast(origin, (aim - origin).normalized(), kSightLength, layerMask, hit)) return;
   // Behind cover the countdown waits.
-  if (!hit.collider || !hit.collider->gameObject().CompareTag("Soldier")) return;
+  if (!hit.collider || !isMark(*hit.collider)) return;
   shootDelta -= dt;
   if (shootDelta < 0) {
     shootDelta = shootTime;
-    Shoot();
+    FireAt(&target);
   }
 }
 
+void HummerControllerEnemy::AttackBase(PlayerBase* base) {
+  besiegedBase = base;
+}
+
+void HummerControllerEnemy::ShellBase(PlayerBase& base) {
+  Transform& at = base.transform();
+  // Its sensor stays open: the first soldier that comes into view takes over from the base.
+  MoveTowardsTarget(&at);
+  if (Vector3::Distance(transform().position(), at.position()) >= fireRange) return;
+  const Vector3 aim = at.position() + Vector3(0, kBaseAimHeight, 0);
+  AimAlong(aim - transform().position(), aim, at,
+           [&base](Collider& c) { return c.GetComponentInParent<PlayerBase>(true) == &base; });
+}
+
 void HummerControllerEnemy::Shoot() {
-  if (bulletManager)
-    bulletManager->ShootWithTheDamage(shootingTarget.get(), gunOutput.get(), damage);
+  FireAt(shootingTarget.get());
+}
+
+void HummerControllerEnemy::FireAt(Transform* target) {
+  if (bulletManager) bulletManager->ShootWithTheDamage(target, gunOutput.get(), damage);
   // The muzzle flash goes with every shot so the player sees where the fire comes from.
   if (shootParticle) shootParticle->Play();
   if (sensorAudioSource) sensorAudioSource->Play();
@@ -175,8 +241,21 @@ void HummerControllerEnemy::MoveTowardsTarget(Transform* theTarget) {
 
 void HummerControllerEnemy::MoveAroundTarget() {
   AvoidProps();
-  Drive(Quaternion::LookRotation(transform().forward()) *
-        Quaternion::Euler(0, currentAddingAngle, 0));
+  // Round the target on the side the car already faces, bending outwards: a car the soldiers
+  // reach drives off in a curve and turns back to fire from range, never through their midst.
+  Vector3 heading = transform().forward();
+  if (Transform* target = shootingTarget.get()) {
+    Vector3 away = transform().position() - target->position();
+    away.y = 0;
+    if (away.sqrMagnitude() >= kZeroDirection) {
+      away = away.normalized();
+      Vector3 side = Vector3::Cross(Vector3::up(), away);
+      if (Vector3::Dot(side, heading) < 0) side = side * -1.0f;
+      const float out = kCircleOutward * Mathf::kDeg2Rad;
+      heading = side * std::cos(out) + away * std::sin(out);
+    }
+  }
+  Drive(Quaternion::LookRotation(heading) * Quaternion::Euler(0, currentAddingAngle, 0));
 }
 
 void HummerControllerEnemy::AvoidProps() {

@@ -16,13 +16,17 @@ class HealthControllerEnemy;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+class PlayerBase;
 class Rigidbody;
 class Rotator;
 
-// An armoured car with a gun turret. It stands still until its sensor hands it a soldier, then
-// drives at the soldier, keeps circling it at close range and fires while the muzzle can see
-// it. Its health is a HealthControllerEnemy without a ragdoll; when that runs out the car blows
-// up, flips on real physics, turns black and burns, and its wreck freezes where it lies.
+// An armoured car with a gun turret. It drives its patrol until the battle starts and goes
+// looking for the soldiers after that; once its sensor hands it one, it closes in, holds off at its
+// stopping distance, circles away from soldiers that come too close and fires while the muzzle can
+// see its target. Sent against the player's base it drives within range of it and shells it until a
+// soldier comes into view. Its health is a HealthControllerEnemy without a ragdoll; when that runs
+// out the car blows up, flips on real physics, turns black and burns, and its wreck freezes where
+// it lies.
 class HummerControllerEnemy : public Component {
  public:
   float force = 0;
@@ -76,6 +80,8 @@ class HummerControllerEnemy : public Component {
   // a soldier beside the car is within reach of it although the car's middle is not. Tagged
   // "Enemy" while the car lives.
   Ref<Transform> strikePoint;
+  // The base the car shells while it has no soldier to fight; set while the base is besieged.
+  Ref<PlayerBase> besiegedBase;
 
   // The three bands of the chase, in world units from the target: circling and firing below
   // closeRange, closing in and firing below fireRange, closing in without fire below loseRange,
@@ -91,6 +97,11 @@ class HummerControllerEnemy : public Component {
   static constexpr float kGunRestRate = 10;
   // A patrol point counts as reached this close.
   static constexpr float kPointReached = 20;
+  // Circling, the car heads this far (degrees) off the tangent of its circle, outwards, so a
+  // soldier that closed in is left behind and the car comes round again at range.
+  static constexpr float kCircleOutward = 35;
+  // Shells aim at the middle of the base's walls.
+  static constexpr float kBaseAimHeight = 1.5f;
 
   void Awake() override;
   void Start() override;
@@ -102,12 +113,22 @@ class HummerControllerEnemy : public Component {
   void AvoidProps();
   void Shoot();
   Routine Die();
+  // Sends the car against `base` while no soldier is in view; nullptr calls it off.
+  void AttackBase(PlayerBase* base);
 
  private:
   void AimAndFire(Transform& target);
+  // Turns the gun along `direction` and fires when the sight from the muzzle to `aim` meets
+  // what `isMark` accepts; behind cover the countdown waits.
+  template <class Mark>
+  void AimAlong(Vector3 direction, Vector3 aim, Transform& target, Mark isMark);
+  void ShellBase(PlayerBase& base);
+  void FireAt(Transform* target);
   void DropTarget();
   void Drive(Quaternion goal);
   void Patrol();
+  // The landed soldier nearest the car once the battle is on; nullptr before it.
+  Transform* NearestLandedSoldier() const;
   void SpinWheels(bool spin);
   void FollowTarget(Transform& target);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/PointSensor.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -41,6 +42,7 @@ void PropController::Burst(Vector3 center) {
     if (c) c->SetEnabled(false);
   if (enableParent) enableParent->SetActive(true);
   if (navMeshObstacle) navMeshObstacle->SetActive(false);
+  if (pointSensor && pointSensor->gameObject().activeSelf()) pointSensor->MakePointsReachable();
   if (disableParent) disableParent->SetActive(false);
   const int n = std::min(partsCount, static_cast<int>(rayfireParts.size()));
   for (int i = 0; i < n; ++i) {

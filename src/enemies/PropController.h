@@ -8,6 +8,7 @@
 
 class Collider;
 class MeshRenderer;
+class PointSensor;
 class Rigidbody;
 struct Collision;
 
@@ -33,6 +34,9 @@ class PropController : public Component {
   // The battlefield has no navigation mesh: whatever object stands in for the obstacle is
   // switched off with the prop.
   Ref<GameObject> navMeshObstacle;
+  // The volume that holds the patrol points under the prop out of reach; they come free when
+  // the prop breaks.
+  Ref<PointSensor> pointSensor;
   Vector3 offset;
   bool unhittable = false;
 

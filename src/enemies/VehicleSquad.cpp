@@ -2,12 +2,30 @@
 
 #include <string>
 
+#include "enemies/HummerControllerEnemy.h"
 #include "match/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 
 void VehicleSquad::Awake() {
   if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>(true);
+}
+
+void VehicleSquad::GivePatrol(GameObject& car, const std::vector<Vector3>& at) {
+  auto* controller = car.GetComponent<HummerControllerEnemy>();
+  if (!controller || at.size() < 2) return;
+  for (const Vector3& p : at) {
+    GameObject& point = scene().CreateObject(car.name() + " Patrol", &transform());
+    point.transform().SetPosition(p);
+    point.SetTag("Reachable");
+    point.SetLayer(patrolLayer);
+    // Something a prop's point sensor can touch; nothing else meets this layer.
+    point.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    controller->points.emplace_back(point.transform());
+  }
+  // Its first frame is still to come: it draws its first point from these.
+  controller->totalPoints = static_cast<int>(controller->points.size());
 }
 
 int VehicleSquad::Deploy(int design) {
@@ -24,6 +42,7 @@ int VehicleSquad::Deploy(int design) {
     // Facing the player, like the formation behind them.
     GameObject& car = scene().Instantiate(vehicle, at, Quaternion::Euler(0, 180, 0));
     car.SetName("Vehicle" + std::to_string(count + 1));
+    if (count < static_cast<int>(field->patrols.size())) GivePatrol(car, field->patrols[count]);
     vehicles_.emplace_back(car);
     if (gameManager) gameManager->currentEnemies.emplace_back(car);
     ++count;

@@ -10,7 +10,7 @@ class GameManager;
 
 // Puts a level design's cars and the player's base on the battlefield when the level is set
 // up. The cars join the match's living enemies, so they count, show in the enemy label and
-// have to be destroyed for the win like every foot soldier.
+// have to be destroyed for the win like every foot soldier. Each car gets its patrol points.
 class VehicleSquad : public Component {
  public:
   // Where one level design puts its cars and, when it has one, the player's base.
@@ -18,10 +18,14 @@ class VehicleSquad : public Component {
     std::vector<Vector3> cars;
     bool hasBase = false;
     Vector3 base;
+    // Per car: the points it patrols before it sees a soldier.
+    std::vector<std::vector<Vector3>> patrols;
   };
 
   Template vehicle;
   std::vector<Field> designs;  // entry d is level design d + 1
+  // The layer of the patrol points, where the props' point sensors find them.
+  int patrolLayer = 0;
   Ref<GameObject> playerBase;
   Ref<GameManager> gameManager;
 
@@ -33,5 +37,6 @@ class VehicleSquad : public Component {
   const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
 
  private:
+  void GivePatrol(GameObject& car, const std::vector<Vector3>& at);
   std::vector<Ref<GameObject>> vehicles_;
 };

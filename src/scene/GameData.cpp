@@ -341,9 +341,10 @@ GameData GameData::LoadFrom(const std::string& directory) {
     const nlohmann::json j = DataReader::ParseFile(file);
     d.units = UnitsData::Read(DataReader(file, j), d);
   }
+  d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
+  // Needs the card units and the cars' patrol values.
   for (size_t i = 0; i < designs.size(); ++i)
     LevelDesignData::CheckCarsOutOfReach(DataReader(designs[i].name, designs[i].json), d, i);
-  d.vehicles = VehicleData::Read(Join(directory, "vehicles.json"), d);
   return d;
 }
 

@@ -88,4 +88,7 @@ void Layers::SetUpVehicleCollisions() {
   Physics::IgnoreLayerCollision(kDebris, kGround, false);
   Physics::IgnoreLayerCollision(kDebris, kDebris, false);
   Physics::IgnoreLayerCollision(kEnemyBlast, kLandedSoldier, false);
+  for (int b = 0; b < Physics::kLayerCount; ++b)
+    Physics::IgnoreLayerCollision(kPatrolMarks, b, true);
+  Physics::IgnoreLayerCollision(kPatrolMarks, kPatrolMarks, false);
 }

@@ -47,6 +47,9 @@ struct Layers {
   static constexpr int kProp = 19;
   static constexpr int kDebris = 27;
   static constexpr int kEnemyBlast = 28;
+  // The cars' patrol points and the volumes of the props that stand on them: they meet only
+  // each other, so a prop can mark the points it covers as out of reach.
+  static constexpr int kPatrolMarks = 30;
 
   // The mine markers: only the tap ray looks for them.
   static constexpr int kMineMarker = 25;

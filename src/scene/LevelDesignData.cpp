@@ -228,9 +228,7 @@ void LevelDesignData::CheckCarsOutOfReach(const DataReader& r, const GameData& d
   const GameData::LevelDesign& ld = data.levels[index];
   const float margin = UnitsData::kFormationMargin + kCarRadius;
   const int cells = data.board.columns * data.board.rows;
-  for (size_t k = 0; k < ld.vehicles.size(); ++k) {
-    const DataReader at = r["vehicles"].At(k);
-    const Vector3 p = ld.vehicles[k];
+  auto check = [&](const DataReader& at, Vector3 p) {
     for (const UnitsData::CardUnit& cu : data.units.cardUnits)
       for (int c = 1; c <= cells; ++c)
         if (Flat(data.board.CellCenter(c), p) < cu.reach + margin)
@@ -240,5 +238,12 @@ void LevelDesignData::CheckCarsOutOfReach(const DataReader& r, const GameData& d
     for (const UnitsData::Emplacement& e : ld.emplacements)
       if (Flat({e.at.x, 0, e.at.y}, p) < e.reach + margin)
         at.Fail("the car stands within reach of an emplacement of its level design");
+  };
+  for (size_t k = 0; k < ld.vehicles.size(); ++k) {
+    const DataReader at = r["vehicles"].At(k);
+    check(at, ld.vehicles[k]);
+    // Its patrol keeps it out of reach too.
+    for (const Vector3& q : data.vehicles.PatrolPoints(ld.vehicles[k], data.board.center))
+      check(at, q);
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "enemies/PieceController.h"
+#include "enemies/PointSensor.h"
 #include "enemies/PropController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -16,6 +17,9 @@
 #include "scene/MeshPart.h"
 
 namespace {
+
+// How far past its body a prop holds patrol points out of reach (in its own units).
+constexpr float kPatrolClearance = 2.0f;
 
 // One brick of a prop: the same list draws the intact model and cuts the pieces.
 struct Brick {
@@ -158,6 +162,16 @@ PropController& PropBuilder::Build(Scene& scene, Transform& parent,
     prop.rayfireParts.emplace_back(&rb);
   }
   pieces.SetActive(false);
+
+  // The patrol points it stands on are out of reach while it stands.
+  GameObject& marks = scene.CreateObject("PointSensor", &t);
+  marks.SetLayer(Layers::kPatrolMarks);
+  marks.AddComponent<Rigidbody>().isKinematic = true;
+  BoxCollider& cover = marks.AddComponent<BoxCollider>();
+  cover.isTrigger = true;
+  cover.center = shape.boxCenter;
+  cover.size = shape.boxSize + Vector3(kPatrolClearance, kPatrolClearance, kPatrolClearance);
+  prop.pointSensor = &marks.AddComponent<PointSensor>();
 
   prop.colliders = {&box};
   prop.force = kind.force;

@@ -16,7 +16,7 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
           "bulletSpeed",  "bulletCount",  "aimOffset",
           "rayDis1",      "rayDis2",      "avoidingSpeed",
           "addingAngle1", "addingAngle2", "blastDamage",
-          "blastRadius"});
+          "blastRadius",  "patrolPoints", "patrolRadius"});
   v.health = r["health"].Float(1, kBig);
   v.coins = r["coins"].Int(0, 10000);
   v.bulletDamage = r["bulletDamage"].Float(0, kBig);
@@ -46,6 +46,19 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   v.addingAngle2 = r["addingAngle2"].Float(-180, 180);
   v.blastDamage = r["blastDamage"].Float(0, kBig);
   v.blastRadius = r["blastRadius"].Float(0.5f, 30);
+  v.patrolPoints = r["patrolPoints"].Int(0, 8);
+  v.patrolRadius = r["patrolRadius"].Float(0, 100);
+  // A patrol point counts as reached 20 units off: closer together than twice that, the car
+  // would stand between its points turning on the spot; and it only ever reaches a point when
+  // it stops short of it by less than that.
+  if (v.patrolPoints == 1) r["patrolPoints"].Fail("a patrol needs 0 or at least 2 points");
+  if (v.patrolPoints >= 2) {
+    const float pi = 3.14159265f;
+    const float apart = 2 * v.patrolRadius * std::sin(pi / static_cast<float>(v.patrolPoints));
+    if (apart <= 40) r["patrolRadius"].Fail("patrol points stand 40 or less apart");
+    if (v.stoppingDistance >= 20)
+      r["stoppingDistance"].Fail("a patrolling car must stop short by less than 20");
+  }
   // A bullet moving further than its look-ahead in one step could pass through a soldier.
   if (v.bulletSpeed * 0.02f > 4.0f)
     r["bulletSpeed"].Fail("a bullet this fast skips over soldiers (at most 200)");
@@ -99,6 +112,24 @@ void ReadProps(const DataReader& r, const GameData& data, VehicleData& out) {
 
 }  // namespace
 
+std::vector<Vector3> VehicleData::PatrolPoints(Vector3 place, Vector3 board) const {
+  std::vector<Vector3> points;
+  const int n = vehicle.patrolPoints;
+  if (n < 2) return points;
+  Vector3 away(place.x - board.x, 0, place.z - board.z);
+  away = away.magnitude() > 1e-3f ? away.normalized() : Vector3(0, 0, 1);
+  const Vector3 side(away.z, 0, -away.x);
+  const float r = vehicle.patrolRadius;
+  // The circle touches the car's place at its side nearest the board, so no point of it is
+  // nearer the board than the place; the first point is the far side.
+  const Vector3 centre = place + away * r;
+  for (int k = 0; k < n; ++k) {
+    const float a = 2 * 3.14159265f * static_cast<float>(k) / static_cast<float>(n);
+    points.push_back(centre + away * (r * std::cos(a)) + side * (r * std::sin(a)));
+  }
+  return points;
+}
+
 VehicleData VehicleData::Read(const std::string& file, const GameData& data) {
   const nlohmann::json j = DataReader::ParseFile(file);
   DataReader r(file, j);
@@ -106,8 +137,10 @@ VehicleData VehicleData::Read(const std::string& file, const GameData& data) {
   VehicleData v;
   ReadVehicle(r["vehicle"], v.vehicle);
   DataReader base = r["base"];
-  base.Keys({"health"});
+  base.Keys({"health", "siegeDelay", "raiders"});
   v.base.health = base["health"].Float(1, kBig);
+  v.base.siegeDelay = base["siegeDelay"].Float(1, 600);
+  v.base.raiders = base["raiders"].Int(0, 50);
   ReadProps(r["props"], data, v);
   return v;
 }

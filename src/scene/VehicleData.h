@@ -32,9 +32,18 @@ struct VehicleData {
     float addingAngle1 = 50, addingAngle2 = 35;
     float blastDamage = 250;
     float blastRadius = 5;
+    // The patrol before a soldier comes into view: patrolPoints points on a circle of
+    // patrolRadius that starts at the car's place and lies beyond it, away from the board.
+    // 0 points: the car waits where it stands.
+    int patrolPoints = 0;
+    float patrolRadius = 0;
   };
   struct Base {
     float health = 1000;
+    // Seconds the battlefield may stand without a landed soldier before the enemy marches on
+    // the base, and how many foot soldiers march.
+    float siegeDelay = 45;
+    int raiders = 4;
   };
   struct PropKind {
     std::string kind;  // one of kPropKinds
@@ -55,6 +64,9 @@ struct VehicleData {
   std::vector<PropKind> propKinds;
   std::vector<ThemeProps> themes;  // entry t is theme t; themes past the list have no props
   Vector2 fieldMin, fieldMax;      // the x/z rectangle props are scattered over
+
+  // The patrol points of a car standing at `place`, with the board at `board`.
+  std::vector<Vector3> PatrolPoints(Vector3 place, Vector3 board) const;
 
   // Reads `file`; the themes of `data` must already be loaded.
   static VehicleData Read(const std::string& file, const GameData& data);

@@ -8,12 +8,15 @@
 #include "effects/KeepUpright.h"
 #include "effects/Rotator.h"
 #include "enemies/AreaDamagerEnemy.h"
+#include "enemies/BaseSiege.h"
 #include "enemies/BulletControllerEnemy.h"
 #include "enemies/BulletManagerEnemy.h"
+#include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "enemies/HummerControllerEnemy.h"
 #include "enemies/HummerSensorEnemy.h"
 #include "enemies/PlayerBase.h"
+#include "enemies/ScreamManager.h"
 #include "enemies/VehicleSquad.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "scene/BaseAlarmBuilder.h"
 #include "scene/BattleEffects.h"
 #include "scene/GameData.h"
 #include "scene/HumanoidBuilder.h"
@@ -376,6 +380,25 @@ PlayerBase& VehicleTemplates::BuildBase(Scene& scene, const VehicleData::Base& v
   return base;
 }
 
+ScreamManager& VehicleTemplates::BuildShouts(Scene& scene, int count) {
+  GameObject& root = scene.CreateObject("Shouts");
+  ScreamManager& shouts = root.AddComponent<ScreamManager>();
+  for (int i = 0; i < count; ++i) {
+    // A war cry: a horn blast and a burst of red sparks over the enemy that gives it.
+    ParticleSystem& ps = BattleEffects::SelfHidingParticles(scene, &root.transform(), "Shout",
+                                                            ParticlePresets::Sparks, 1.5f);
+    ps.transform().SetLocalPosition({0, 3.0f, 0});
+    ps.startColorMin = Color::Hex(0xFF3B30);
+    ps.startColorMax = Color::Hex(0xFFB020);
+    AudioSource& horn = ps.gameObject().AddComponent<AudioSource>();
+    horn.clip = SoundLibrary::Get("battle_horn");
+    horn.playOnAwake = true;
+    ps.gameObject().SetActive(false);
+    shouts.objects.emplace_back(ps.gameObject());
+  }
+  return shouts;
+}
+
 VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& data,
                                                  GameManager& gm, Ref<Camera> gameCamera,
                                                  Ref<DamageEnabler> damageNumbers) {
@@ -387,13 +410,28 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
   GameObject& squadObject = scene.CreateObject("Vehicles");
   VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
   squad.gameManager = &gm;
+  squad.patrolLayer = Layers::kPatrolMarks;
   squad.vehicle = Recipe(vd.vehicle, {gameCamera, &sparks, damageNumbers, &bullets});
-  for (const GameData::LevelDesign& d : data.levels)
-    squad.designs.push_back({d.vehicles, d.hasBase, d.base});
+  for (const GameData::LevelDesign& d : data.levels) {
+    VehicleSquad::Field field{d.vehicles, d.hasBase, d.base, {}};
+    for (const Vector3& at : d.vehicles)
+      field.patrols.push_back(vd.PatrolPoints(at, data.board.center));
+    squad.designs.push_back(std::move(field));
+  }
   PlayerBase& base = BuildBase(scene, vd.base, gameCamera);
   base.gameObject().SetActive(false);
   squad.playerBase = &base.gameObject();
   gm.vehicleSquad = &squad;
+  ScreamManager& shouts = BuildShouts(scene, kShoutCopies);
+  BaseSiege& siege = base.gameObject().AddComponent<BaseSiege>();
+  siege.gameManager = &gm;
+  siege.squad = &squad;
+  siege.shouts = &shouts;
+  siege.siegeDelay = vd.base.siegeDelay;
+  siege.raiders = vd.base.raiders;
+  siege.alarm = &BuildBaseAlarm(scene, base);
+  // The enemy ring cries out as it sends its first fighters at a landed wave.
+  if (FormationManager* ring = gm.formationManager.get()) ring->shouts = &shouts;
 
   // Breakable props on the field of every theme, beside the scenery it already has.
   std::vector<GameObject*> seen;

@@ -12,6 +12,7 @@ class GameManager;
 class GameObject;
 class PlayerBase;
 class Scene;
+class ScreamManager;
 class VehicleSquad;
 
 // The armoured car and what the battlefield keeps around it: a red four-wheeled car with a
@@ -34,6 +35,7 @@ class VehicleTemplates {
   static constexpr float kBodyLength = 7.0f;
   static constexpr float kMass = 30.0f;
   static constexpr int kSparkCopies = 24;
+  static constexpr int kShoutCopies = 3;
 
   static GameObject& BuildVehicle(Scene& scene, const VehicleData::Vehicle& values,
                                   const Wiring& wiring);
@@ -42,11 +44,15 @@ class VehicleTemplates {
   static BulletManagerEnemy& BuildBulletPool(Scene& scene, const VehicleData::Vehicle& values,
                                              int count, Ref<Enabler> hitEnabler);
   static Enabler& BuildSparks(Scene& scene, int count);
+  // War cries the enemy gives when it charges: `count` of them, shown in turn where the shout
+  // manager stands.
+  static ScreamManager& BuildShouts(Scene& scene, int count);
   static PlayerBase& BuildBase(Scene& scene, const VehicleData::Base& values,
                                Ref<Camera> gameCamera);
 
   // Everything of vehicles.json in the game scene: the squad (handed to the match controller),
-  // the pools, the base and the breakable props of every theme's environment.
+  // the pools, the base with its siege and warning, the war cries and the breakable props of
+  // every theme's environment.
   static VehicleSquad& BuildBattlefield(Scene& scene, const GameData& data,
                                         GameManager& gameManager, Ref<Camera> gameCamera,
                                         Ref<DamageEnabler> damageNumbers);

@@ -153,7 +153,7 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Battles, FrameAllocationOfBattle,
                          ::testing::Values(Battle{"TheLargestDesign", 0, false},
-                                           Battle{"ReserveMarchingIn", 9, true},
+                                           Battle{"ReserveMarchingIn", 10, true},
                                            Battle{"AMiddleDesign", 16, false}),
                          [](const ::testing::TestParamInfo<Battle>& info) {
                            return std::string(info.param.name);

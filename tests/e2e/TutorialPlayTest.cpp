@@ -33,8 +33,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // What one play of level 1 went through, frame by frame.
 struct Walk {
-  std::vector<int> steps;        // each step the chain entered, in order
-  int enemiesAfterFirstWave = -1;  // still standing when the panel came back up
+  std::vector<int> steps;                     // each step the chain entered, in order
+  int enemiesAfterFirstWave = -1;             // still standing when the panel came back up
   std::vector<int> cardLevelsInSecondBattle;  // of the placed cards, as it starts
   bool won = false;
   bool hintShownAtTheEnd = false;  // any level-1 hint still up when the level was decided

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "enemies/BaseSiege.h"
+#include "enemies/EnemyController.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "enemies/HummerControllerEnemy.h"
 #include "enemies/PlayerBase.h"
@@ -39,7 +41,14 @@ TEST_F(VehicleScenario, CarsStandAheadOfTheFormationAndCountLikeFootSoldiers) {
   for (size_t i = 0; i < places.size(); ++i) {
     GameObject& car = *Squad().vehicles()[i];
     EXPECT_EQ(car.tag(), "Enemy");
-    EXPECT_LT(Vector3::Distance(car.transform().position(), places[i]), 1e-3f);
+    // Placed at its spot, it has set out on its patrol from there.
+    const auto patrol = data().vehicles.PatrolPoints(places[i], data().board.center);
+    const auto& points = car.GetComponent<HummerControllerEnemy>()->points;
+    ASSERT_EQ(points.size(), patrol.size());
+    for (size_t k = 0; k < patrol.size(); ++k)
+      EXPECT_LT(Vector3::Distance(points[k]->position(), patrol[k]), 1e-3f);
+    EXPECT_LT(Vector3::Distance(car.transform().position(), places[i]),
+              data().vehicles.vehicle.patrolRadius);
     bool living = false;
     for (const auto& e : gm().currentEnemies) living = living || e.get() == &car;
     EXPECT_TRUE(living);
@@ -75,7 +84,10 @@ TEST_F(VehicleScenario, TheLastCarDestroyedWinsWhenNoFootSoldierIsLeft) {
   EXPECT_TRUE(gm().IsInvoking("WinDelay"));
 }
 
-TEST_F(VehicleScenario, TheBaseStandsWhereTheDataPutsItAndItsFallLosesTheMatch) {
+// A player who never launches leaves the field to the enemy: after the siege delay the enemy
+// marches on the base with its foot soldiers and shells it with its cars, the warning and the
+// bar show, and the base falls to that damage alone, losing the match.
+TEST_F(VehicleScenario, ABaseLeftWithoutSoldiersIsBesiegedAndItsFallLosesTheMatch) {
   const int level = FirstDesignWithABase(data());
   ASSERT_GT(level, 0);
   Play(level);
@@ -83,15 +95,34 @@ TEST_F(VehicleScenario, TheBaseStandsWhereTheDataPutsItAndItsFallLosesTheMatch) 
   ASSERT_TRUE(baseObject.activeInHierarchy());
   EXPECT_LT(Vector3::Distance(baseObject.transform().position(), Design(level).base), 1e-3f);
   PlayerBase& base = *baseObject.GetComponent<PlayerBase>();
+  BaseSiege& siege = *baseObject.GetComponent<BaseSiege>();
+  GameObject& alarm = Find("BaseAlarmPanel");
+  const float delay = data().vehicles.base.siegeDelay;
+  // A player thinking over the board is left in peace.
+  Seconds(delay - 2);
+  EXPECT_FALSE(siege.besieging);
+  EXPECT_FLOAT_EQ(base.healthAmount, 1);
+  EXPECT_FALSE(alarm.activeInHierarchy());
   EXPECT_FALSE(base.healthCanvas->activeSelf());
-  base.ReduceHealth(base.maxHealth * 0.25f);
+  Seconds(3);
+  ASSERT_TRUE(siege.besieging);
+  EXPECT_TRUE(alarm.activeInHierarchy());
+  ASSERT_EQ(static_cast<int>(siege.raidParty.size()), data().vehicles.base.raiders);
+  for (const auto& raider : siege.raidParty) EXPECT_EQ(raider->assaultTarget.get(), &base);
+  for (const auto& car : Squad().vehicles())
+    EXPECT_EQ(car->GetComponent<HummerControllerEnemy>()->besiegedBase.get(), &base);
+  // The player has time to answer the warning before the base is in danger.
+  Seconds(15);
+  EXPECT_LT(base.healthAmount, 1);
+  EXPECT_GT(base.healthAmount, 0.5f);
   EXPECT_TRUE(base.healthCanvas->activeSelf());
-  base.ReduceHealth(base.maxHealth);
-  EXPECT_TRUE(base.isDead);
+  for (int i = 0; i < 120 && !base.isDead; ++i) Seconds(1);
+  ASSERT_TRUE(base.isDead);
   EXPECT_FALSE(gm().gameIsRunning);
   Seconds(2);
   EXPECT_TRUE(Find("LosePanel").activeSelf());
   EXPECT_EQ(store->GetInt("lostCount"), 1);
+  EXPECT_FALSE(alarm.activeInHierarchy());
 }
 
 TEST_F(VehicleScenario, NoBaseWhereTheDataPutsNone) {

@@ -7,11 +7,15 @@
 #include "army/Hitter.h"
 #include "effects/Rotator.h"
 #include "enemies/HummerSensorEnemy.h"
+#include "enemies/PointSensor.h"
+#include "enemies/PropController.h"
+#include "enemies/VehicleSquad.h"
 #include "platform/anim/HumanoidControllers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "scene/PropBuilder.h"
 
 namespace {
 
@@ -39,6 +43,62 @@ TEST_F(VehicleTest, WaitsForASoldierThenDrivesAtItAndShootsIt) {
   // The bullets met the soldier and hurt it, and nothing else.
   EXPECT_LT(soldier.healthController->currentHealth, 1000);
   EXPECT_EQ(std::fmod(1000 - soldier.healthController->currentHealth, Values().bulletDamage), 0);
+}
+
+// A car whose patrol left it out of sight of every soldier must not hold a battle still: once
+// soldiers have landed it goes looking for the nearest; before that it keeps to its ground.
+TEST_F(VehicleTest, OutOfSightOfTheBattleItGoesLookingForTheNearestSoldier) {
+  for (bool battleOn : {false, true}) {
+    SCOPED_TRACE(battleOn ? "battle on" : "before the battle");
+    gm->oneLanded = battleOn;
+    HummerControllerEnemy& car = Car({0, 1, 0});
+    const float far = Values().sensorRadius + 20;
+    SoldierController& soldier = LandedSoldier({0, 1, -far});
+    SoldierController& farther = LandedSoldier({0, 1, far + 30});
+    gm->currentSoldiers = {&farther.gameObject(), &soldier.gameObject()};
+    StepFor(12);
+    EXPECT_EQ(car.engaged, battleOn);
+    if (battleOn) {
+      EXPECT_EQ(car.shootingTarget.get(), &soldier.transform());
+    } else {
+      EXPECT_EQ(car.transform().position(), Vector3(0, 1, 0));
+    }
+    gm->currentSoldiers.clear();
+    for (GameObject* g : {&car.gameObject(), &soldier.gameObject(), &farther.gameObject()})
+      scene->Destroy(*g);
+    Step();
+  }
+}
+
+// A car put on the field by the squad drives between its patrol points, but passes over one
+// a prop stands on until the prop is broken.
+TEST_F(VehicleTest, ItPatrolsItsPointsAndPassesOverOneAPropStandsOn) {
+  GameObject& squadObject = Make("Vehicles");
+  VehicleSquad& squad = squadObject.AddComponent<VehicleSquad>();
+  squad.gameManager = gm;
+  squad.vehicle = VehicleTemplates::Recipe(Values(), {nullptr, sparks, nullptr, bullets});
+  const Vector3 covered(0, 1, -50), open(0, 1, 50);
+  squad.designs = {{{{0, 1, 0}}, false, {}, {{covered, open}}}};
+  squad.patrolLayer = Layers::kPatrolMarks;
+  GameObject& field = Make("Field");
+  PropController& crate =
+      PropBuilder::Build(*scene, field.transform(), GameData::Current().vehicles.propKinds[0],
+                         {covered.x, 0, covered.z}, 0);
+  ASSERT_EQ(squad.Deploy(0), 1);
+  HummerControllerEnemy& car = *squad.vehicles()[0]->GetComponent<HummerControllerEnemy>();
+  ASSERT_EQ(car.points.size(), 2u);
+  Step(2);
+  EXPECT_EQ(car.points[0]->gameObject().tag(), "Unreachable");
+  EXPECT_EQ(car.points[1]->gameObject().tag(), "Reachable");
+  // Whichever point it drew first, it heads for the open one and waits near it.
+  StepFor(20);
+  EXPECT_GT(car.transform().position().z, 20);
+  // The crate breaks: the point comes free, and the car sets out for it.
+  crate.Explode(false);
+  EXPECT_EQ(car.points[0]->gameObject().tag(), "Reachable");
+  EXPECT_FALSE(crate.pointSensor->gameObject().activeSelf());
+  StepFor(20);
+  EXPECT_LT(car.transform().position().z, 0);
 }
 
 // Every blow the soldiers deal today reaches the car through its health.
@@ -95,12 +155,13 @@ TEST_F(VehicleTest, ASoldierBesideTheCarIsWithinReachThoughItsMiddleIsNot) {
   constexpr float k = VehicleTemplates::kModelScale;
   SoldierController& soldier = LandedSoldier({VehicleTemplates::kBodyWidth * k / 2 + 0.8f, 1,
                                               -VehicleTemplates::kBodyLength * k / 2 + 0.3f});
+  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
+            soldier.attackDis);
   Step(4);
   ASSERT_TRUE(car.engaged);
   ASSERT_EQ(soldier.attackTargets.front().get(), car.strikePoint.get());
-  EXPECT_GT(Vector3::Distance(car.transform().position(), soldier.transform().position()),
-            soldier.attackDis);
-  EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()), 1.0f);
+  EXPECT_LT(Vector3::Distance(car.strikePoint->position(), soldier.transform().position()),
+            SoldierController::kMeleeStrikeReach);
   EXPECT_TRUE(soldier.thisAnimator->GetBool("isAttacking"));
   // Once the car is dead the point is no enemy any more.
   Health(car).ReduceHealth(1e6f, &soldier.transform(), false, true);
@@ -250,7 +311,10 @@ TEST_F(ChaseTest, AStoppingDistanceAboveThirtyStandsAndFires) {
 
 TEST_F(ChaseTest, FirstShotAtOnceThenOneEveryThreeTenthsOfStepTime) {
   HummerControllerEnemy& car = BareCar({0, 1, 0}, 60);
-  car.stoppingDistance = 100;  // stands, so the count is only about the timer
+  // Stands (no circling band, and stops short of everything), so the count is only about
+  // the timer.
+  car.stoppingDistance = 100;
+  car.closeRange = 0;
   SoldierController& soldier = LandedSoldier({0, 1, 20});
   car.SetTarget(&soldier.transform());
   BulletManagerEnemy& pool = *car.bulletManager;

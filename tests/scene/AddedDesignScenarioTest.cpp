@@ -52,7 +52,8 @@ TEST_F(AddedDesignScenario, LevelThirtyOnePlaysTheNewDesignAndIsWon) {
   // Its formation, its car and its base, where its file puts them.
   VehicleSquad& squad = *g.vehicleSquad;
   ASSERT_EQ(squad.vehicles().size(), 1u);
-  EXPECT_LT(Vector3::Distance(squad.vehicles()[0]->transform().position(), {36, 1, 62}), 1e-3f);
+  // A second in, the car has set off on its patrol from there, at walking pace.
+  EXPECT_LT(Vector3::Distance(squad.vehicles()[0]->transform().position(), {36, 1, 62}), 6.0f);
   ASSERT_TRUE(squad.playerBase->activeInHierarchy());
   EXPECT_LT(Vector3::Distance(squad.playerBase->transform().position(), {20, 0, 30}), 1e-3f);
   EXPECT_EQ(g.currentEnemies.size(), design.formationSlots.size() + 1);

@@ -52,6 +52,8 @@ PhysicsWorld::PhysicsWorld()
   colliders_.reserve(kReservedColliders);
   for (auto* list : {&notedColliders_, &pollColliders_}) list->reserve(kReservedColliders);
   notedTransforms_.reserve(kReservedColliders);
+  // A sync that moves more objects than any before it must not grow the list mid-fight.
+  impl_->moved.reserve(kReservedColliders);
   for (auto* list : {&bodies_, &liveBodies_, &writeOrder_, &parkedMoves_, &notedBodies_,
                      &pollBodies_, &mergedBodies_})
     list->reserve(kReservedBodies);

@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+class EnemyController;
+class GameManager;
+class HummerControllerEnemy;
+class PlayerBase;
+class ScreamManager;
+class SoldierController;
+class VehicleSquad;
+
+// The enemy's answer to an empty battlefield. While the match runs and the base stands, a
+// field left without a landed soldier of the player for `siegeDelay` seconds brings the enemy
+// out against the base: the foot soldiers nearest to it march on it with a war cry and strike
+// its walls, every car with nobody in view drives within range and shells it. The first
+// soldier to land lifts the siege: the marchers turn on the soldiers and the cars take up
+// whoever their sensors find. A player who keeps fighting never sees it; one who leaves the
+// field empty loses the base, and with it the match.
+class BaseSiege : public Component {
+ public:
+  Ref<PlayerBase> base;
+  Ref<GameManager> gameManager;
+  Ref<VehicleSquad> squad;
+  // The war cry of the marchers, placed at the first of them.
+  Ref<ScreamManager> shouts;
+  // The warning on the screen, shown while the siege lasts.
+  Ref<GameObject> alarm;
+  float siegeDelay = 45;
+  int raiders = 4;
+
+  float emptyTime = 0;
+  bool besieging = false;
+  std::vector<Ref<EnemyController>> raidParty;
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+  void BeginSiege();
+  // Ends the siege; the marchers go for `soldier` (walk back when there is none).
+  void LiftSiege(SoldierController* soldier);
+
+ private:
+  SoldierController* LandedSoldier() const;
+};
