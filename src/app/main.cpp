@@ -17,6 +17,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/SdlHost.h"
+#include "platform/app/StopSignals.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/store/StoreLock.h"
 #include "scene/BootScene.h"
 #include "scene/DemoScene.h"
 #include "scene/GameData.h"
@@ -34,8 +36,9 @@ namespace {
 
 constexpr int kHeadlessFrames = 600;
 
-// What the game keeps open for the whole run: the store, the analytics file.
+// What the game keeps open for the whole run: the store's lock, the store, the analytics file.
 struct Session {
+  std::unique_ptr<StoreLock> lock;
   std::unique_ptr<ProgressStore> store;
   std::unique_ptr<JsonLinesAnalyticsSink> analytics;
   ~Session() {
@@ -53,6 +56,12 @@ bool OpenSession(const CommandLine& cl, Session& session) {
     return false;
   }
   const std::string storePath = cl.store.empty() ? ProgressStore::DefaultPath() : cl.store;
+  // Taken before the store is read or created: a second game on it writes nothing at all.
+  session.lock = StoreLock::Acquire(storePath, &error);
+  if (!session.lock) {
+    std::fprintf(stderr, "legion: %s\n", error.c_str());
+    return false;
+  }
   session.store = ProgressStore::Open(storePath, &error);
   if (!session.store) {
     // Never overwritten: the player's file stays as it is for them to look at.
@@ -114,6 +123,20 @@ struct SaveWatch {
   }
 };
 
+// A signal ended the frame loop: what the frames since the last flush wrote is saved now, at
+// the frame boundary, and the run closes as a normal one does. False when the save failed.
+bool SaveOnStopSignal(const Session& session) {
+  const int signal = Application::stopSignal();
+  if (signal == 0) return true;
+  if (session.store && !session.store->Save()) {
+    std::fprintf(stderr, "legion: %s: %s\n", StopSignals::Name(signal),
+                 session.store->LastError().c_str());
+    return false;
+  }
+  std::printf("legion: %s: progress saved, closing\n", StopSignals::Name(signal));
+  return true;
+}
+
 // The bot's side of a run: the player, the level lines and the record being kept.
 struct Autoplay {
   std::unique_ptr<AutoplayBot> bot;
@@ -138,6 +161,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "legion: %s\n", error.c_str());
     return 2;
   }
+  StopSignals::Install();
   // A replay runs with the seed, screen and frame time it was recorded with.
   std::optional<InputRecording> replay;
   if (!cl.replay.empty()) {
@@ -241,6 +265,7 @@ int main(int argc, char** argv) {
     };
     engine.LoadScene(0);
     const int ran = host.Run(engine);
+    const bool signalSaved = SaveOnStopSignal(session);
     std::printf("legion: ran %d frames\n", ran);
     if (cl.stats) PrintStats();
     SoundLibrary::Clear();
@@ -251,7 +276,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (play.reporter && play.reporter->failed()) status = 1;
-    if (saveFailed || worldBroken) status = 1;
+    if (saveFailed || worldBroken || !signalSaved) status = 1;
     return status;
   }
 
@@ -295,6 +320,7 @@ int main(int argc, char** argv) {
   SoundLibrary::Build();
   engine.LoadScene(0);
   int status = host.Run(engine);
+  if (!SaveOnStopSignal(session)) status = 1;
   if (cl.stats) PrintStats();
   SoundLibrary::Clear();
   Audio::Shutdown();

@@ -1,6 +1,7 @@
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,9 +36,21 @@ std::unique_ptr<JsonLinesAnalyticsSink> JsonLinesAnalyticsSink::Open(const std::
       return nullptr;
     }
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Opened as the data files are: a FIFO in its place would block the start-up until a reader
+  // came, and a link would append to whatever file it names.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  0644);
   if (fd < 0) {
-    if (error) *error = path + ": cannot open analytics log: " + std::strerror(errno);
+    const int e = errno;
+    if (error)
+      *error = path + ": cannot open analytics log: " +
+               (e == ELOOP ? std::string("a symbolic link, not a regular file") : std::strerror(e));
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = path + ": cannot open analytics log: not a regular file";
     return nullptr;
   }
   return std::unique_ptr<JsonLinesAnalyticsSink>(

@@ -244,6 +244,11 @@ static void SyncDirectory(const fs::path& directory) {
   }
 }
 
+// The files SQLite keeps beside a database: the rollback journal it writes before the switch
+// to WAL, then the WAL and its index. The file itself goes last, so a creator that dies while
+// cleaning up still leaves a temporary file for the next open to find.
+static constexpr const char* kTempSuffixes[] = {"-journal", "-wal", "-shm", ""};
+
 // Builds the empty store under a temporary name and moves it into place only when complete,
 // without replacing anything: a crash half-way leaves no file at path that would later be
 // refused as "not a progress store", and a file that appeared meanwhile is never overwritten.
@@ -298,12 +303,13 @@ static bool CreateStore(const std::string& path, std::string* problem) {
       }
     }
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((tempPath + suffix).c_str());
+  for (const char* suffix : kTempSuffixes) ::unlink((tempPath + suffix).c_str());
   if (ok) SyncDirectory(fs::path(path).parent_path());
   return ok;
 }
 
-// Removes the "<store>.new-XXXXXX" files (and their -wal and -shm) of creators killed half-way.
+// Removes the "<store>.new-XXXXXX" files (and their journal, -wal and -shm) of creators killed
+// half-way.
 // A creator alive holds an flock on its file, so a file we can lock is abandoned.
 static void RemoveAbandonedFiles(const std::string& path) {
   const fs::path full(path);
@@ -314,7 +320,7 @@ static void RemoveAbandonedFiles(const std::string& path) {
   std::vector<std::string> abandoned;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    // mkstemp's six characters, nothing more: the -wal and -shm go with their file below.
+    // mkstemp's six characters, nothing more: the journal, -wal and -shm go with their file.
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string candidate = (directory / name).string();
     const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -326,7 +332,7 @@ static void RemoveAbandonedFiles(const std::string& path) {
   }
   ::closedir(dir);
   for (const std::string& file : abandoned)
-    for (const char* suffix : {"-wal", "-shm", ""}) ::unlink((file + suffix).c_str());
+    for (const char* suffix : kTempSuffixes) ::unlink((file + suffix).c_str());
 }
 
 std::string ProgressStore::DefaultPath() {

@@ -169,7 +169,9 @@ TEST_F(ProgressStoreFaultTest, OpenRemovesTheFilesOfCreatorsThatDied) {
   const std::string abandoned = path + ".new-Ab12Cd";
   const std::string busy = path + ".new-Zz99Yy";
   const std::string unrelated = path + ".new-notmine.txt";
-  for (const std::string& f : {abandoned, abandoned + "-wal", abandoned + "-shm", busy, unrelated})
+  const std::string leftovers[] = {abandoned + "-journal", abandoned + "-wal", abandoned + "-shm"};
+  for (const std::string& f :
+       {abandoned, leftovers[0], leftovers[1], leftovers[2], busy, unrelated})
     std::ofstream(f) << "partial";
   const int held = ::open(busy.c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
@@ -179,8 +181,7 @@ TEST_F(ProgressStoreFaultTest, OpenRemovesTheFilesOfCreatorsThatDied) {
   auto store = ProgressStore::Open(path, &error);
   ASSERT_TRUE(store) << error;
   EXPECT_FALSE(fs::exists(abandoned));
-  EXPECT_FALSE(fs::exists(abandoned + "-wal"));
-  EXPECT_FALSE(fs::exists(abandoned + "-shm"));
+  for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(busy));
   EXPECT_TRUE(fs::exists(unrelated));
   ::close(held);
