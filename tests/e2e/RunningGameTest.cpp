@@ -116,9 +116,9 @@ TEST_F(RunningGameTest, ASecondGameOnTheSameStoreIsToldAtOnceAndWritesNothing) {
   ASSERT_TRUE(WaitForStore());
   const pid_t second = Start("second", Bot("1-2"));
   EXPECT_EQ(Wait(second), 1);
-  EXPECT_EQ(Read("second.err"),
-            "legion: " + store + ": progress in use by another game (it holds " + store +
-                ".lock)\n");
+  EXPECT_EQ(
+      Read("second.err"),
+      "legion: " + store + ": progress in use by another game (it holds " + store + ".lock)\n");
   EXPECT_EQ(Read("second.out"), "");
   ASSERT_EQ(Wait(first), 0) << Read("first.out") << Read("first.err");
   // The first game's progress is whole: three levels won from level 1.

@@ -35,21 +35,22 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& storePath, std:
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0644);
   // A read-only lock file (or one on a read-only mount) still takes an flock.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lockPath.c_str(), O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(lockPath.c_str(), O_RDONLY | flags);
   if (fd < 0)
     return fail("cannot open progress store: cannot create its lock file " + lockPath + ": " +
                 std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail("cannot open progress store: its lock file " + lockPath +
-                " is not a regular file");
+    return fail("cannot open progress store: its lock file " + lockPath + " is not a regular file");
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
     if (e == EINTR) continue;
     ::close(fd);
-    if (e == EWOULDBLOCK) return fail("progress in use by another game (it holds " + lockPath + ")");
+    if (e == EWOULDBLOCK)
+      return fail("progress in use by another game (it holds " + lockPath + ")");
     return fail("cannot open progress store: cannot lock " + lockPath + ": " + std::strerror(e));
   }
   return std::unique_ptr<StoreLock>(new StoreLock(fd));

@@ -1,12 +1,12 @@
 // One game at a time on a store: a second lock on it is refused with the store's path, and the
 // lock goes with its holder. Two processes are tested in tests/e2e (StoreSharingTest).
-#include "platform/store/StoreLock.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+
+#include "platform/store/StoreLock.h"
 
 namespace fs = std::filesystem;
 
