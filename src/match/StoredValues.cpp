@@ -10,8 +10,8 @@ int StoredValues::Level(int missing) {
 }
 
 int StoredValues::UpgradeLevel(int type) {
-  return PlayerPrefs::GetIntInRange("upgradeLevels" + std::to_string(type), 0,
-                                    kHighestUpgradeLevel, 0);
+  return PlayerPrefs::GetIntInRange("upgradeLevels" + std::to_string(type), 0, kHighestUpgradeLevel,
+                                    0);
 }
 
 int StoredValues::Money(int missing) {

@@ -1,7 +1,5 @@
 // Every stored value is read within the range the game can play; what is outside is played as
 // the nearer end and told once.
-#include "match/StoredValues.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "match/StoredValues.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
 

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/core/PrintableText.h"
+
 namespace fs = std::filesystem;
 
 std::string DefaultAnalyticsPath(const std::string& storePath) {
@@ -32,7 +34,8 @@ std::unique_ptr<JsonLinesAnalyticsSink> JsonLinesAnalyticsSink::Open(const std::
     fs::create_directories(directory, ec);
     if (ec) {
       if (error)
-        *error = path + ": cannot create directory " + directory.string() + ": " + ec.message();
+        *error = PrintableText(path) + ": cannot create directory " +
+                 PrintableText(directory.string()) + ": " + ec.message();
       return nullptr;
     }
   }
@@ -43,14 +46,14 @@ std::unique_ptr<JsonLinesAnalyticsSink> JsonLinesAnalyticsSink::Open(const std::
   if (fd < 0) {
     const int e = errno;
     if (error)
-      *error = path + ": cannot open analytics log: " +
+      *error = PrintableText(path) + ": cannot open analytics log: " +
                (e == ELOOP ? std::string("a symbolic link, not a regular file") : std::strerror(e));
     return nullptr;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    if (error) *error = path + ": cannot open analytics log: not a regular file";
+    if (error) *error = PrintableText(path) + ": cannot open analytics log: not a regular file";
     return nullptr;
   }
   return std::unique_ptr<JsonLinesAnalyticsSink>(
@@ -91,7 +94,7 @@ void JsonLinesAnalyticsSink::Append(const std::string& line) {
   if (written == static_cast<ssize_t>(record.size())) {
     lastError.clear();
   } else {
-    lastError = path + ": cannot append analytics event: " +
+    lastError = PrintableText(path) + ": cannot append analytics event: " +
                 (written < 0 ? std::strerror(errno) : "short write");
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/core/PrintableText.h"
 #include "platform/store/ProgressStore.h"
 
 namespace {
@@ -40,9 +41,10 @@ int PlayerPrefs::GetIntInRange(const std::string& key, int lowest, int highest, 
   const int value = store.GetInt(key);
   const int kept = std::clamp(value, lowest, highest);
   if (kept != value && gToldKeys.insert(key).second)
-    std::fprintf(stderr, "legion: %s: '%s' holds %d, outside %d to %d: played as %d\n",
-                 store.Path().empty() ? "progress store in memory" : store.Path().c_str(),
-                 key.c_str(), value, lowest, highest, kept);
+    std::fprintf(
+        stderr, "legion: %s: '%s' holds %d, outside %d to %d: played as %d\n",
+        store.Path().empty() ? "progress store in memory" : PrintableText(store.Path()).c_str(),
+        PrintableText(key).c_str(), value, lowest, highest, kept);
   return kept;
 }
 void PlayerPrefs::SetInt(const std::string& key, int value) {

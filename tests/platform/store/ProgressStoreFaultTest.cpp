@@ -157,11 +157,12 @@ TEST_P(ProgressStoreOpenFaultTest, AGoodStoreOutOfReachIsNotCalledForeign) {
   EXPECT_EQ(Durable("currentLevel"), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ProgressStoreOpenFaultTest,
-    ::testing::Values(OpenFault{"ReadError", &FaultyVfs::failReads, "disk I/O error"},
-                      OpenFault{"SharedMemoryFails", &FaultyVfs::failSharedMemory,
-                                "disk I/O error"}));
+INSTANTIATE_TEST_SUITE_P(Faults, ProgressStoreOpenFaultTest,
+                         ::testing::Values(OpenFault{"ReadError", &FaultyVfs::failReads,
+                                                     "disk I/O error (Input/output error)"},
+                                           OpenFault{"SharedMemoryFails",
+                                                     &FaultyVfs::failSharedMemory,
+                                                     "disk I/O error (No space left on device)"}));
 
 // A kill while a new store is being built leaves its temporary file; the next open removes
 // it, but never the file of a creator still at work, which holds a lock on it.
