@@ -40,13 +40,13 @@ class ReplayCheck : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     const Outcome made = Legion("--headless --autoplay --levels 1-1 --seed 3 --store '" +
-                            (dir / "played.db").string() + "' --record '" + Record() + "'");
+                                (dir / "played.db").string() + "' --record '" + Record() + "'");
     ASSERT_EQ(made.status, 0) << made.out << made.err;
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
   void TearDown() override {
-    for (const char* name : {"fresh.db", "fresh.db.lock", "analytics.jsonl", "fresh.db-wal",
-                             "fresh.db-shm"})
+    for (const char* name :
+         {"fresh.db", "fresh.db.lock", "analytics.jsonl", "fresh.db-wal", "fresh.db-shm"})
       fs::remove(dir / name);
   }
 
@@ -90,7 +90,8 @@ TEST_P(ReplayStart, ADifferentStartIsRefusedBeforeItPlays) {
   std::string args = GetParam().args, problem = GetParam().problem;
   for (const auto& [marker, value] :
        {std::pair<std::string, std::string>{"PLAYED", (dir / "played.db").string()},
-        {"FRESH", Fresh()}, {"DATA", (dir / "data").string()}}) {
+        {"FRESH", Fresh()},
+        {"DATA", (dir / "data").string()}}) {
     for (std::string* text : {&args, &problem})
       for (size_t at; (at = text->find(marker)) != std::string::npos;)
         text->replace(at, marker.size(), value);
@@ -112,14 +113,14 @@ TEST_P(ReplayStart, ADifferentStartIsRefusedBeforeItPlays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayStart,
-    ::testing::Values(
-        StartCase{"StoreAtAnotherLevel", "--store 'PLAYED'",
-                  "recorded on a store at level 0, this one is at level 2"},
-        StartCase{"OtherSeed", "--seed 4 --store 'FRESH'", "recorded with --seed 3, not 4"},
-        StartCase{"OtherLevels", "--levels 2-3 --store 'FRESH'",
-                  "recorded with --levels 1-1, not 2-3"},
-        StartCase{"OtherData", "--data 'DATA' --store 'FRESH'",
-                  "recorded on other data than DATA"}),
+    ::testing::Values(StartCase{"StoreAtAnotherLevel", "--store 'PLAYED'",
+                                "recorded on a store at level 0, this one is at level 2"},
+                      StartCase{"OtherSeed", "--seed 4 --store 'FRESH'",
+                                "recorded with --seed 3, not 4"},
+                      StartCase{"OtherLevels", "--levels 2-3 --store 'FRESH'",
+                                "recorded with --levels 1-1, not 2-3"},
+                      StartCase{"OtherData", "--data 'DATA' --store 'FRESH'",
+                                "recorded on other data than DATA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReplayCheck, AChangedStateIsFoundAtItsCheckAndNamed) {
@@ -131,8 +132,8 @@ TEST_F(ReplayCheck, AChangedStateIsFoundAtItsCheckAndNamed) {
   std::istringstream fields(text.substr(at, text.find('\n', at) - at));
   std::string word, frame, poses, health, wallet, random;
   fields >> word >> frame >> poses >> health >> wallet >> random;
-  const std::string changed = "check 119 " + poses + " " + (health == "1" ? "2" : "1") + " " +
-                              wallet + " " + random;
+  const std::string changed =
+      "check 119 " + poses + " " + (health == "1" ? "2" : "1") + " " + wallet + " " + random;
   text.replace(at, text.find('\n', at) - at, changed);
   const std::string tampered = (dir / "tampered.rec").string();
   std::ofstream(tampered) << text;

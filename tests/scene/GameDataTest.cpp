@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "/levels/0/formation/0/shape: unknown shape"},
         BadEdit{"levels.json", "\"coins\": 150", "\"coisn\": 150",
                 "/levels/0: unknown key \"coisn\""},
+        BadEdit{"levels.json", "\"coins\": 150", "\"coins\": 150, \"coins\": 160",
+                "/levels/0: duplicate key \"coins\""},
+        BadEdit{"levels.json", "{\"shape\": \"line\", \"count\": 5, \"spacing\": 3.5}",
+                "{\"shape\": \"line\", \"count\": 5, \"spacing\": 3.5}, "
+                "{\"shape\": \"line\", \"count\": 3, \"spacing\": 3.5, \"at\": [0.5, 0]}",
+                "/levels/0/formation: formation slots 1 and 5 stand on each other"},
         BadEdit{"levels.json", "\"skyTop\": \"#3F8FE0\"", "\"skyTop\": \"blue\"",
                 "/themes/0/skyTop: expected a colour"},
         BadEdit{"levels.json", "\"kind\": \"brute\"", "\"kind\": \"dragon\"",
