@@ -64,8 +64,11 @@ std::string LargeData(size_t padding) {
     // Five blocks of 20 by 20, one behind the other.
     l["formation"] = nlohmann::json::array();
     for (int k = 0; k < kEnemies / 400; ++k)
-      l["formation"].push_back(
-          {{"shape", "block"}, {"rows", 20}, {"columns", 20}, {"spacing", 3.0}, {"at", {0, k * 62}}});
+      l["formation"].push_back({{"shape", "block"},
+                                {"rows", 20},
+                                {"columns", 20},
+                                {"spacing", 3.0},
+                                {"at", {0, k * 62}}});
     l["enemiesNeeded"] = kEnemies;
     list.push_back(l);
   }

@@ -337,6 +337,8 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   std::string error;
   if (!host.Open(error)) return Fail(error, 1);
   std::printf("legion: %s\n", host.glDescription().c_str());
+  // At once, for a script that waits for the window to be open.
+  std::fflush(stdout);
   // Screenshot runs stay silent; a window plays sound when a device is there.
   Audio::Init(!cl.screenshot.empty());
   SoundLibrary::Build();

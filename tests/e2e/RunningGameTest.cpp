@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/store/ProgressStore.h"
+#include "support/NeedsGl.h"
 
 extern char** environ;
 
@@ -157,6 +158,28 @@ TEST_P(StopSignalTest, SavesAtTheNextFrameAndExitsZero) {
   EXPECT_EQ(out.compare(out.rfind('\n', out.size() - 2) + 1, 12, "legion: ran "), 0) << out;
   EXPECT_EQ(Read("game.err"), "");
   EXPECT_GE(Stored("currentLevel"), 2);
+}
+
+// The window closed the same way: a logout's SIGHUP, which SDL itself does not turn into a
+// quit, ends the frame loop, and the game saves and exits 0.
+TEST_F(RunningGameTest, AWindowClosedByASignalSavesAndExitsZero) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const pid_t game = Start("window", {"--autoplay", "--levels", "1-3", "--store", store});
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("SDL_AUDIODRIVER");
+  // The window prints its GL context's description once it is open; a few frames later it
+  // is closed.
+  if (!WaitForOutput("window", "legion: ")) {
+    ::kill(game, SIGKILL);
+    Wait(game);
+    NO_GL_HERE("the window did not open: " << Read("window.err"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(::kill(game, SIGHUP), 0);
+  EXPECT_EQ(Wait(game), 0) << Read("window.err");
+  EXPECT_NE(Read("window.out").find("legion: SIGHUP: progress saved, closing\n"), std::string::npos)
+      << Read("window.out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
