@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,13 @@ bool ParseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == end;
 }
 
+bool ParseHex(const std::string& s, uint64_t& out) {
+  if (s.empty() || s.size() > 16) return false;
+  const char* end = s.data() + s.size();
+  const auto [p, ec] = std::from_chars(s.data(), end, out, 16);
+  return ec == std::errc() && p == end;
+}
+
 bool ParseFloat(const std::string& s, float& out) {
   return ParseNumber(s, out);
 }
@@ -93,6 +101,10 @@ const Input::FrameRecord& InputRecording::FrameAt(int64_t index) const {
   return runs[cursorRun].frame;
 }
 
+void InputRecording::AddCheck(int64_t frame, const StateDigest& digest) {
+  if ((frame + 1) % kCheckEvery == 0) checks.push_back({frame, digest});
+}
+
 std::string InputRecording::ToText() const {
   std::ostringstream out;
   out << "legion-input " << kVersion << '\n';
@@ -100,9 +112,17 @@ std::string InputRecording::ToText() const {
   out << "screen " << width << ' ' << height << '\n';
   out << "frame-time " << Number(frameTime) << '\n';
   out << "levels " << levelFrom << ' ' << levelTo << '\n';
+  out << "data " << std::hex << dataHash << std::dec << '\n';
+  out << "store-level " << storeLevel << '\n';
   out << "frames " << frameCount << '\n';
   for (const Run& run : runs) WriteRun(out, run.count, run.frame);
-  out << "end\n";
+  out << std::hex;
+  for (const Check& c : checks) {
+    const StateDigest& d = c.digest;
+    out << "check " << std::dec << c.frame << std::hex << ' ' << d.poses << ' ' << d.health << ' '
+        << d.wallet << ' ' << d.random << '\n';
+  }
+  out << std::dec << "end\n";
   return out.str();
 }
 
@@ -195,10 +215,13 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
     return true;
   };
   auto shown = [&]() { return Shown(line) + (tooLong ? "..." : ""); };
-  // The header, in its fixed order.
-  const char* const keys[] = {"legion-input", "seed", "screen", "frame-time", "levels", "frames"};
+  // The header, in its fixed order; version 1 has no data and store-level lines.
+  const char* const keys[] = {"legion-input", "seed", "screen",      "frame-time",
+                              "levels",       "data", "store-level", "frames"};
   long long declaredFrames = -1;
   for (const char* key : keys) {
+    const std::string k = key;
+    if (out.version < 2 && (k == "data" || k == "store-level")) continue;
     ++lineNumber;
     if (!next()) return fail(std::string("missing the '") + key + "' line");
     std::istringstream fields(line);
@@ -208,10 +231,10 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
     if (word != key || tooLong)
       return fail(std::string("expected '") + key + "', found '" + shown() + "'");
     long long x = 0, y = 0;
-    const std::string k = key;
     if (k == "legion-input") {
-      if (!ParseLong(a, x) || x != kVersion)
-        return fail("not an input record of version " + std::to_string(kVersion));
+      if (!ParseLong(a, x) || x < 1 || x > kVersion)
+        return fail("not an input record of version 1 to " + std::to_string(kVersion));
+      out.version = static_cast<int>(x);
     } else if (k == "seed") {
       if (!ParseNumber(a, out.seed)) return fail("bad seed '" + Shown(a) + "'");
     } else if (k == "screen") {
@@ -229,6 +252,12 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
         return fail("bad levels '" + Shown(a) + " " + Shown(b) + "'");
       out.levelFrom = static_cast<int>(x);
       out.levelTo = static_cast<int>(y);
+    } else if (k == "data") {
+      if (!ParseHex(a, out.dataHash) || !b.empty()) return fail("bad data hash '" + shown() + "'");
+    } else if (k == "store-level") {
+      if (!ParseLong(a, x) || x < 0 || x > INT_MAX || !b.empty())
+        return fail("bad store level '" + shown() + "'");
+      out.storeLevel = static_cast<int>(x);
     } else if (k == "frames") {
       if (!ParseLong(a, declaredFrames) || declaredFrames < 0)
         return fail("bad frame count '" + Shown(a) + "'");
@@ -244,6 +273,26 @@ bool InputRecording::Read(std::istream& in, const std::string& name, InputRecord
       ended = true;
       break;
     }
+    if (out.version >= 2 && line.compare(0, 6, "check ") == 0 && !tooLong) {
+      std::istringstream fields(line);
+      std::string word, frame, parts[4], extra;
+      fields >> word >> frame;
+      for (std::string& p : parts) fields >> p;
+      fields >> extra;
+      long long at = 0;
+      Check c;
+      if (!extra.empty() || !ParseLong(frame, at) || !ParseHex(parts[0], c.digest.poses) ||
+          !ParseHex(parts[1], c.digest.health) || !ParseHex(parts[2], c.digest.wallet) ||
+          !ParseHex(parts[3], c.digest.random))
+        return fail("bad check line '" + shown() + "'");
+      if (at < 0 || at >= declaredFrames || (!out.checks.empty() && at <= out.checks.back().frame))
+        return fail("check of frame " + std::to_string(at) +
+                    " is not after the last one and within the frames");
+      c.frame = at;
+      out.checks.push_back(c);
+      continue;
+    }
+    if (!out.checks.empty()) return fail("a frame line after the checks: '" + shown() + "'");
     std::istringstream fields(line);
     std::string tokens[7], extra;
     for (std::string& t : tokens) fields >> t;

@@ -1,6 +1,9 @@
 #include "app/StateHash.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "army/HealthController.h"
 #include "enemies/HealthControllerEnemy.h"
@@ -36,24 +39,64 @@ class Digest {
 
 }  // namespace
 
-uint64_t HashState(const Scene& scene) {
-  Digest d;
+StateDigest DigestState(const Scene& scene) {
+  Digest poses, health, wallet, random;
   // Scene order is creation order, the same in a run and its replay.
   for (const Transform* t : scene.FindObjectsOfType<Transform>()) {
     const Vector3 p = t->position();
     const Quaternion q = t->rotation();
-    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) d.Float(v);
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) poses.Float(v);
   }
   for (const HealthController* h : scene.FindObjectsOfType<HealthController>())
-    d.Float(h->currentHealth);
+    health.Float(h->currentHealth);
   for (const HealthControllerEnemy* h : scene.FindObjectsOfType<HealthControllerEnemy>())
-    d.Float(h->currentHealth);
-  for (const GameManager* gm : scene.FindObjectsOfType<GameManager>()) d.Int(gm->coinCount);
+    health.Float(h->currentHealth);
+  for (const GameManager* gm : scene.FindObjectsOfType<GameManager>()) wallet.Int(gm->coinCount);
   for (const MenuController* mc : scene.FindObjectsOfType<MenuController>()) {
-    d.Int(mc->moneyCount);
-    d.Int(mc->gemCount);
+    wallet.Int(mc->moneyCount);
+    wallet.Int(mc->gemCount);
   }
-  for (uint32_t word : scene.random().state()) d.Int(word);
+  for (uint32_t word : scene.random().state()) random.Int(static_cast<int64_t>(word));
+  return {poses.value(), health.value(), wallet.value(), random.value()};
+}
+
+uint64_t HashState(const Scene& scene) {
+  const StateDigest parts = DigestState(scene);
+  Digest d;
+  for (uint64_t part : {parts.poses, parts.health, parts.wallet, parts.random})
+    d.Int(static_cast<int64_t>(part));
+  return d.value();
+}
+
+std::string DifferingParts(const StateDigest& a, const StateDigest& b) {
+  const std::pair<bool, const char*> parts[] = {{a.poses != b.poses, "poses"},
+                                                {a.health != b.health, "health"},
+                                                {a.wallet != b.wallet, "coins and wallet"},
+                                                {a.random != b.random, "random state"}};
+  std::string out;
+  for (const auto& [differs, name] : parts) {
+    if (!differs) continue;
+    if (!out.empty()) out += ", ";
+    out += name;
+  }
+  return out;
+}
+
+uint64_t HashDataFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), folder, ec).string());
+  std::sort(files.begin(), files.end());
+  Digest d;
+  std::vector<char> buffer(1 << 16);
+  for (const std::string& name : files) {
+    d.Bytes(name.data(), name.size() + 1);  // with its terminator: "ab"+"c" is not "a"+"bc"
+    std::ifstream in(fs::path(folder) / name, std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      d.Bytes(buffer.data(), static_cast<size_t>(in.gcount()));
+  }
   return d.value();
 }
 

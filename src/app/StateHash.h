@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Scene;
@@ -10,6 +11,20 @@ class Scene;
 // position changes the digest. A run and its replay that give equal digests frame by frame have
 // simulated the same game; the first frame where they differ is where a divergence began.
 uint64_t HashState(const Scene& scene);
+
+// The same digest in its parts, so a replay that goes its own way can say what went first:
+// the poses, the health, the coins and wallet, or the random state.
+struct StateDigest {
+  uint64_t poses = 0, health = 0, wallet = 0, random = 0;
+  bool operator==(const StateDigest&) const = default;
+};
+StateDigest DigestState(const Scene& scene);
+// "poses and health", for the parts of `a` and `b` that differ; empty when none does.
+std::string DifferingParts(const StateDigest& a, const StateDigest& b);
+
+// A digest of every regular file under a data folder, by relative path and contents, in path
+// order: a replay made on other data is refused before it plays.
+uint64_t HashDataFolder(const std::string& folder);
 
 // The first index where the two lists differ (a list that stops early differs there); -1 when
 // they are equal.

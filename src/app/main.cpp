@@ -10,6 +10,7 @@
 #include "app/AutoplayBot.h"
 #include "app/InputRecording.h"
 #include "app/LevelReporter.h"
+#include "app/StateHash.h"
 #include "app/WorldCheck.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
@@ -17,6 +18,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/SdlHost.h"
+#include "platform/app/StopSignals.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/store/StoreLock.h"
 #include "scene/BootScene.h"
 #include "scene/DemoScene.h"
 #include "scene/GameData.h"
@@ -34,10 +37,23 @@ namespace {
 
 constexpr int kHeadlessFrames = 600;
 
-// What the game keeps open for the whole run: the store, the analytics file.
+// One line on stderr; returns `status` for the caller to exit with.
+int Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "legion: %s\n", message.c_str());
+  return status;
+}
+
+std::string DataDirectory(const CommandLine& cl) {
+  return cl.data.empty() ? GameData::DefaultDirectory() : cl.data;
+}
+
+// What the game keeps open for the whole run: the store's lock, the store, the analytics file.
 struct Session {
+  std::unique_ptr<StoreLock> lock;
   std::unique_ptr<ProgressStore> store;
   std::unique_ptr<JsonLinesAnalyticsSink> analytics;
+  // The stored level when the run began; 0 on a fresh store.
+  int startLevel = 0;
   ~Session() {
     Analytics::SetSink(nullptr);
     PlayerPrefs::SetStore(nullptr);
@@ -47,24 +63,21 @@ struct Session {
 // Loads the data files and opens the store; on failure prints one line and returns false.
 bool OpenSession(const CommandLine& cl, Session& session) {
   std::string error;
-  const std::string dataDir = cl.data.empty() ? GameData::DefaultDirectory() : cl.data;
-  if (!GameData::Use(dataDir, &error)) {
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return false;
-  }
+  if (!GameData::Use(DataDirectory(cl), &error)) return Fail(error, false);
   const std::string storePath = cl.store.empty() ? ProgressStore::DefaultPath() : cl.store;
+  // Taken before the store is read or created: a second game on it writes nothing at all.
+  session.lock = StoreLock::Acquire(storePath, &error);
+  if (!session.lock) return Fail(error, false);
   session.store = ProgressStore::Open(storePath, &error);
-  if (!session.store) {
-    // Never overwritten: the player's file stays as it is for them to look at.
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return false;
-  }
+  // Never overwritten: the player's file stays as it is for them to look at.
+  if (!session.store) return Fail(error, false);
+  session.startLevel = session.store->GetInt("currentLevel", 0);
   PlayerPrefs::SetStore(session.store.get());
   session.analytics = JsonLinesAnalyticsSink::Open(DefaultAnalyticsPath(storePath), &error);
   if (session.analytics)
     Analytics::SetSink(session.analytics.get());
   else
-    std::fprintf(stderr, "legion: analytics off: %s\n", error.c_str());
+    Fail("analytics off: " + error, 0);
   return true;
 }
 
@@ -88,8 +101,53 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
     error = "--replay feeds recorded input instead of the bot: drop --autoplay";
     return false;
   }
-  if (cl.levelFrom > 0 && !cl.autoplay) {
+  // With --replay, --levels and --seed say what the record must have been made with.
+  if (cl.levelFrom > 0 && !cl.autoplay && cl.replay.empty()) {
     error = "--levels tells the bot what to play: add --autoplay";
+    return false;
+  }
+  return true;
+}
+
+// Reads the record of --replay and takes its seed, screen and frame time. False with one line.
+bool LoadReplay(CommandLine& cl, std::optional<InputRecording>& replay, std::string& error) {
+  replay.emplace();
+  if (!InputRecording::Load(cl.replay, *replay, error)) return false;
+  if (cl.seedGiven && cl.seed != replay->seed) {
+    error = cl.replay + ": recorded with --seed " + std::to_string(replay->seed) + ", not " +
+            std::to_string(cl.seed);
+    return false;
+  }
+  if (cl.levelFrom > 0 && (cl.levelFrom != replay->levelFrom || cl.levelTo != replay->levelTo)) {
+    error = cl.replay + ": recorded with --levels " + std::to_string(replay->levelFrom) + "-" +
+            std::to_string(replay->levelTo) + ", not " + std::to_string(cl.levelFrom) + "-" +
+            std::to_string(cl.levelTo);
+    return false;
+  }
+  cl.seed = replay->seed;
+  cl.width = replay->width;
+  cl.height = replay->height;
+  return true;
+}
+
+// A replay reproduces its run only from the same start: the same data and the same stored
+// level. False with one line when the start differs; an old record without checks is played
+// with a note that nothing is compared.
+bool CheckReplayStart(const CommandLine& cl, const InputRecording& replay, const Session& session,
+                      std::string& error) {
+  if (!replay.Checked()) {
+    Fail(cl.replay + ": a record of version " + std::to_string(replay.version) +
+             " holds no state checks: this replay is unchecked",
+         0);
+    return true;
+  }
+  if (HashDataFolder(DataDirectory(cl)) != replay.dataHash) {
+    error = cl.replay + ": recorded on other data than " + DataDirectory(cl);
+    return false;
+  }
+  if (session.startLevel != replay.storeLevel) {
+    error = cl.replay + ": recorded on a store at level " + std::to_string(replay.storeLevel) +
+            ", this one is at level " + std::to_string(session.startLevel);
     return false;
   }
   return true;
@@ -101,6 +159,7 @@ void PrintStats() {
   FrameStats::Summary(line, sizeof line);
   std::printf("legion: stats: %s\n", line);
 }
+
 // Tells of every failed flush of the store on stderr, once per failure: the scene shows the
 // player the same news in the window, and the unsaved writes stay pending for the next flush.
 struct SaveWatch {
@@ -109,8 +168,36 @@ struct SaveWatch {
   bool Check(const ProgressStore* store) {
     if (!store || store->FailedSaveCount() == seen) return false;
     seen = store->FailedSaveCount();
-    std::fprintf(stderr, "legion: %s\n", store->LastError().c_str());
+    Fail(store->LastError(), 0);
     return true;
+  }
+};
+
+// A signal ended the frame loop: what the frames since the last flush wrote is saved now, at
+// the frame boundary, and the run closes as a normal one does. False when the save failed.
+bool SaveOnStopSignal(const Session& session) {
+  const int signal = Application::stopSignal();
+  if (signal == 0) return true;
+  if (session.store && !session.store->Save())
+    return Fail(std::string(StopSignals::Name(signal)) + ": " + session.store->LastError(), false);
+  std::printf("legion: %s: progress saved, closing\n", StopSignals::Name(signal));
+  return true;
+}
+
+// Compares a replay with its record's checks as the frames go by.
+struct ReplayWatch {
+  const InputRecording* record = nullptr;
+  std::size_t next = 0;
+  // False, with one line on stderr, at the first check the frame's state fails.
+  bool AfterFrame(int frame, const Scene* scene) {
+    if (!record || next >= record->checks.size() || record->checks[next].frame != frame)
+      return true;
+    const StateDigest& recorded = record->checks[next++].digest;
+    const StateDigest played = scene ? DigestState(*scene) : StateDigest{};
+    if (played == recorded) return true;
+    return Fail("replay differs from the recording at frame " + std::to_string(frame) + ": its " +
+                    DifferingParts(played, recorded) + " differ",
+                false);
   }
 };
 
@@ -121,144 +208,102 @@ struct Autoplay {
   InputRecording record;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CommandLine cl;
-  std::string error;
-  if (!CommandLine::Parse(argc, argv, cl, error)) {
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return 2;
-  }
-  if (cl.help) {
-    std::fputs(CommandLine::Usage().c_str(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::puts(CommandLine::VersionLine().c_str());
-    return 0;
-  }
-  if (!CheckCombinations(cl, error)) {
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return 2;
-  }
-  // A replay runs with the seed, screen and frame time it was recorded with.
-  std::optional<InputRecording> replay;
-  if (!cl.replay.empty()) {
-    replay.emplace();
-    if (!InputRecording::Load(cl.replay, *replay, error)) {
-      std::fprintf(stderr, "legion: %s\n", error.c_str());
-      return 1;
-    }
-    cl.seed = replay->seed;
-    cl.width = replay->width;
-    cl.height = replay->height;
-  }
-  // A record that cannot be written is told before the run, not after it.
-  if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) {
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return 1;
-  }
-
-  Session session;
-  Engine engine(cl.seed);
-  if (cl.demo) {
-    engine.RegisterScene(0, BuildDemoScene);
-  } else {
-    if (!OpenSession(cl, session)) return 1;
-    engine.RegisterScene(0, BuildBootScene);
-    engine.RegisterScene(1, BuildGameScene);
-  }
-
-  Autoplay play;
+// The headless run: the bot, a replay or the plain game for a number of frames. Returns the
+// exit status.
+int RunHeadless(const CommandLine& cl, Engine& engine, Session& session, Autoplay& play,
+                const std::optional<InputRecording>& replay) {
+  Audio::Init(true);
+  SoundLibrary::Build();
+  HeadlessHost host;
+  host.width = cl.width;
+  host.height = cl.height;
+  if (replay) host.frameTime = replay->frameTime;
+  host.frames = cl.frames > 0 ? cl.frames : kHeadlessFrames;
+  if (cl.autoplay && cl.frames < 0) host.frames = INT_MAX;  // until the levels are played
+  if (replay) host.frames = static_cast<int>(replay->FrameCount());
   const bool playing = cl.autoplay || replay;
-  if (playing) {
-    const int levelTo = replay ? replay->levelTo : cl.levelTo;
-    play.reporter = std::make_unique<LevelReporter>(levelTo, stdout);
+  if (cl.frames < 0 && !playing)
+    std::printf("legion: running the headless %s for %d frames\n", cl.demo ? "demo" : "game",
+                host.frames);
+  const bool recording = !cl.record.empty();
+  if (cl.autoplay) {
+    AutoplayBot::Options options;
+    options.levelFrom = cl.levelFrom;
+    options.frameTime = host.frameTime;
+    play.bot = std::make_unique<AutoplayBot>(options);
+    InputRecording& r = play.record;
+    r.seed = cl.seed;
+    r.width = cl.width;
+    r.height = cl.height;
+    r.frameTime = host.frameTime;
+    r.levelFrom = cl.levelFrom;
+    r.levelTo = cl.levelTo;
+    if (recording) r.dataHash = HashDataFolder(DataDirectory(cl));
+    r.storeLevel = session.startLevel;
   }
-
-  if (cl.headless) {
-    Audio::Init(true);
-    SoundLibrary::Build();
-    HeadlessHost host;
-    host.width = cl.width;
-    host.height = cl.height;
-    if (replay) host.frameTime = replay->frameTime;
-    host.frames = cl.frames > 0 ? cl.frames : kHeadlessFrames;
-    if (cl.autoplay && cl.frames < 0) host.frames = INT_MAX;  // until the levels are played
-    if (replay) host.frames = static_cast<int>(replay->FrameCount());
-    if (cl.frames < 0 && !playing)
-      std::printf("legion: running the headless %s for %d frames\n", cl.demo ? "demo" : "game",
-                  host.frames);
-    if (cl.autoplay) {
-      AutoplayBot::Options options;
-      options.levelFrom = cl.levelFrom;
-      options.frameTime = host.frameTime;
-      play.bot = std::make_unique<AutoplayBot>(options);
-      play.record.seed = cl.seed;
-      play.record.width = cl.width;
-      play.record.height = cl.height;
-      play.record.frameTime = host.frameTime;
-      play.record.levelFrom = cl.levelFrom;
-      play.record.levelTo = cl.levelTo;
+  // LEGION_BOT_TRACE=1 shows what the bot turns to, frame by frame, on stderr.
+  const bool trace = std::getenv("LEGION_BOT_TRACE") != nullptr;
+  std::string lastActivity;
+  host.beforeFrame = [&](int frame) {
+    if (replay)
+      Input::Apply(replay->FrameAt(frame));
+    else if (play.bot)
+      play.bot->Step(engine);
+    if (trace && play.bot && play.bot->activity() != lastActivity) {
+      lastActivity = play.bot->activity();
+      std::fprintf(stderr, "bot: frame %d: %s\n", frame, lastActivity.c_str());
     }
-    const bool recording = !cl.record.empty();
-    // LEGION_BOT_TRACE=1 shows what the bot turns to, frame by frame, on stderr.
-    const bool trace = std::getenv("LEGION_BOT_TRACE") != nullptr;
-    std::string lastActivity;
-    host.beforeFrame = [&](int frame) {
-      if (replay)
-        Input::Apply(replay->FrameAt(frame));
-      else if (play.bot)
-        play.bot->Step(engine);
-      if (trace && play.bot && play.bot->activity() != lastActivity) {
-        lastActivity = play.bot->activity();
-        std::fprintf(stderr, "bot: frame %d: %s\n", frame, lastActivity.c_str());
-      }
-      if (recording) play.record.Append(Input::Capture());
-    };
-    // A headless run stops at the first flush that fails: its exit status is how a script
-    // learns that progress was not kept.
-    SaveWatch saves;
-    bool saveFailed = false;
-    // LEGION_CHECK_WORLD=1 (scripts/soak) stops the run at the first object with a pose that
-    // is not a number or that has left the world.
-    const bool checkWorld = std::getenv("LEGION_CHECK_WORLD") != nullptr;
-    bool worldBroken = false;
-    host.afterFrame = [&](int frame) {
-      if (saves.Check(session.store.get())) {
-        saveFailed = true;
-        Application::Quit();
-        return;
-      }
-      if (std::string problem;
-          checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
-        std::fprintf(stderr, "legion: frame %d: %s\n", frame, problem.c_str());
-        worldBroken = true;
-        Application::Quit();
-        return;
-      }
-      if (!play.reporter) return;
-      play.reporter->AfterFrame(engine);
-      // A replay runs every recorded frame; the bot stops when its levels are played.
-      if (play.bot && play.reporter->finished()) Application::Quit();
-    };
-    engine.LoadScene(0);
-    const int ran = host.Run(engine);
-    std::printf("legion: ran %d frames\n", ran);
-    if (cl.stats) PrintStats();
-    SoundLibrary::Clear();
-    Audio::Shutdown();
-    int status = 0;
-    if (recording && !play.record.Save(cl.record, error)) {
-      std::fprintf(stderr, "legion: %s\n", error.c_str());
-      status = 1;
+    if (recording) play.record.Append(Input::Capture());
+  };
+  // A headless run stops at the first flush that fails: its exit status is how a script
+  // learns that progress was not kept.
+  SaveWatch saves;
+  // LEGION_CHECK_WORLD=1 (scripts/soak) stops the run at the first object with a pose that
+  // is not a number or that has left the world.
+  const bool checkWorld = std::getenv("LEGION_CHECK_WORLD") != nullptr;
+  ReplayWatch replayWatch{replay ? &*replay : nullptr};
+  bool stopped = false;  // by a failed save, a broken world or a replay gone its own way
+  host.afterFrame = [&](int frame) {
+    if (saves.Check(session.store.get())) {
+      stopped = true;
+      Application::Quit();
+      return;
     }
-    if (play.reporter && play.reporter->failed()) status = 1;
-    if (saveFailed || worldBroken) status = 1;
-    return status;
-  }
+    if (std::string problem;
+        checkWorld && engine.scene() && !CheckWorld(*engine.scene(), problem)) {
+      Fail("frame " + std::to_string(frame) + ": " + problem, 0);
+      stopped = true;
+      Application::Quit();
+      return;
+    }
+    if (recording && engine.scene()) play.record.AddCheck(frame, DigestState(*engine.scene()));
+    if (!replayWatch.AfterFrame(frame, engine.scene())) {
+      stopped = true;
+      Application::Quit();
+      return;
+    }
+    if (!play.reporter) return;
+    play.reporter->AfterFrame(engine);
+    // A replay runs every recorded frame; the bot stops when its levels are played.
+    if (play.bot && play.reporter->finished()) Application::Quit();
+  };
+  engine.LoadScene(0);
+  const int ran = host.Run(engine);
+  const bool signalSaved = SaveOnStopSignal(session);
+  std::printf("legion: ran %d frames\n", ran);
+  if (cl.stats) PrintStats();
+  SoundLibrary::Clear();
+  Audio::Shutdown();
+  int status = 0;
+  std::string error;
+  if (recording && !play.record.Save(cl.record, error)) status = Fail(error, 1);
+  if (play.reporter && play.reporter->failed()) status = 1;
+  if (stopped || !signalSaved) status = 1;
+  return status;
+}
 
+// The window: the player, or the bot when --autoplay. Returns the exit status.
+int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay& play) {
   SdlHost::Options options;
   options.width = cl.width;
   options.height = cl.height;
@@ -270,14 +315,14 @@ int main(int argc, char** argv) {
   SdlHost host(options);
   SaveWatch saves;
   host.beforeFrame = [&](int) { saves.Check(session.store.get()); };
+  // The window stays on the last outcome for a few seconds, hands off, so its panel is seen
+  // and its fanfare or sting heard before the game closes.
+  double finishedAt = -1;
   if (cl.autoplay) {
     // The window's bot: the level lines for the frame just shown, then the next frame's finger.
     AutoplayBot::Options botOptions;
     botOptions.levelFrom = cl.levelFrom;
     play.bot = std::make_unique<AutoplayBot>(botOptions);
-    // The window stays on the last outcome for a few seconds, hands off, so its panel is seen
-    // and its fanfare or sting heard before the game closes.
-    double finishedAt = -1;
     host.beforeFrame = [&](int) {
       saves.Check(session.store.get());
       play.reporter->AfterFrame(engine);
@@ -289,20 +334,61 @@ int main(int argc, char** argv) {
       play.bot->Step(engine);
     };
   }
-  if (!host.Open(error)) {
-    std::fprintf(stderr, "legion: %s\n", error.c_str());
-    return 1;
-  }
+  std::string error;
+  if (!host.Open(error)) return Fail(error, 1);
   std::printf("legion: %s\n", host.glDescription().c_str());
+  // At once, for a script that waits for the window to be open.
+  std::fflush(stdout);
   // Screenshot runs stay silent; a window plays sound when a device is there.
   Audio::Init(!cl.screenshot.empty());
   SoundLibrary::Build();
   engine.LoadScene(0);
   int status = host.Run(engine);
+  if (!SaveOnStopSignal(session)) status = 1;
   if (cl.stats) PrintStats();
   SoundLibrary::Clear();
   Audio::Shutdown();
   if (play.reporter && play.reporter->failed()) status = 1;
   if (saves.seen > 0 && session.store && !session.store->LastError().empty()) status = 1;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  std::string error;
+  if (!CommandLine::Parse(argc, argv, cl, error)) return Fail(error, 2);
+  if (cl.help) {
+    std::fputs(CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::puts(CommandLine::VersionLine().c_str());
+    return 0;
+  }
+  if (!CheckCombinations(cl, error)) return Fail(error, 2);
+  StopSignals::Install();
+  // A replay runs with the seed, screen and frame time it was recorded with.
+  std::optional<InputRecording> replay;
+  if (!cl.replay.empty() && !LoadReplay(cl, replay, error)) return Fail(error, 1);
+  // A record that cannot be written is told before the run, not after it.
+  if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) return Fail(error, 1);
+
+  Session session;
+  Engine engine(cl.seed);
+  if (cl.demo) {
+    engine.RegisterScene(0, BuildDemoScene);
+  } else {
+    if (!OpenSession(cl, session)) return 1;
+    if (replay && !CheckReplayStart(cl, *replay, session, error)) return Fail(error, 1);
+    engine.RegisterScene(0, BuildBootScene);
+    engine.RegisterScene(1, BuildGameScene);
+  }
+
+  Autoplay play;
+  if (cl.autoplay || replay)
+    play.reporter = std::make_unique<LevelReporter>(replay ? replay->levelTo : cl.levelTo, stdout);
+  if (cl.headless) return RunHeadless(cl, engine, session, play, replay);
+  return RunWindow(cl, engine, session, play);
 }

@@ -13,6 +13,7 @@
 #include "enemies/VehicleSquad.h"
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
+#include "match/StoredValues.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/anim/Animator.h"
@@ -55,7 +56,7 @@ void GameManager::Awake() {
   SetTimeScale(1);
   Time::SetTargetFrameRate(60);
   if (PlayerPrefs::HasKey("currentLevel")) {
-    currentLevel = std::clamp(PlayerPrefs::GetInt("currentLevel"), 1, kHighestLevel);
+    currentLevel = StoredValues::Level();
     Write(levelText, "Level\n" + std::to_string(currentLevel));
     LoadUpgradeLevels();
   } else {
@@ -74,7 +75,7 @@ void GameManager::Awake() {
 
 void GameManager::LoadUpgradeLevels() {
   for (size_t i = 0; i < upgradeLevels.size(); ++i)
-    upgradeLevels[i] = PlayerPrefs::GetInt("upgradeLevels" + std::to_string(i));
+    upgradeLevels[i] = StoredValues::UpgradeLevel(static_cast<int>(i));
 }
 
 void GameManager::Start() {
@@ -130,7 +131,7 @@ void GameManager::PrepareLevel() {
   if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
   if (const float* strike = At(designEnemyDamage, d)) enemyDamageFactor = *strike;
   // A level that follows a loss is played against weaker enemies; once per scene load.
-  const int lostCount = PlayerPrefs::GetInt("lostCount");
+  const int lostCount = StoredValues::LostCount();
   if (lostCount == 1) {
     reduceHealthFactor *= 0.75f;
     Show(lostCountImage, true);
@@ -459,7 +460,7 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
-  PlayerPrefs::SetInt("lostCount", std::min(PlayerPrefs::GetInt("lostCount"), INT_MAX - 1) + 1);
+  PlayerPrefs::SetInt("lostCount", std::min(StoredValues::LostCount(), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
 }

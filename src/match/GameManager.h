@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/StoredValues.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -200,9 +201,9 @@ class GameManager : public Component {
   // The level design a player level plays: past the last design the levels cycle through
   // the last ten designs.
   static int ShadowLevelFor(int level, int designCount);
-  // The stored level saturates here: a tampered store cannot push the level, its rewards or
-  // the menu's level squares past the int range.
-  static constexpr int kHighestLevel = 1'000'000;
+  // The level saturates here (StoredValues): a tampered store cannot push the level, its
+  // rewards or the menu's level squares past the int range.
+  static constexpr int kHighestLevel = StoredValues::kHighestLevel;
 
   // The waiting soldiers, the bucket wait and the first landing.
   void MakeFreeSoldiers(int n, bool firstMake);

@@ -1,5 +1,6 @@
 #include "meta/AudioManager.h"
 
+#include "match/StoredValues.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/store/PlayerPrefs.h"
@@ -13,8 +14,8 @@ void AudioManager::Start() {
     PlayerPrefs::Save();
     return;
   }
-  if (PlayerPrefs::GetInt("MusicState") == 0) MusicState(false);
-  if (PlayerPrefs::GetInt("SFXState") == 0) SFXState(false);
+  if (StoredValues::Flag("MusicState", 1) == 0) MusicState(false);
+  if (StoredValues::Flag("SFXState", 1) == 0) SFXState(false);
 }
 
 void AudioManager::MusicState(bool state) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/GameManager.h"
+#include "match/StoredValues.h"
 #include "meta/SkillPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
@@ -27,9 +28,9 @@ std::span<const Callable> MenuController::Callables() const {
 
 void MenuController::Awake() {
   if (PlayerPrefs::HasKey("gemCount")) {
-    moneyCount = PlayerPrefs::GetInt("moneyCount");
+    moneyCount = StoredValues::Money();
     Write(moneyCountText, moneyCount);
-    gemCount = PlayerPrefs::GetInt("gemCount", gemCount);
+    gemCount = StoredValues::Gems(gemCount);
     Write(gemCountText, gemCount);
     LoadSkillTree();
   } else {
@@ -53,7 +54,7 @@ void MenuController::Start() {
   CheckNewCardPanel();
   const int level = gameManager ? gameManager->currentLevel : 0;
   const bool newCardShown = newCardsParent && newCardsParent->activeSelf();
-  if (level == 2 && !newCardShown && PlayerPrefs::GetInt("upgradeTut") == 0) {
+  if (level == 2 && !newCardShown && StoredValues::Flag("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
   }
@@ -82,10 +83,10 @@ void MenuController::ChangeGemCount(int n) {
 }
 
 void MenuController::CheckNewCardPanel() {
-  if (PlayerPrefs::GetInt("newCard") <= 0 || !BringsNewCardType()) {
+  if (StoredValues::Flag("newCard") <= 0 || !BringsNewCardType()) {
     // A win whose next level deals only types the player already has shows no card: the
     // panel would announce a type met before.
-    if (PlayerPrefs::GetInt("newCard") > 0) {
+    if (StoredValues::Flag("newCard") > 0) {
       PlayerPrefs::SetInt("newCard", 0);
       PlayerPrefs::Save();
     }
@@ -117,13 +118,13 @@ bool MenuController::BringsNewCardType() const {
 }
 
 void MenuController::CheckReward() {
-  if (PlayerPrefs::GetInt("checkReward") <= 0) return;
+  if (StoredValues::Flag("checkReward") <= 0) return;
   // Made durable by the next flush of any writer.
   PlayerPrefs::SetInt("checkReward", 0);
   Invoke("EnableRandomMoneys", kMoneyPicturesDelay);
   Invoke("EnableRandomGems", kGemPicturesDelay);
   const int level = gameManager ? gameManager->currentLevel : 0;
-  if (level == 2 && PlayerPrefs::GetInt("upgradeTut") == 0) {
+  if (level == 2 && StoredValues::Flag("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
   }
@@ -232,7 +233,7 @@ Routine MenuController::FillLineEffect(Ref<Image> theLine) {
 void MenuController::LoadSkillTree() {
   // Written with "gemCount" on the first run; should it be missing, the tree starts at its
   // first skill rather than with no skill to buy.
-  skillLevel = PlayerPrefs::GetInt("skillLevel", 1);
+  skillLevel = StoredValues::SkillLevel(maxSkillLevel);
   for (int k = 0; k <= skillLevel - 2; ++k) {
     if (Image* image = At(skillBtnImages, k)) image->sprite = activeSkillBtn;
     if (k < maxSkillLevel - 1) Show(At(skillLinesActive, k), true);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/GameManager.h"
+#include "match/StoredValues.h"
 #include "meta/InfoPanel.h"
 #include "meta/MenuController.h"
 #include "meta/UpgradeSlot.h"
@@ -108,6 +109,8 @@ void UpgradePanel::UpgradeBtn(int typeIndex) {
   if (i < 0 || i >= static_cast<int>(gameManager->upgradeLevels.size())) return;
   // The lock covers the controls; a press that reaches a locked type anyway buys nothing.
   if (!CanUpgrade(i)) return;
+  // The top upgrade is the last one: the level is read back within the stored range.
+  if (gameManager->upgradeLevels[i] >= StoredValues::kHighestUpgradeLevel) return;
   const int price = UpgradePrice(i);
   if (menuController->moneyCount < price) return;
   menuController->ChangeMoney(-price);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -121,25 +123,55 @@ std::string LibraryProblem(const std::string& what) {
 // Builds the document through the library's own DOM builder but keeps the first error with
 // its place instead of letting the library throw it: the parser reports every problem,
 // number overflow included, through parse_error.
+//
+// It also refuses a key that appears twice in one object, which the library would take with
+// the last value winning: a designer who pasted a block twice and edited one copy would see
+// the other one's numbers in the game. That error names the object by its place in the file.
 class Builder {
  public:
   using json = nlohmann::json;
   explicit Builder(json& result) : dom(result, false) {}
 
-  bool null() { return dom.null(); }
-  bool boolean(bool v) { return dom.boolean(v); }
-  bool number_integer(json::number_integer_t v) { return dom.number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return dom.number_unsigned(v); }
+  bool null() { return Value() && dom.null(); }
+  bool boolean(bool v) { return Value() && dom.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return Value() && dom.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
   bool number_float(json::number_float_t v, const json::string_t& s) {
-    return dom.number_float(v, s);
+    return Value() && dom.number_float(v, s);
   }
-  bool string(json::string_t& v) { return dom.string(v); }
-  bool binary(json::binary_t& v) { return dom.binary(v); }
-  bool start_object(std::size_t n) { return dom.start_object(n); }
-  bool key(json::string_t& v) { return dom.key(v); }
-  bool end_object() { return dom.end_object(); }
-  bool start_array(std::size_t n) { return dom.start_array(n); }
-  bool end_array() { return dom.end_array(); }
+  bool string(json::string_t& v) { return Value() && dom.string(v); }
+  bool binary(json::binary_t& v) { return Value() && dom.binary(v); }
+  bool start_object(std::size_t n) {
+    Value();
+    open.push_back({});
+    return dom.start_object(n);
+  }
+  bool key(json::string_t& v) {
+    Container& object = open.back();
+    if (!object.keys.insert(v).second) {
+      failed = true;
+      duplicate = true;
+      problem = "duplicate key \"" + DataReader::Printable(v, 40) + "\"";
+      place = Place();
+      return false;
+    }
+    object.key = v;
+    return dom.key(v);
+  }
+  bool end_object() {
+    open.pop_back();
+    return dom.end_object();
+  }
+  bool start_array(std::size_t n) {
+    Value();
+    open.emplace_back();
+    open.back().list = true;
+    return dom.start_array(n);
+  }
+  bool end_array() {
+    open.pop_back();
+    return dom.end_array();
+  }
   bool parse_error(std::size_t position, const std::string&, const json::exception& e) {
     if (!failed) {
       failed = true;
@@ -150,10 +182,35 @@ class Builder {
   }
 
   bool failed = false;
+  // A duplicate key is placed by its object's path in `place`, not by an offset.
+  bool duplicate = false;
   std::size_t errorAt = 0;
   std::string problem;
+  std::string place;
 
  private:
+  // An object or list being read: the keys seen so far, or the index of the next entry.
+  struct Container {
+    bool list = false;
+    std::size_t next = 0;
+    std::string key;
+    std::unordered_set<std::string> keys;
+  };
+
+  // A value starts: in a list, it takes the next index.
+  bool Value() {
+    if (!open.empty() && open.back().list) ++open.back().next;
+    return true;
+  }
+  // The path of the innermost open object, as the readers name places: "/levels/3".
+  std::string Place() const {
+    std::string path;
+    for (std::size_t i = 0; i + 1 < open.size(); ++i)
+      path += "/" + (open[i].list ? std::to_string(open[i].next - 1) : EscapeKey(open[i].key));
+    return DataReader::Printable(path.empty() ? "/" : path, 160);
+  }
+
+  std::vector<Container> open;
   nlohmann::detail::json_sax_dom_parser<json> dom;
 };
 
@@ -273,6 +330,7 @@ nlohmann::json DataReader::ParseText(const std::string& file, const std::string&
   nlohmann::json result;
   Builder builder(result);
   const bool ok = nlohmann::json::sax_parse(bytes, &builder);
+  if (builder.duplicate) throw DataError(file + ": " + builder.place + ": " + builder.problem);
   if (!ok || builder.failed) {
     // The library reports the offset just past the byte it stopped at.
     const size_t at = builder.errorAt > 0 ? builder.errorAt - 1 : 0;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
@@ -92,14 +94,40 @@ void ExpandGroup(const DataReader& g, Vector3 origin, std::vector<Vector3>& out)
   }
 }
 
+// The first pair of slots (by the first index, then the second) nearer than `gap` on the
+// ground, or {0, 0} when none is. Slots are put in cells `gap` wide, so each is compared with
+// the few in its own and the neighbouring cells: a design of 2,000 slots costs thousands of
+// comparisons instead of two million.
+std::pair<size_t, size_t> FirstCrowdedPair(const std::vector<Vector3>& slots, float gap) {
+  auto cellOf = [gap](float v) { return static_cast<int64_t>(std::floor(v / gap)); };
+  auto key = [](int64_t x, int64_t z) {
+    return (static_cast<uint64_t>(x) << 32) ^ static_cast<uint32_t>(z);
+  };
+  std::unordered_map<uint64_t, std::vector<size_t>> cells;
+  cells.reserve(slots.size());
+  for (size_t i = 0; i < slots.size(); ++i)
+    cells[key(cellOf(slots[i].x), cellOf(slots[i].z))].push_back(i);
+  for (size_t a = 0; a < slots.size(); ++a) {
+    size_t first = slots.size();
+    const int64_t cx = cellOf(slots[a].x), cz = cellOf(slots[a].z);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        auto it = cells.find(key(cx + dx, cz + dz));
+        if (it == cells.end()) continue;
+        for (size_t b : it->second)
+          if (b > a && b < first && Vector3::Distance(slots[a], slots[b]) < gap) first = b;
+      }
+    if (first < slots.size()) return {a, first};
+  }
+  return {0, 0};
+}
+
 void ReadFormation(const DataReader& groups, Vector3 origin, GameData::LevelDesign& ld) {
   const size_t gn = groups.Size(1, 16);
   for (size_t k = 0; k < gn; ++k) ExpandGroup(groups.At(k), origin, ld.formationSlots);
-  for (size_t a = 0; a < ld.formationSlots.size(); ++a)
-    for (size_t b = a + 1; b < ld.formationSlots.size(); ++b)
-      if (Vector3::Distance(ld.formationSlots[a], ld.formationSlots[b]) < 1.0f)
-        groups.Fail("formation slots " + std::to_string(a) + " and " + std::to_string(b) +
-                    " stand on each other");
+  if (const auto [a, b] = FirstCrowdedPair(ld.formationSlots, 1.0f); a != b)
+    groups.Fail("formation slots " + std::to_string(a) + " and " + std::to_string(b) +
+                " stand on each other");
   GameData::OrderSlotsByKind(ld.formationSlots, ld.slotKinds);
 }
 

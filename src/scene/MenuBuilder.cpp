@@ -253,7 +253,7 @@ MenuBuilder::Built MenuBuilder::Build(Scene& scene, const GameData& data, GameMa
   mc.deactiveColor2 = kLightOff;
 
   // The pages first, so the bar, the wallet and the panels draw over them.
-  const int level = std::min(PlayerPrefs::GetInt("currentLevel"), GameManager::kHighestLevel);
+  const int level = StoredValues::Level(0);
   GameObject& upgrades = Page(scene, m, "UpgradePage", "UPGRADES");
   GameObject& home = Page(scene, m, "HomePage", "");
   HomePage(scene, home.transform(), gm, level);

@@ -112,6 +112,14 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
   std::vector<Vector3> cells;
   for (int n = 0; n < game.board.columns * game.board.rows; ++n)
     cells.push_back(game.board.CellCenter(n));
+  // How near each design's formation comes to the board: the same for every card unit, so
+  // measured once (a design may hold 2,000 slots).
+  std::vector<float> boardGaps;
+  for (const GameData::LevelDesign& design : game.levels) {
+    float gap = 1e9f;
+    for (const Vector3& cell : cells) gap = std::min(gap, NearestSlot(design, cell));
+    boardGaps.push_back(gap);
+  }
 
   const DataReader list = r["cardUnits"];
   const size_t n = list.Size(1, UnitKinds::Count());
@@ -137,12 +145,10 @@ UnitsData UnitsData::Read(const DataReader& r, const GameData& game) {
     cu.rounds = c["rounds"].Int(carried.firesRounds ? 1 : 0, carried.firesRounds ? 60 : 0);
     // Nothing standing in formation may be in reach of any cell, on any design.
     for (size_t d = 0; d < game.levels.size(); ++d)
-      for (const Vector3& cell : cells)
-        if (NearestSlot(game.levels[d], cell) < cu.reach + kFormationMargin)
-          c["reach"].Fail("a reach of " + Fmt(cu.reach) +
-                          " touches the formation of level design " + std::to_string(d + 1) +
-                          " from the board; the formation must stand " + Fmt(kFormationMargin) +
-                          " beyond it");
+      if (boardGaps[d] < cu.reach + kFormationMargin)
+        c["reach"].Fail("a reach of " + Fmt(cu.reach) + " touches the formation of level design " +
+                        std::to_string(d + 1) + " from the board; the formation must stand " +
+                        Fmt(kFormationMargin) + " beyond it");
     u.cardUnits.push_back(cu);
   }
   for (const UnitKind& kind : UnitKinds::All())

@@ -13,6 +13,13 @@ std::string Header(const std::string& frames) {
          frames + "\n";
 }
 
+// The header of a record with state checks.
+std::string CheckedHeader(const std::string& frames) {
+  return "legion-input 2\nseed 7\nscreen 720 1280\nframe-time 0.016666668\nlevels 1 5\n"
+         "data 9f3c01d2a4b5e6f7\nstore-level 1\nframes " +
+         frames + "\n";
+}
+
 struct BadRecord {
   const char* name;
   std::string text;
@@ -55,7 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "run.rec:7: bad frame line '111111111111"},
         BadRecord{"RawBytesNotEchoed", Header("1") + "1 \x1b[2J 0 0 0 0 0\nend\n",
                   "bad frame line '1 \\x1B[2J 0"},
-        BadRecord{"CutShort", Header("4") + "4 0 0 0 0 0 0\n", "no 'end' line"}));
+        BadRecord{"CutShort", Header("4") + "4 0 0 0 0 0 0\n", "no 'end' line"},
+        BadRecord{"NewerVersion", "legion-input 3\n", "run.rec:1: not an input record of version"},
+        BadRecord{"BadDataHash",
+                  "legion-input 2\nseed 7\nscreen 720 1280\nframe-time 0.016\n"
+                  "levels 1 5\ndata 12345678901234567\n",
+                  "run.rec:6: bad data hash"},
+        BadRecord{
+            "CheckBeforeTheLastOne",
+            CheckedHeader("120") + "120 0 0 0 0 0 0\ncheck 119 1 2 3 4\ncheck 59 1 2 3 4\nend\n",
+            "run.rec:11: check of frame 59 is not after the last one"},
+        BadRecord{"CheckPastTheFrames",
+                  CheckedHeader("120") + "120 0 0 0 0 0 0\ncheck 120 1 2 3 4\nend\n",
+                  "run.rec:10: check of frame 120"},
+        BadRecord{"CheckNotHex", CheckedHeader("60") + "60 0 0 0 0 0 0\ncheck 59 1 2 3 zz\nend\n",
+                  "run.rec:10: bad check line 'check 59 1 2 3 zz'"},
+        BadRecord{"FrameAfterTheChecks",
+                  CheckedHeader("120") + "60 0 0 0 0 0 0\ncheck 59 1 2 3 4\n60 0 0 0 0 0 0\nend\n",
+                  "run.rec:11: a frame line after the checks"},
+        BadRecord{"CheckInAnOldRecord", Header("60") + "60 0 0 0 0 0 0\ncheck 59 1 2 3 4\nend\n",
+                  "run.rec:8: bad frame line 'check 59"}));
 
 TEST(InputRecording, TenMillionFramesInOneRunAreOneEntry) {
   InputRecording r;
@@ -99,6 +125,35 @@ TEST(InputRecording, AppendedFramesReadBackInOrderFromTheirText) {
   // Stepping back goes on working too.
   EXPECT_TRUE(back.FrameAt(3) == b);
   EXPECT_TRUE(back.FrameAt(0) == a);
+}
+
+TEST(InputRecording, ItsStartAndStateChecksReadBackFromItsText) {
+  InputRecording r;
+  r.dataHash = 0xfedcba9876543210ull;
+  r.storeLevel = 12;
+  Input::FrameRecord f;
+  for (int i = 0; i < 150; ++i) {
+    r.Append(f);
+    r.AddCheck(i, StateDigest{static_cast<uint64_t>(i), 2, 3, ~0ull});
+  }
+  // One check a second of play: after frames 59 and 119.
+  ASSERT_EQ(r.checks.size(), 2u);
+  InputRecording back;
+  std::string error;
+  ASSERT_TRUE(InputRecording::FromText(r.ToText(), "run.rec", back, error)) << error;
+  EXPECT_TRUE(back.Checked());
+  EXPECT_EQ(back.dataHash, r.dataHash);
+  EXPECT_EQ(back.storeLevel, 12);
+  ASSERT_EQ(back.checks.size(), 2u);
+  EXPECT_EQ(back.checks[1].frame, 119);
+  EXPECT_TRUE(back.checks[1].digest == (StateDigest{119, 2, 3, ~0ull}));
+  EXPECT_EQ(back.FrameCount(), 150);
+  // A record of the first version reads as one without checks.
+  InputRecording old;
+  ASSERT_TRUE(InputRecording::FromText(Header("1") + "1 0 0 0 0 0 0\nend\n", "old.rec", old, error))
+      << error;
+  EXPECT_FALSE(old.Checked());
+  EXPECT_TRUE(old.checks.empty());
 }
 
 }  // namespace

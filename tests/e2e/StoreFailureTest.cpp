@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/store/ProgressStore.h"
+#include "platform/store/StoreLock.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +71,50 @@ TEST_F(StoreFailureTest, AStoreLockedByAnotherProcessEndsTheHeadlessRunNonZero) 
   EXPECT_EQ(err, "legion: " + store + ": cannot save progress: database is locked\n") << out;
   // The first-run flush failed, so no level was played on top of it.
   EXPECT_EQ(out.find("won"), std::string::npos) << out;
+}
+
+// A store on a mount that turned read-only, and one on a disk too full for the 32 KB index
+// file: the one line names the store and the cause the system gave. Needs the right to
+// mount a small tmpfs (root); skipped without it.
+TEST_F(StoreFailureTest, AReadOnlyMountAndAFullDiskAreNamed) {
+  const fs::path mountPoint = dir / "mnt";
+  fs::create_directories(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  const std::string onMount = (mountPoint / "progress.db").string();
+  {
+    std::string error;
+    auto made = ProgressStore::Open(onMount, &error);
+    ASSERT_TRUE(made) << error;
+    made->SetInt("currentLevel", 2);
+    ASSERT_TRUE(made->Save());
+    // A game that played there left its lock file.
+    ASSERT_TRUE(StoreLock::Acquire(onMount, &error)) << error;
+  }
+  const std::string args = "--headless --autoplay --levels 2-2 --seed 1 --store '" + onMount + "'";
+  std::string out, err;
+
+  ASSERT_EQ(::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  EXPECT_EQ(Legion(args, out, err), 1);
+  EXPECT_EQ(err, "legion: " + onMount +
+                     ": cannot open progress store: unable to open database file (Read-only file "
+                     "system)\n");
+
+  // Writable again, but filled to below the index file's size.
+  ASSERT_EQ(::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT, "size=64k"), 0);
+  {
+    std::ofstream fill(mountPoint / "fill", std::ios::binary);
+    const std::string block(1024, '\0');
+    for (int k = 0; k < 64 && fill.write(block.data(), block.size()); ++k) {
+    }
+  }
+  EXPECT_EQ(Legion(args, out, err), 1);
+  EXPECT_EQ(err, "legion: " + onMount +
+                     ": cannot open progress store: disk I/O error (No space left on device)\n");
 }
 
 TEST_F(StoreFailureTest, AnUnwritableRecordIsToldBeforeTheRun) {

@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadEdit{"levels/01.json", "\"coins\": 150", "\"coisn\": 150", "/: unknown key \"coisn\""},
         BadEdit{"levels.json",
                 "\"enemies\":", "\"levels\": [], \"enemies\":", "/: unknown key \"levels\""},
+        BadEdit{"levels/01.json", "\"coins\": 150", "\"coins\": 150, \"coins\": 160",
+                "/: duplicate key \"coins\""},
+        BadEdit{"levels/01.json", "{\"shape\": \"line\", \"count\": 10, \"spacing\": 3.5}",
+                "{\"shape\": \"line\", \"count\": 10, \"spacing\": 3.5}, "
+                "{\"shape\": \"line\", \"count\": 1, \"spacing\": 3.5, \"at\": [1.95, 0]}",
+                "/formation: formation slots 5 and 10 stand on each other"},
         BadEdit{"levels.json", "\"skyTop\": \"#3F8FE0\"", "\"skyTop\": \"blue\"",
                 "/themes/0/skyTop: expected a colour"},
         BadEdit{"levels.json", "\"kind\": \"brute\"", "\"kind\": \"dragon\"",

@@ -85,7 +85,7 @@ TEST_F(SaveFailureScenarioTest, WalletAndLevelAtTheIntLimitSaturate) {
   store->SetInt("skillLevel", 1);
   StartAt(INT_MAX);
   Frames(2);
-  EXPECT_EQ(gm().currentLevel, 1'000'000);
+  EXPECT_EQ(gm().currentLevel, GameManager::kHighestLevel);
   menu().ChangeMoney(gm().currentLevel * 50);
   menu().ChangeGemCount(gm().currentLevel * 5);
   EXPECT_EQ(menu().moneyCount, INT_MAX);

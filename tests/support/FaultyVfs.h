@@ -1,6 +1,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 
 // An SQLite file layer over the real one that fails on demand: writes with a full disk, syncs
@@ -75,8 +76,11 @@ class FaultyVfs {
   static FaultyVfs* Owner(sqlite3_vfs* v) { return static_cast<FaultyVfs*>(v->pAppData); }
   static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
   static sqlite3_file* R(sqlite3_file* f) { return Of(f)->real; }
-  static int Fault(sqlite3_file* f, int code) {
+  // The fault as the system would report it: SQLite's code, and the errno the real layer
+  // would have left for SQLite to ask about.
+  static int Fault(sqlite3_file* f, int code, int systemError = EIO) {
     ++Of(f)->owner->faults;
+    errno = systemError;
     return code;
   }
 
@@ -112,7 +116,7 @@ inline constexpr sqlite3_io_methods FaultyVfs::kMethods = {
       return R(f)->pMethods->xRead(R(f), out, n, at);
     },
     [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
-      if (Of(f)->owner->failWrites) return Fault(f, SQLITE_FULL);
+      if (Of(f)->owner->failWrites) return Fault(f, SQLITE_FULL, ENOSPC);
       return R(f)->pMethods->xWrite(R(f), in, n, at);
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
@@ -128,7 +132,8 @@ inline constexpr sqlite3_io_methods FaultyVfs::kMethods = {
     [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
     [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
     [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-      if (Of(f)->owner->failSharedMemory) return Fault(f, SQLITE_IOERR_SHMOPEN);
+      // A disk too full for the 32 KB index file.
+      if (Of(f)->owner->failSharedMemory) return Fault(f, SQLITE_IOERR_SHMSIZE, ENOSPC);
       return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
     },
     [](sqlite3_file* f, int offset, int n, int flags) {

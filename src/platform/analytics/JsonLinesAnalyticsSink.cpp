@@ -1,6 +1,7 @@
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <utility>
+
+#include "platform/core/PrintableText.h"
 
 namespace fs = std::filesystem;
 
@@ -31,13 +34,26 @@ std::unique_ptr<JsonLinesAnalyticsSink> JsonLinesAnalyticsSink::Open(const std::
     fs::create_directories(directory, ec);
     if (ec) {
       if (error)
-        *error = path + ": cannot create directory " + directory.string() + ": " + ec.message();
+        *error = PrintableText(path) + ": cannot create directory " +
+                 PrintableText(directory.string()) + ": " + ec.message();
       return nullptr;
     }
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Opened as the data files are: a FIFO in its place would block the start-up until a reader
+  // came, and a link would append to whatever file it names.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  0644);
   if (fd < 0) {
-    if (error) *error = path + ": cannot open analytics log: " + std::strerror(errno);
+    const int e = errno;
+    if (error)
+      *error = PrintableText(path) + ": cannot open analytics log: " +
+               (e == ELOOP ? std::string("a symbolic link, not a regular file") : std::strerror(e));
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = PrintableText(path) + ": cannot open analytics log: not a regular file";
     return nullptr;
   }
   return std::unique_ptr<JsonLinesAnalyticsSink>(
@@ -78,7 +94,7 @@ void JsonLinesAnalyticsSink::Append(const std::string& line) {
   if (written == static_cast<ssize_t>(record.size())) {
     lastError.clear();
   } else {
-    lastError = path + ": cannot append analytics event: " +
+    lastError = PrintableText(path) + ": cannot append analytics event: " +
                 (written < 0 ? std::strerror(errno) : "short write");
   }
 }

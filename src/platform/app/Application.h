@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <string_view>
 
 // What the game may ask about the program around it. Hosts keep it current.
@@ -8,9 +9,14 @@ class Application {
   static bool isFocused() { return focused_; }
   // True while minimised: the host stops advancing frames until it comes back.
   static bool isPaused() { return paused_; }
-  static bool quitRequested() { return quit_; }
+  static bool quitRequested() { return quit_ || stopSignal_ != 0; }
   // Ends the program after the current frame.
   static void Quit() { quit_ = true; }
+  // The signal that asked the program to close (StopSignals), 0 when none did. Like Quit it
+  // ends the run after the current frame; Reset leaves it as it is.
+  static int stopSignal() { return stopSignal_; }
+  // From a signal handler: all it does is store the number.
+  static void QuitOnSignal(int signal) { stopSignal_ = signal; }
   // "desktop" here; phones would say "android" or "ios".
   static std::string_view platform() { return "desktop"; }
   static bool isMobilePlatform() { return false; }
@@ -28,4 +34,5 @@ class Application {
   static inline bool focused_ = true;
   static inline bool paused_ = false;
   static inline bool quit_ = false;
+  static inline volatile std::sig_atomic_t stopSignal_ = 0;
 };

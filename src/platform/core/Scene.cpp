@@ -68,13 +68,20 @@ void Scene::EndConstruction() {
   if (--constructionDepth_ > 0) return;
   std::vector<GameObject*> built;
   built.swap(constructed_);
-  for (GameObject* g : built) g->pendingActivation_ = false;
-  // Wake the subtrees whose roots lie outside what was just built.
+  // The roots of what was just built are the objects whose parent is not pending with them;
+  // the flag answers that in one step where a search of the list would make a large scene's
+  // construction quadratic.
+  std::vector<GameObject*> roots;
   for (GameObject* g : built) {
     if (g->destroyed_) continue;
+    const Transform* p = g->transform_->parent_;
+    if (!p || !p->gameObject().pendingActivation_) roots.push_back(g);
+  }
+  for (GameObject* g : built) g->pendingActivation_ = false;
+  // Wake the subtrees whose roots lie outside what was just built.
+  for (GameObject* g : roots) {
+    if (g->destroyed_) continue;
     Transform* p = g->transform_->parent_;
-    bool rootOfBuilt = !p || std::find(built.begin(), built.end(), &p->gameObject()) == built.end();
-    if (!rootOfBuilt) continue;
     bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
     if (g->activeSelf_ && parentActive) g->ApplyHierarchyActive(true);
   }

@@ -13,6 +13,11 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static int GetInt(const std::string& key);
   static int GetInt(const std::string& key, int defaultValue);
+  // The value of key kept within [lowest, highest]; missing when the key is not there. A value
+  // outside is played as the nearer end and told once per key on stderr, naming the store,
+  // the key, what it holds and what is played instead; the file keeps it until the game next
+  // writes the key.
+  static int GetIntInRange(const std::string& key, int lowest, int highest, int missing);
   static void SetInt(const std::string& key, int value);
   static void Save();
 };

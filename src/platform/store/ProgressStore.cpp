@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/core/PrintableText.h"
 #include "platform/store/BrowserStorage.h"
 
 namespace fs = std::filesystem;
@@ -31,24 +33,19 @@ static constexpr const char* kCreateTable =
 
 // A key quoted in a message: printable and short, whatever a tampered file holds.
 static std::string Printable(const std::string& text, std::size_t limit = 60) {
-  std::string out;
-  for (char c : text) {
-    if (out.size() >= limit) return out + "...";
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F) {
-      out += c;
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    }
-  }
-  return out;
+  return PrintableText(text, limit);
 }
 
+// SQLite's words for its last error and, when a system call failed under it, the system's:
+// "disk I/O error" alone does not tell a full disk from a failing one.
 static std::string SqliteMessage(sqlite3* db) {
-  return db ? sqlite3_errmsg(db) : "out of memory";
+  if (!db) return "out of memory";
+  std::string message = sqlite3_errmsg(db);
+  const int code = sqlite3_errcode(db) & 0xFF;
+  if (const int e = sqlite3_system_errno(db);
+      e != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN))
+    message += std::string(" (") + std::strerror(e) + ")";
+  return message;
 }
 
 // Result codes that say the file could not be read or written, as opposed to a file that was
@@ -244,6 +241,11 @@ static void SyncDirectory(const fs::path& directory) {
   }
 }
 
+// The files SQLite keeps beside a database: the rollback journal it writes before the switch
+// to WAL, then the WAL and its index. The file itself goes last, so a creator that dies while
+// cleaning up still leaves a temporary file for the next open to find.
+static constexpr const char* kTempSuffixes[] = {"-journal", "-wal", "-shm", ""};
+
 // Builds the empty store under a temporary name and moves it into place only when complete,
 // without replacing anything: a crash half-way leaves no file at path that would later be
 // refused as "not a progress store", and a file that appeared meanwhile is never overwritten.
@@ -298,12 +300,13 @@ static bool CreateStore(const std::string& path, std::string* problem) {
       }
     }
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((tempPath + suffix).c_str());
+  for (const char* suffix : kTempSuffixes) ::unlink((tempPath + suffix).c_str());
   if (ok) SyncDirectory(fs::path(path).parent_path());
   return ok;
 }
 
-// Removes the "<store>.new-XXXXXX" files (and their -wal and -shm) of creators killed half-way.
+// Removes the "<store>.new-XXXXXX" files (and their journal, -wal and -shm) of creators killed
+// half-way.
 // A creator alive holds an flock on its file, so a file we can lock is abandoned.
 static void RemoveAbandonedFiles(const std::string& path) {
   const fs::path full(path);
@@ -314,7 +317,7 @@ static void RemoveAbandonedFiles(const std::string& path) {
   std::vector<std::string> abandoned;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    // mkstemp's six characters, nothing more: the -wal and -shm go with their file below.
+    // mkstemp's six characters, nothing more: the journal, -wal and -shm go with their file.
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string candidate = (directory / name).string();
     const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -326,7 +329,7 @@ static void RemoveAbandonedFiles(const std::string& path) {
   }
   ::closedir(dir);
   for (const std::string& file : abandoned)
-    for (const char* suffix : {"-wal", "-shm", ""}) ::unlink((file + suffix).c_str());
+    for (const char* suffix : kTempSuffixes) ::unlink((file + suffix).c_str());
 }
 
 std::string ProgressStore::DefaultPath() {
@@ -339,8 +342,9 @@ std::string ProgressStore::DefaultPath() {
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
+    // So is a relative HOME: the store would move with the working directory.
     const char* home = std::getenv("HOME");
-    if (!home || !*home) {
+    if (!home || home[0] != '/') {
       const passwd* entry = ::getpwuid(::getuid());
       home = entry ? entry->pw_dir : ".";
     }
@@ -349,11 +353,27 @@ std::string ProgressStore::DefaultPath() {
   return base + "/legion-launch/progress.db";
 }
 
+// Why the store or its folder cannot be written, in the system's words; empty when both can.
+// SQLite's "unable to open database file" carries the errno of its last try, often a
+// read-only retry's "No such file or directory", when the cause is the folder (a read-only
+// mount) that cannot take the WAL and its index.
+static std::string WriteRefusal(const std::string& path) {
+  const fs::path directory = fs::path(path).parent_path();
+  for (const std::string& p : {path, directory.empty() ? std::string(".") : directory.string()})
+    if (::access(p.c_str(), W_OK) != 0 && errno != ENOENT) return std::strerror(errno);
+  return {};
+}
+
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std::string* error) {
   std::string problem;
   // SQLite's own messages can quote names out of a foreign file: kept printable and short.
-  auto fail = [&](const std::string& what) {
-    if (error) *error = path + ": " + Printable(what, 240);
+  auto fail = [&](std::string what) {
+    static constexpr std::string_view kCannotOpen = "unable to open database file";
+    if (const size_t at = what.find(kCannotOpen); at != std::string::npos) {
+      if (const std::string why = WriteRefusal(path); !why.empty())
+        what = what.substr(0, at) + std::string(kCannotOpen) + " (" + why + ")";
+    }
+    if (error) *error = PrintableText(path) + ": " + Printable(what, 240);
     return nullptr;
   };
   if (path.empty()) return fail("empty progress store path");
@@ -369,7 +389,8 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std:
     if (!directory.empty() && !fs::is_directory(directory, ec)) {
       fs::create_directories(directory, ec);
       if (ec) {
-        return fail("cannot create directory " + directory.string() + ": " + ec.message());
+        return fail("cannot create directory " + PrintableText(directory.string()) + ": " +
+                    ec.message());
       }
     }
     if (!CreateStore(path, &problem)) return fail("cannot create progress store: " + problem);
@@ -501,7 +522,7 @@ bool ProgressStore::Save() {
     if (!path.empty()) BrowserStorage::Persist();
     return true;
   }
-  lastError = (path.empty() ? std::string(":memory:") : path) +
+  lastError = (path.empty() ? std::string(":memory:") : PrintableText(path)) +
               ": cannot save progress: " + SqliteMessage(db);
   ++failedSaves;
   if (!sqlite3_get_autocommit(db)) step(rollbackStatement);
@@ -511,5 +532,5 @@ bool ProgressStore::Save() {
 void ProgressStore::DiscardUnsaved() {
   pending.clear();
   std::string problem;
-  if (!Load(&problem)) lastError = path + ": cannot reload progress: " + problem;
+  if (!Load(&problem)) lastError = PrintableText(path) + ": cannot reload progress: " + problem;
 }

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +100,36 @@ TEST_F(JsonLinesAnalyticsSinkTest, UnopenablePathIsReportedByName) {
   std::string error;
   EXPECT_EQ(JsonLinesAnalyticsSink::Open(path, &error), nullptr);
   EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+// Something other than a regular file where the log goes: the sink is not opened (the game
+// plays without analytics), nothing blocks and nothing is written through it.
+TEST_F(JsonLinesAnalyticsSinkTest, AFifoOrALinkInItsPlaceIsRefusedAndLeftAlone) {
+  const fs::path target = dir / "elsewhere.txt";
+  std::ofstream(target) << "kept\n";
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  // A reader is there, so a plain open would succeed (and one without a reader would hang).
+  const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fs::create_symlink(target, dir / "link");
+  const struct {
+    const char* name;
+    const char* problem;
+  } cases[] = {{"fifo", "not a regular file"}, {"link", "a symbolic link, not a regular file"}};
+  for (const auto& c : cases) {
+    const std::string at = (dir / c.name).string();
+    std::string error;
+    auto sink = JsonLinesAnalyticsSink::Open(at, &error, FixedClock);
+    if (sink) sink->LevelStarted("1");
+    EXPECT_EQ(sink, nullptr) << c.name;
+    EXPECT_EQ(error, at + ": cannot open analytics log: " + c.problem);
+  }
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  std::ifstream in(target);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "kept\n");
 }
 
 TEST(DefaultAnalyticsPathTest, SitsBesideTheStore) {

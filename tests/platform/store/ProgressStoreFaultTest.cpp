@@ -157,11 +157,12 @@ TEST_P(ProgressStoreOpenFaultTest, AGoodStoreOutOfReachIsNotCalledForeign) {
   EXPECT_EQ(Durable("currentLevel"), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ProgressStoreOpenFaultTest,
-    ::testing::Values(OpenFault{"ReadError", &FaultyVfs::failReads, "disk I/O error"},
-                      OpenFault{"SharedMemoryFails", &FaultyVfs::failSharedMemory,
-                                "disk I/O error"}));
+INSTANTIATE_TEST_SUITE_P(Faults, ProgressStoreOpenFaultTest,
+                         ::testing::Values(OpenFault{"ReadError", &FaultyVfs::failReads,
+                                                     "disk I/O error (Input/output error)"},
+                                           OpenFault{"SharedMemoryFails",
+                                                     &FaultyVfs::failSharedMemory,
+                                                     "disk I/O error (No space left on device)"}));
 
 // A kill while a new store is being built leaves its temporary file; the next open removes
 // it, but never the file of a creator still at work, which holds a lock on it.
@@ -169,7 +170,9 @@ TEST_F(ProgressStoreFaultTest, OpenRemovesTheFilesOfCreatorsThatDied) {
   const std::string abandoned = path + ".new-Ab12Cd";
   const std::string busy = path + ".new-Zz99Yy";
   const std::string unrelated = path + ".new-notmine.txt";
-  for (const std::string& f : {abandoned, abandoned + "-wal", abandoned + "-shm", busy, unrelated})
+  const std::string leftovers[] = {abandoned + "-journal", abandoned + "-wal", abandoned + "-shm"};
+  for (const std::string& f :
+       {abandoned, leftovers[0], leftovers[1], leftovers[2], busy, unrelated})
     std::ofstream(f) << "partial";
   const int held = ::open(busy.c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
@@ -179,8 +182,7 @@ TEST_F(ProgressStoreFaultTest, OpenRemovesTheFilesOfCreatorsThatDied) {
   auto store = ProgressStore::Open(path, &error);
   ASSERT_TRUE(store) << error;
   EXPECT_FALSE(fs::exists(abandoned));
-  EXPECT_FALSE(fs::exists(abandoned + "-wal"));
-  EXPECT_FALSE(fs::exists(abandoned + "-shm"));
+  for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(busy));
   EXPECT_TRUE(fs::exists(unrelated));
   ::close(held);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -305,6 +306,18 @@ TEST_F(ProgressStoreTest, DirectoryAtThePathIsReported) {
   EXPECT_TRUE(fs::is_directory(path));
 }
 
+// A folder name with a newline (a home folder can hold one) is quoted on the message's one
+// line, escaped as every text out of the player's files is.
+TEST_F(ProgressStoreTest, APathWithANewlineIsEscapedInItsMessage) {
+  const fs::path odd = dir / "two\nlines";
+  fs::create_directories(odd / "progress.db");
+  std::string error;
+  EXPECT_EQ(ProgressStore::Open((odd / "progress.db").string(), &error), nullptr);
+  EXPECT_EQ(error, dir.string() +
+                       "/two\\x0Alines/progress.db: not a progress store (not a "
+                       "regular file)");
+}
+
 TEST_F(ProgressStoreTest, MissingDirectoriesAreCreated) {
   path = (dir / "a" / "b" / "progress.db").string();
   auto store = OpenOrFail();
@@ -404,6 +417,17 @@ class ProgressStoreDefaultPathTest : public ::testing::TestWithParam<DefaultPath
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
+
+// A relative HOME is ignored as a relative XDG_DATA_HOME is: the store would follow the
+// working directory. The home of the password entry is used instead.
+TEST_F(ProgressStoreDefaultPathTest, ARelativeHomeIsIgnored) {
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", "relative/home", 1);
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(ProgressStore::DefaultPath(),
+            std::string(entry->pw_dir) + "/.local/share/legion-launch/progress.db");
+}
 
 TEST_P(ProgressStoreDefaultPathTest, FollowsTheDataDirectoryConvention) {
   if (GetParam().xdgDataHome) {
