@@ -101,11 +101,11 @@ void GameManager::Start() {
     tutorial = true;
     PlayBtn();
   }
-  if (currentLevel >= 2) {
+  if (currentLevel >= kGunLevel) {
     Show(airArrowBtn, true);
     Show(airArrowUpgradeCard, true);
   }
-  if (currentLevel >= 4) {
+  if (currentLevel >= kStoneLevel) {
     Show(airStoneBtn, true);
     Show(airStoneUpgradeCard, true);
   }
@@ -624,7 +624,7 @@ void GameManager::GunState(bool state) {
   Show(bulletHolder, state);
   // Switching off shows the button again, but never before the level that unlocks it: the
   // wave end switches both power-ups off on every level.
-  Show(airArrowBtn, !state && currentLevel >= 2);
+  Show(airArrowBtn, !state && currentLevel >= kGunLevel);
 }
 
 void GameManager::AirStoneState(bool state) {
@@ -643,5 +643,5 @@ void GameManager::AirStoneState(bool state) {
   }
   Show(airStoneRange, state);
   Show(airStone, state);
-  Show(airStoneBtn, !state && currentLevel >= 4);
+  Show(airStoneBtn, !state && currentLevel >= kStoneLevel);
 }

@@ -33,6 +33,9 @@ class GameManager : public Component {
   // The panel slides this far between its shown place and its hidden place.
   static constexpr float kBottomPanelTravel = 700;
   static constexpr float kBottomPanelSlideTime = 0.5f;
+  // The first levels whose battles offer the gun and the stone.
+  static constexpr int kGunLevel = 2;
+  static constexpr int kStoneLevel = 4;
 
   bool gameIsRunning = false;
   bool tutorial = false;

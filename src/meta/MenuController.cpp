@@ -71,6 +71,7 @@ void MenuController::Start() {
   if (level == 2 && !newCardShown && PlayerPrefs::GetInt("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
+    RefreshUpgradeTut();
   }
 }
 
@@ -141,6 +142,7 @@ void MenuController::CheckReward() {
   if (level == 2 && PlayerPrefs::GetInt("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
+    RefreshUpgradeTut();
   }
 }
 
@@ -179,6 +181,7 @@ void MenuController::EnablePanel(int n) {
       UpgradeTutPartsState(0, false);
       UpgradeTutPartsState(1, true);
     }
+    RefreshUpgradeTut();
   }
 }
 
@@ -203,6 +206,18 @@ void MenuController::CenterOnButton(RectTransform* button) {
 
 void MenuController::UpgradeTutPartsState(int partIndex, bool state) {
   Show(At(upgradeTutParts, partIndex), state);
+  RefreshUpgradeTut();
+}
+
+void MenuController::RefreshUpgradeTut() {
+  if (!upgradeTut || !upgradeTutParent) return;
+  int current = -1;
+  for (size_t i = 0; i < upgradeTutParts.size(); ++i)
+    if (upgradeTutParts[i] && upgradeTutParts[i]->activeSelf()) current = static_cast<int>(i);
+  const bool onItsPage = current >= 0 && current < static_cast<int>(upgradeTutPages.size()) &&
+                         upgradeTutPages[current] == currentPanelIndex;
+  const bool covered = soundPanel && soundPanel->activeSelf();
+  upgradeTutParent->SetActive(onItsPage && !covered);
 }
 
 void MenuController::EnableInfoCardPanel(int n) {

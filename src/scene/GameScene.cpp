@@ -365,7 +365,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   gm.levelText = &UI::Label(scene, levelBadge.gameObject().transform(), "Text", "Level\n1",
                             UI::kCenter, {0, 0}, {180, 116}, 44, Color::white());
   // Five taps on the level badge open the developer's level chooser.
-  GameObject& hidden = UI::Element(scene, h, "HiddenButton", UI::kTopLeft, {120, -90}, {200, 130});
+  GameObject& hidden = UI::Element(scene, h, "HiddenButton", UI::kTopLeft, {132, -90}, {200, 130});
   UI::AddImage(hidden, Color(1, 1, 1, 0), "white");
   hidden.AddComponent<Button>().onClick.AddListener([gmRef] {
     if (gmRef) gmRef->HiddenBtn();
@@ -380,12 +380,12 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
           "0", Color::white(), label);
   gm.enemyCountText = label;
 
-  Button& home = UI::MakeButton(scene, h, "HomeButton", UI::kTopRight, {-80, -90}, {124, 124},
+  Button& home = UI::MakeButton(scene, h, "HomeButton", UI::kTopRight, {-92, -90}, {124, 124},
                                 UI::kBlue, UI::kBlueLip, "home");
   home.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->HomeBtn();
   });
-  Button& pauseButton = UI::MakeButton(scene, h, "PauseButton", UI::kTopRight, {-214, -90},
+  Button& pauseButton = UI::MakeButton(scene, h, "PauseButton", UI::kTopRight, {-226, -90},
                                        {124, 124}, UI::kBlue, UI::kBlueLip, "play");
   // The pause picture covers the resume picture while the game runs.
   if (Transform* face = pauseButton.transform().Find("Face")) {
@@ -398,7 +398,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   pauseButton.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->SettingBtn();
   });
-  Button& fast = UI::MakeButton(scene, h, "FastForwardButton", UI::kTopRight, {-348, -90},
+  Button& fast = UI::MakeButton(scene, h, "FastForwardButton", UI::kTopRight, {-360, -90},
                                 {124, 124}, UI::kBlue, UI::kBlueLip, "forward");
   fast.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->FastForwardBtn();
@@ -438,7 +438,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   Button& reroll =
       UI::MakeButton(scene, p, "RerollButton", UI::kBottom, {-330, 105}, {300, 156}, UI::kBlue,
                      UI::kBlueLip, "coin", std::to_string(cm.rerollPrice), 66);
-  UI::Label(scene, reroll.transform(), "Title", "REROLL", UI::kTop, {0, 16}, {260, 50}, 38,
+  UI::Label(scene, reroll.transform(), "Title", "REROLL", UI::kTop, {0, 34}, {260, 50}, 38,
             Color::white());
   reroll.onClick.AddListener([cmRef] {
     if (cmRef) cmRef->RerollBtn();

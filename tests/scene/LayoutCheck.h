@@ -27,8 +27,8 @@ namespace LayoutCheck {
 // Controls keep this share of the screen's width from every edge: the rounded corners and the
 // bezel of a phone eat a few pixels, and a button flush with the edge reads as cut off.
 constexpr float kSafeMargin = 0.015f;
-// A label keeps this share of its box's smaller side clear of the box's edges.
-constexpr float kTextPadding = 0.04f;
+// A label keeps this share of its letters' size clear of its box's edges.
+constexpr float kTextPadding = 0.15f;
 
 inline Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -51,7 +51,8 @@ inline bool Below(const Transform& t, const Transform& ancestor) {
 }
 inline std::string PathOf(const Transform& t) {
   std::string path = t.gameObject().name();
-  for (const Transform* p = t.parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  for (const Transform* p = t.parent(); p; p = p->parent())
+    path = p->gameObject().name() + "/" + path;
   return path;
 }
 inline std::string Quote(const Text& text) {
@@ -63,7 +64,9 @@ inline std::string Quote(const Text& text) {
 inline bool OnScreenCanvas(const UiElement& e) {
   return e.canvas && e.canvas->renderMode == RenderMode::ScreenSpace;
 }
-inline float Alpha(const UiElement& e) { return e.graphic->color.a * e.tint.a; }
+inline float Alpha(const UiElement& e) {
+  return e.graphic->color.a * e.tint.a;
+}
 inline Rect Visible(const UiElement& e) {
   return e.clipped ? Intersect(e.screenRect, e.clip) : e.screenRect;
 }
@@ -86,7 +89,8 @@ inline std::vector<Control> ShownControls(const UiTree& tree) {
     const Rect r = Visible(e);
     if (r.width < 1 || r.height < 1) continue;
     // Slid wholly off the screen is put away (a panel waiting to slide in), not cut off.
-    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect screen{0, 0, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
     if (!Overlap(r, screen)) continue;
     const Transform& own = s->gameObject().transform();
     bool reached = false;
@@ -102,12 +106,15 @@ inline std::vector<Control> ShownControls(const UiTree& tree) {
   return out;
 }
 
-// The box a label is read against: the nearest picture drawn at or above it.
+// The box a label is read against: the nearest picture drawn at or above it that holds the
+// label's middle (a caption set just over its button is read against what is behind it).
 inline const UiElement* BoxOf(const UiTree& tree, const UiElement& label) {
+  const Vector2 middle = label.screenRect.center();
   for (const Transform* p = &label.rectTransform->transform(); p; p = p->parent())
     for (const UiElement& e : tree.elements())
       if (&e.rectTransform->transform() == p && dynamic_cast<const Image*>(e.graphic) &&
-          Alpha(e) > 0.3f && e.screenRect.width < Screen::width() * 0.98f)
+          Alpha(e) > 0.3f && e.screenRect.width < Screen::width() * 0.98f &&
+          e.screenRect.Contains(middle))
         return &e;
   return nullptr;
 }
@@ -177,9 +184,10 @@ inline std::vector<std::string> Faults(Scene& scene, const std::set<std::string>
     if (!text || text->visibleText().empty()) continue;
     const Rect shown = Visible(e);
     if (shown.width < 1 || shown.height < 1) continue;  // scrolled out of its view
-    const std::string name = "label " + Quote(*text) + " (" + PathOf(e.rectTransform->transform()) + ")";
-    const TextLayout& layout = text->LayoutFor(e.screenRect.width, e.screenRect.height,
-                                               e.toScreen.scaleY());
+    const std::string name =
+        "label " + Quote(*text) + " (" + PathOf(e.rectTransform->transform()) + ")";
+    const TextLayout& layout =
+        text->LayoutFor(e.screenRect.width, e.screenRect.height, e.toScreen.scaleY());
     if (Covered(tree, e, shown)) continue;
     if (!layout.fits()) {
       faults.push_back(name + " does not fit its box");
@@ -188,8 +196,7 @@ inline std::vector<std::string> Faults(Scene& scene, const std::set<std::string>
     const Rect ink = InkOf(e, *text);
     if (Covered(tree, e, ink)) continue;
     if (const UiElement* box = BoxOf(tree, e)) {
-      const float pad = std::max(2.0f, kTextPadding * std::min(box->screenRect.width,
-                                                               box->screenRect.height));
+      const float pad = std::max(2.0f, kTextPadding * text->usedFontSize() * e.toScreen.scaleY());
       if (!Inside(ink, box->screenRect, pad))
         faults.push_back(name + " runs to or past the edge of " +
                          PathOf(box->rectTransform->transform()));

@@ -213,7 +213,12 @@ TEST_P(ScreenLayout, HandsAndBattlesWithThePowerups) {
 
 TEST_P(ScreenLayout, TheWinAndLosePanels) {
   StartAt(0);
-  Seconds(0.3f);
+  Seconds(0.8f);
+  std::vector<GameObject*> hand = Hand();
+  ASSERT_EQ(hand.size(), 3u);
+  DragHandCard(*hand[1], CellPoint(13));
+  DragHandCard(*hand[2], CellPoint(17));
+  Tap(Find("BattleButton"));
   const std::vector<Ref<GameObject>> enemies = gm().currentEnemies;
   for (const Ref<GameObject>& e : enemies) {
     HealthControllerEnemy& health = *e->GetComponent<HealthControllerEnemy>();
@@ -224,18 +229,17 @@ TEST_P(ScreenLayout, TheWinAndLosePanels) {
   ASSERT_TRUE(gm().winPanel->activeInHierarchy());
   Look("win");
 
+  // A wave sent and lost warns; the level then lost shows its panel.
   Reset();
-  StartAt(4);
-  Tap(Find("PlayButton"));
-  Seconds(0.5f);
+  Menu(4, 0, 0);
+  ToBattle();
+  ASSERT_TRUE(Aiming());
   gm().CheckRemainSoldiers(nullptr);
+  for (int f = 0; f < 300 && !gm().warnings[1]->activeInHierarchy(); ++f) Frame();
   Seconds(0.9f);
   Look("attempt-warning");
-  Seconds(3);
-  for (int w = 0; w < 2; ++w) {
-    gm().CheckRemainSoldiers(nullptr);
-    Seconds(4);
-  }
+  gm().Lose();
+  Seconds(2);
   ASSERT_TRUE(gm().losePanel->activeInHierarchy());
   Look("lose");
 }

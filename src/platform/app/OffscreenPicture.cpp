@@ -50,8 +50,8 @@ bool OffscreenPicture::Open(int width, int height, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  m.window = SDL_CreateWindow("pictures", 0, 0, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  m.window =
+      SDL_CreateWindow("pictures", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (m.window) m.context = SDL_GL_CreateContext(m.window);
   if (!m.context) {
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
