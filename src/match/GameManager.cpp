@@ -25,6 +25,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyMaterial.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -325,6 +326,10 @@ void GameManager::SettingBtn() {
     Show(pauseObject, false);
     gameIsPaused = false;
   }
+  // The power-ups wait under the curtain, dimmed, until the game goes on.
+  if (Transform* panel = airArrowBtn ? airArrowBtn->transform().parent() : nullptr)
+    for (Button* b : panel->gameObject().GetComponentsInChildren<Button>(true))
+      b->SetInteractable(!gameIsPaused);
 }
 
 void GameManager::HomeBtn() {
@@ -611,6 +616,8 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
 }
 
 void GameManager::GunState(bool state) {
+  // Nothing is sold or switched on behind the pause curtain.
+  if (state && gameIsPaused) return;
   if (airStone && airStone->activeSelf()) return;
   if (state) {
     if (coinCount < airArrowPrice) {
@@ -628,6 +635,7 @@ void GameManager::GunState(bool state) {
 }
 
 void GameManager::AirStoneState(bool state) {
+  if (state && gameIsPaused) return;
   if (playerGun && playerGun->activeSelf()) return;
   if (state) {
     // There is one stone: no strike is sold while the last one is still falling.

@@ -214,7 +214,8 @@ void MenuController::RefreshUpgradeTut() {
   int current = -1;
   for (size_t i = 0; i < upgradeTutParts.size(); ++i)
     if (upgradeTutParts[i] && upgradeTutParts[i]->activeSelf()) current = static_cast<int>(i);
-  const bool onItsPage = current >= 0 && current < static_cast<int>(upgradeTutPages.size()) &&
+  // A hint with no page named shows on every page.
+  const bool onItsPage = current < 0 || current >= static_cast<int>(upgradeTutPages.size()) ||
                          upgradeTutPages[current] == currentPanelIndex;
   const bool covered = soundPanel && soundPanel->activeSelf();
   upgradeTutParent->SetActive(onItsPage && !covered);

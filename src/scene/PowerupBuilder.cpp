@@ -185,6 +185,8 @@ constexpr float kPowerupPitch = 176;
 // button for the price ("FREE" included), and the panel keeps the buttons clear of the screen's
 // right edge wherever it slides in.
 void PlacePowerupPanel(Transform& panel) {
+  // First in the interface, so the pause curtain is drawn over it.
+  panel.SetSiblingIndex(0);
   RectTransform& p = RectTransform::Of(panel.gameObject());
   p.SetAnchoredPosition({-(kPowerupButton * 0.5f + 40), p.anchoredPosition().y});
   if (auto* slide = panel.gameObject().GetComponent<AppearController>())

@@ -1,5 +1,7 @@
 #include "GameSceneHarness.h"
+#include "effects/AppearController.h"
 #include "platform/ui/Slider.h"
+#include "powerups/AirArrow.h"
 
 namespace {
 
@@ -43,6 +45,38 @@ TEST_F(MatchControlsScenario, FastForwardPauseAndResume) {
   EXPECT_TRUE(gm().playObject->activeSelf());
   Tap(fast);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(MatchControlsScenario, BehindThePauseCurtainThePowerupsCannotBeBoughtOrFired) {
+  // The gun's button slid in, as at the first landing of a wave, and coins enough for it.
+  gm().ChangeCoin(200);
+  gm().airArrowBtn->GetComponentInParent<AppearController>(true)->AppearState(true);
+  Seconds(1);
+  GameObject& gunButton = *gm().airArrowBtn;
+  const int coins = gm().coinCount;
+  Tap(Find("PauseButton"));
+  ASSERT_TRUE(gm().gameIsPaused);
+  EXPECT_FALSE(gunButton.GetComponent<Button>()->interactable());
+  Tap(gunButton);
+  gm().GunState(true);  // nor by any other way in
+  EXPECT_EQ(gm().coinCount, coins);
+  EXPECT_FALSE(gm().playerGun->activeSelf());
+
+  // Going on, the same tap buys it.
+  Tap(Find("PauseButton"));
+  Tap(gunButton);
+  EXPECT_EQ(gm().coinCount, coins - gm().airArrowPrice);
+  ASSERT_TRUE(gm().playerGun->activeSelf());
+  // Paused with the gun out: a finger held on the battlefield fires nothing.
+  AirArrow& gun = *gm().playerGun->GetComponent<AirArrow>();
+  Seconds(1);  // ready to fire again
+  Tap(Find("PauseButton"));
+  const int fired = gun.bulletIndex;
+  const Vector3 sight = gun.crosshairRect->transform().position();
+  script.Press({Screen::width() * 0.3f, Screen::height() * 0.6f}).Wait(30).Release();
+  RunScript();
+  EXPECT_EQ(gun.bulletIndex, fired);
+  EXPECT_EQ(gun.crosshairRect->transform().position(), sight);
 }
 
 TEST_F(MatchControlsScenario, FastForwardHalvesTheWaits) {
