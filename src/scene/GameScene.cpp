@@ -491,7 +491,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   };
   const Vector2 battlePoint{130, 105 + 170};
   GameObject& h0 =
-      Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
+      Hint(scene, tut.transform(), "Hint0", "Drag the unlocked card into the yellow frame");
   PointingHand(scene, h0.transform(), slotPoint(1), cellsPoint(13, 14));
   GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now drag the second card into its frame");
   PointingHand(scene, h1.transform(), slotPoint(2), cellsPoint(12, 17));

@@ -98,7 +98,6 @@ std::shared_ptr<AnimatorController> MatchPanels::WarningAnimation() {
   clip->Scale("", 0.0f, {0, 0, 1}).Scale("", 0.16f, {1.1f, 1.1f, 1}, Ease::Out);
   clip->Scale("", 0.3f, {1, 1, 1}).Scale("", kWarningTime - 0.25f, {1, 1, 1});
   clip->Scale("", kWarningTime, {0, 0, 1}, Ease::In);
-  clip->AddEvent(kCrossOutTime / kWarningTime, "SetAttempts");
   clip->AddEvent(1.0f, "DisableThis");
   auto c = std::make_shared<AnimatorController>("AttemptWarning");
   c->AddState("Show", ClipPtr(clip));

@@ -13,9 +13,8 @@ class Transform;
 // rewards and the control that leaves the match.
 class MatchPanels {
  public:
-  // The attempt warning pops in, crosses out the used attempt and hides itself again.
+  // The attempt warning pops in with the used attempt crossed out and hides itself again.
   static constexpr float kWarningTime = 2.2f;
-  static constexpr float kCrossOutTime = 0.7f;
 
   // Under `hud`, with one attempt icon per wave of the longest level; becomes warning 1.
   static GameObject& BuildAttemptWarning(Scene& scene, Transform& hud, GameManager& gameManager,
@@ -24,6 +23,6 @@ class MatchPanels {
   // Both panels start hidden; their buttons reload the game scene.
   static void BuildEndPanels(Scene& scene, Transform& hud, GameManager& gameManager);
 
-  // The warning's animation: pop in, "SetAttempts" at kCrossOutTime, shrink, "DisableThis".
+  // The warning's animation: pop in, hold, shrink, "DisableThis".
   static std::shared_ptr<AnimatorController> WarningAnimation();
 };
