@@ -141,6 +141,9 @@ class GameManager : public Component {
   Ref<Slider> choosingSlider;
   Ref<Text> choosingSliderText;
   std::vector<Ref<GameObject>> warnings;
+  // Warning 0 says the coins are short, 1 counts the attempts, 2 says a card has no room where
+  // it was dropped.
+  static constexpr int kNoRoomWarning = 2;
   bool oneLanded = false;
   Ref<GameObject> dirtLandEffect;
   Ref<FormationManager> formationManager;

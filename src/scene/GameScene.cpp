@@ -400,6 +400,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   });
   Button& fast = UI::MakeButton(scene, h, "FastForwardButton", UI::kTopRight, {-360, -90},
                                 {124, 124}, UI::kBlue, UI::kBlueLip, "forward");
+  MatchPanels::AddFastForwardLook(scene, fast, gm);
   fast.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->FastForwardBtn();
   });
@@ -474,7 +475,8 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   int maxWaves = 1;
   for (const auto& l : data.levels) maxWaves = std::max(maxWaves, l.waveCount);
   GameObject& attemptWarning = MatchPanels::BuildAttemptWarning(scene, h, gm, maxWaves);
-  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning};
+  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning,
+                 &MatchPanels::BuildNoRoomWarning(scene, h)};
   MatchPanels::BuildLostCountMarker(scene, h, gm);
 
   // ---- level-1 tutorial hints; hint 0 shows with its root

@@ -2,6 +2,7 @@
 #include "effects/AppearController.h"
 #include "platform/ui/Slider.h"
 #include "powerups/AirArrow.h"
+#include "scene/UiFactory.h"
 
 namespace {
 
@@ -18,8 +19,16 @@ class MatchControlsScenario : public GameSceneHarness {
 TEST_F(MatchControlsScenario, FastForwardPauseAndResume) {
   GameObject& fast = Find("FastForwardButton");
   GameObject& pause = Find("PauseButton");
+  // The button shows its state: the "x2" sticker and a gold face while the speed is doubled.
+  GameObject& sticker = fast.transform().Find("On")->gameObject();
+  const Image& face = *fast.transform().Find("Face")->gameObject().GetComponent<Image>();
+  auto shownOn = [&] { return sticker.activeInHierarchy() && face.color == UiFactory::kGold; };
+  auto shownOff = [&] { return !sticker.activeInHierarchy() && face.color == UiFactory::kBlue; };
+  Frame();
+  EXPECT_TRUE(shownOff());
   Tap(fast);
   EXPECT_EQ(Time::timeScale(), 2.0f);
+  EXPECT_TRUE(shownOn());
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.04f);
   Tap(pause);
   EXPECT_EQ(Time::timeScale(), 0.0f);
@@ -37,14 +46,17 @@ TEST_F(MatchControlsScenario, FastForwardPauseAndResume) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_TRUE(gm().gameIsPaused);
   EXPECT_TRUE(gm().pauseObject->activeSelf());
-  // Resuming restores the speed saved when pausing.
+  // Resuming restores the speed saved when pausing, which the button showed all along.
+  EXPECT_TRUE(shownOn());
   Tap(pause);
   EXPECT_FALSE(gm().gameIsPaused);
   EXPECT_EQ(Time::timeScale(), 2.0f);
+  EXPECT_TRUE(shownOn());
   EXPECT_FALSE(gm().pauseObject->activeSelf());
   EXPECT_TRUE(gm().playObject->activeSelf());
   Tap(fast);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(shownOff());
 }
 
 TEST_F(MatchControlsScenario, BehindThePauseCurtainThePowerupsCannotBeBoughtOrFired) {
@@ -81,7 +93,7 @@ TEST_F(MatchControlsScenario, BehindThePauseCurtainThePowerupsCannotBeBoughtOrFi
 
 TEST_F(MatchControlsScenario, FastForwardHalvesTheWaits) {
   // The battle slide waits 0.1 s and slides 0.5 s: 18 frames at 60 per second under speed 2.
-  DragHandCard(*Hand()[0], CellPoint(18));
+  DropHandCard(*Hand()[0], 18);
   ASSERT_TRUE(gm().readyForBattle);
   Tap(Find("FastForwardButton"));
   const float shown = gm().bottomPanel->anchoredPosition().y;
@@ -93,7 +105,7 @@ TEST_F(MatchControlsScenario, FastForwardHalvesTheWaits) {
 
 TEST_F(MatchControlsScenario, HomeReloadsTheGameScene) {
   const int loads = engine->loadCount();
-  DragHandCard(*Hand()[0], CellPoint(18));
+  DropHandCard(*Hand()[0], 18);
   Tap(Find("HomeButton"));
   EXPECT_EQ(engine->loadCount(), loads + 1);
   EXPECT_EQ(Time::timeScale(), 1.0f);

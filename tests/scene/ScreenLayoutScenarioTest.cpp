@@ -88,7 +88,7 @@ class ScreenLayout : public GameSceneHarness, public testing::WithParamInterface
     std::vector<GameObject*> hand = Hand();
     for (GameObject* card : hand)
       if (card->GetComponent<Button>()->interactable()) {
-        DragHandCard(*card, CellPoint(18));
+        DropHandCard(*card, 18);
         break;
       }
     Tap(Find("BattleButton"));
@@ -121,9 +121,9 @@ TEST_P(ScreenLayout, TheFirstLevelWithItsTutorialBattleAndPause) {
   Look("board-tutorial-1", {"Hint0"});
   std::vector<GameObject*> hand = Hand();
   ASSERT_EQ(hand.size(), 3u);
-  DragHandCard(*hand[1], CellPoint(13));
+  DropHandCard(*hand[1], 13);
   Look("board-tutorial-2", {"Hint1"});
-  DragHandCard(*hand[2], CellPoint(17));
+  DropHandCard(*hand[2], 17);
   Look("board-tutorial-3", {"Hint2"});
   Tap(Find("BattleButton"));
   ASSERT_TRUE(Aiming());
@@ -216,8 +216,8 @@ TEST_P(ScreenLayout, TheWinAndLosePanels) {
   Seconds(0.8f);
   std::vector<GameObject*> hand = Hand();
   ASSERT_EQ(hand.size(), 3u);
-  DragHandCard(*hand[1], CellPoint(13));
-  DragHandCard(*hand[2], CellPoint(17));
+  DropHandCard(*hand[1], 13);
+  DropHandCard(*hand[2], 17);
   Tap(Find("BattleButton"));
   const std::vector<Ref<GameObject>> enemies = gm().currentEnemies;
   for (const Ref<GameObject>& e : enemies) {
