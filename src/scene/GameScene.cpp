@@ -51,6 +51,7 @@
 #include "scene/MenuBuilder.h"
 #include "scene/MeshPart.h"
 #include "scene/PowerupBuilder.h"
+#include "scene/ProgressionPages.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/SoundBuilder.h"
 #include "scene/UiFactory.h"
@@ -354,6 +355,7 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   UI::AddImage(pause, Color(0.04f, 0.06f, 0.12f, 0.55f), "white").raycastTarget = false;
   UI::Label(scene, pause.transform(), "Paused", "PAUSED", UI::kCenter, {0, 120}, {900, 180}, 130,
             Color::white());
+  ProgressionPages::BuildPauseSound(scene, pause.transform());
   pause.SetActive(false);
   gm.pauseObject = &pause;
 

@@ -12,6 +12,7 @@
 #include "meta/InfoPanel.h"
 #include "meta/MenuController.h"
 #include "meta/SkillPanel.h"
+#include "meta/SoundSwitchView.h"
 #include "meta/UpgradePanel.h"
 #include "meta/UpgradeSlot.h"
 #include "meta/notifManager.h"
@@ -430,6 +431,49 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
 
 // ------------------------------------------------------------------ sound settings
 
+Button& ProgressionPages::SoundSwitch(Scene& scene, Transform& card, const std::string& name,
+                                      const char* caption, float y, Ref<GameObject>& on,
+                                      Ref<GameObject>& off) {
+  UI::Label(scene, card, name + "Caption", caption, UI::kTop, {-170, y}, {420, 90}, 60, UI::kInk,
+            TextAnchor::MiddleLeft, false);
+  GameObject& sw = UI::Element(scene, card, name + "Switch", UI::kTop, {230, y}, {250, 120});
+  UI::AddImage(sw, Color(0, 0, 0, 0.01f), "white");
+  Button& button = sw.AddComponent<Button>();
+  Image& onIcon =
+      UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120}, UI::kGreen);
+  onIcon.raycastTarget = false;
+  UI::Icon(scene, onIcon.gameObject().transform(), "Dot", "circle", {70, 0}, {90, 90},
+           Color::white());
+  UI::Label(scene, onIcon.gameObject().transform(), "Text", "ON", UI::kCenter, {-45, 0}, {130, 90},
+            60, Color::white());
+  Image& offIcon = UI::Panel(scene, sw.transform(), "Off", UI::kCenter, {0, 0}, {250, 120},
+                             Color::Hex(0x8A93A6));
+  offIcon.raycastTarget = false;
+  UI::Icon(scene, offIcon.gameObject().transform(), "Dot", "circle", {-70, 0}, {90, 90},
+           Color::white());
+  UI::Label(scene, offIcon.gameObject().transform(), "Text", "OFF", UI::kCenter, {45, 0}, {130, 90},
+            60, Color::white());
+  offIcon.gameObject().SetActive(false);
+  on = &onIcon.gameObject();
+  off = &offIcon.gameObject();
+  return button;
+}
+
+void ProgressionPages::BuildPauseSound(Scene& scene, Transform& pausePanel) {
+  Image& card = UI::Panel(scene, pausePanel, "Sound", UI::kCenter, {0, 500}, {820, 320}, kCard);
+  Transform& c = card.gameObject().transform();
+  for (bool music : {true, false}) {
+    SoundSwitchView& view = card.gameObject().AddComponent<SoundSwitchView>();
+    view.music = music;
+    Button& button = SoundSwitch(scene, c, music ? "Music" : "Effects", music ? "MUSIC" : "EFFECTS",
+                                 music ? -90 : -230, view.onIcon, view.offIcon);
+    Ref<SoundSwitchView> viewRef = &view;
+    button.onClick.AddListener([viewRef] {
+      if (viewRef) viewRef->Flip();
+    });
+  }
+}
+
 void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& home) {
   // Never hidden, so both start with the scene whether or not the menu is shown.
   GameObject& holder = scene.CreateObject("Settings");
@@ -448,39 +492,14 @@ void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& 
             {800, 120}, 90, Color::white());
 
   Ref<AudioManager> am = &audio;
-  auto row = [&](const char* name, const char* caption, float y, Ref<GameObject>& on,
-                 Ref<GameObject>& off) -> Button& {
-    UI::Label(scene, c, std::string(name) + "Caption", caption, UI::kTop, {-170, y}, {420, 90}, 60,
-              UI::kInk, TextAnchor::MiddleLeft, false);
-    GameObject& sw =
-        UI::Element(scene, c, std::string(name) + "Switch", UI::kTop, {230, y}, {250, 120});
-    UI::AddImage(sw, Color(0, 0, 0, 0.01f), "white");
-    Button& button = sw.AddComponent<Button>();
-    Image& onIcon =
-        UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120}, UI::kGreen);
-    onIcon.raycastTarget = false;
-    UI::Icon(scene, onIcon.gameObject().transform(), "Dot", "circle", {70, 0}, {90, 90},
-             Color::white());
-    UI::Label(scene, onIcon.gameObject().transform(), "Text", "ON", UI::kCenter, {-45, 0},
-              {130, 90}, 60, Color::white());
-    Image& offIcon = UI::Panel(scene, sw.transform(), "Off", UI::kCenter, {0, 0}, {250, 120},
-                               Color::Hex(0x8A93A6));
-    offIcon.raycastTarget = false;
-    UI::Icon(scene, offIcon.gameObject().transform(), "Dot", "circle", {-70, 0}, {90, 90},
-             Color::white());
-    UI::Label(scene, offIcon.gameObject().transform(), "Text", "OFF", UI::kCenter, {45, 0},
-              {130, 90}, 60, Color::white());
-    offIcon.gameObject().SetActive(false);
-    on = &onIcon.gameObject();
-    off = &offIcon.gameObject();
-    return button;
-  };
-  row("Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon).onClick.AddListener([am] {
-    if (am) am->MusicState(!am->musicOn());
-  });
-  row("Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon).onClick.AddListener([am] {
-    if (am) am->SFXState(!am->sfxOn());
-  });
+  SoundSwitch(scene, c, "Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon)
+      .onClick.AddListener([am] {
+        if (am) am->MusicState(!am->musicOn());
+      });
+  SoundSwitch(scene, c, "Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon)
+      .onClick.AddListener([am] {
+        if (am) am->SFXState(!am->sfxOn());
+      });
   Ref<GameObject> panelRef = &panel;
   Button& done = UI::MakeButton(scene, c, "DoneButton", UI::kBottom, {0, 110}, {420, 150},
                                 UI::kGreen, UI::kGreenLip, {}, "OK", 80);

@@ -1,5 +1,8 @@
 #include "GameSceneHarness.h"
 #include "effects/AppearController.h"
+#include "meta/AudioManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/ui/Slider.h"
 #include "powerups/AirArrow.h"
 #include "scene/UiFactory.h"
@@ -140,5 +143,50 @@ TEST_F(MatchControlsScenario, FiveHiddenTapsOpenTheChooserWhichStoresTheLevelAnd
   EXPECT_EQ(gm().currentLevel, 7);
   EXPECT_TRUE(gm().menuCanvas->activeSelf());
 }
+
+// The sound switches on the pause curtain: during any match, the tutorial level too.
+class PauseSound : public GameSceneHarness, public testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    Audio::Mixer().SetFloat("Music", 0);
+    Audio::Mixer().SetFloat("SFX", 0);
+    GameSceneHarness::TearDown();
+  }
+  static float Db(const char* group) {
+    float db = 1;
+    Audio::Mixer().GetFloat(group, db);
+    return db;
+  }
+};
+
+TEST_P(PauseSound, TheCurtainsSwitchesMuteAndTheMenuAgrees) {
+  StartAt(GetParam());
+  if (GetParam() > 1) Tap(Find("PlayButton"));
+  Seconds(0.8f);
+  Tap(Find("PauseButton"));
+  ASSERT_TRUE(gm().gameIsPaused);
+  GameObject& curtain = *gm().pauseObject;
+  GameObject& music = curtain.transform().Find("Sound/MusicSwitch")->gameObject();
+  GameObject& effects = curtain.transform().Find("Sound/EffectsSwitch")->gameObject();
+  EXPECT_TRUE(music.transform().Find("On")->gameObject().activeSelf());
+  Tap(music);
+  EXPECT_FLOAT_EQ(Db("Music"), AudioManager::kOffDecibels);
+  EXPECT_FLOAT_EQ(Db("SFX"), AudioManager::kOnDecibels);
+  EXPECT_EQ(store->GetInt("MusicState", -1), 0);
+  EXPECT_TRUE(music.transform().Find("Off")->gameObject().activeSelf());
+  EXPECT_FALSE(music.transform().Find("On")->gameObject().activeSelf());
+  // The menu's switch shows the same state, and flipping it there shows here.
+  AudioManager& audio = *scene().FindObjectOfType<AudioManager>(true);
+  EXPECT_TRUE(audio.musicOffIcon->activeSelf());
+  audio.MusicState(true);
+  Frame();
+  EXPECT_TRUE(music.transform().Find("On")->gameObject().activeSelf());
+  Tap(effects);
+  EXPECT_FLOAT_EQ(Db("SFX"), AudioManager::kOffDecibels);
+  EXPECT_EQ(store->GetInt("SFXState", -1), 0);
+  EXPECT_TRUE(audio.SFXOffIcon->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PauseSound, testing::Values(1, 3));
 
 }  // namespace
