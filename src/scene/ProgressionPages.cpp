@@ -465,8 +465,9 @@ void ProgressionPages::BuildPauseSound(Scene& scene, Transform& pausePanel) {
   for (bool music : {true, false}) {
     SoundSwitchView& view = card.gameObject().AddComponent<SoundSwitchView>();
     view.music = music;
-    Button& button = SoundSwitch(scene, c, music ? "Music" : "Effects", music ? "MUSIC" : "EFFECTS",
-                                 music ? -90 : -230, view.onIcon, view.offIcon);
+    Button& button =
+        SoundSwitch(scene, c, music ? "PauseMusic" : "PauseEffects", music ? "MUSIC" : "EFFECTS",
+                    music ? -90 : -230, view.onIcon, view.offIcon);
     Ref<SoundSwitchView> viewRef = &view;
     button.onClick.AddListener([viewRef] {
       if (viewRef) viewRef->Flip();

@@ -397,6 +397,7 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, kBarHeight, 150, kBarGreen);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
+  bar.canvas->SetActive(false);
   health.gameCamera = w.gameCamera;
   health.cardManager = w.cardManager;
   health.dodgeEnabler = w.dodgeEnabler;

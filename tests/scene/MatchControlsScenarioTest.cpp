@@ -166,8 +166,8 @@ TEST_P(PauseSound, TheCurtainsSwitchesMuteAndTheMenuAgrees) {
   Tap(Find("PauseButton"));
   ASSERT_TRUE(gm().gameIsPaused);
   GameObject& curtain = *gm().pauseObject;
-  GameObject& music = curtain.transform().Find("Sound/MusicSwitch")->gameObject();
-  GameObject& effects = curtain.transform().Find("Sound/EffectsSwitch")->gameObject();
+  GameObject& music = curtain.transform().Find("Sound/PauseMusicSwitch")->gameObject();
+  GameObject& effects = curtain.transform().Find("Sound/PauseEffectsSwitch")->gameObject();
   EXPECT_TRUE(music.transform().Find("On")->gameObject().activeSelf());
   Tap(music);
   EXPECT_FLOAT_EQ(Db("Music"), AudioManager::kOffDecibels);
