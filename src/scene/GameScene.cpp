@@ -9,6 +9,7 @@
 #include "board/CellOfGrid.h"
 #include "board/GridManager.h"
 #include "effects/AppearController.h"
+#include "effects/CameraWidthFit.h"
 #include "effects/DamageEnabler.h"
 #include "effects/Enabler.h"
 #include "effects/HideTimer.h"
@@ -122,6 +123,7 @@ void BuildWorld(Scene& scene, Built& b) {
   menuCamera.depth = 2;
   menuCamera.fieldOfView = 55;
   menuCamera.farClipPlane = 400;
+  menuCam.AddComponent<CameraWidthFit>().fieldOfView = 55;
   b.gameManager->menuCamera = &menuCam;
 
   // The match camera hangs on a rig placed at the level's board view.
@@ -134,6 +136,7 @@ void BuildWorld(Scene& scene, Built& b) {
   Camera& camera = camObj.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.farClipPlane = 400;
+  camObj.AddComponent<CameraWidthFit>().fieldOfView = 55;
   b.mainCamera = &camera;
   // One start pose per level design, for the camera rig's level placement.
   GameObject& states = scene.CreateObject("CameraStates");

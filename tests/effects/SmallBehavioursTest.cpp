@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "effects/AppearController.h"
+#include "effects/CameraWidthFit.h"
 #include "effects/CustomizedLists.h"
 #include "effects/HideTimer.h"
 #include "effects/MobileUtileScript.h"
@@ -203,6 +204,24 @@ TEST_F(SmallBehaviours, PointingHandTurnsBackNearItsGoal) {
     ++frames;
   }
   EXPECT_LT(hand.transform().position().magnitude(), 0.2f);
+}
+
+TEST(CameraWidthFit, ATallerScreenKeepsTheReferenceWidthOfView) {
+  const float ref = 9.0f / 16.0f;
+  auto halfWidth = [](float fov, float aspect) {
+    return std::tan(fov * 3.14159265f / 360.0f) * aspect;
+  };
+  // 9:16 and wider keep the designer's angle; 9:19.5 and 9:21 see as wide as 9:16 does.
+  for (float aspect : {ref, 3.0f / 4.0f, 9.0f / 19.5f, 9.0f / 21.0f}) {
+    SCOPED_TRACE(aspect);
+    const float fov = CameraWidthFit::FieldOfViewFor(55, ref, aspect);
+    if (aspect >= ref) {
+      EXPECT_FLOAT_EQ(fov, 55);
+    } else {
+      EXPECT_GT(fov, 55);
+      EXPECT_NEAR(halfWidth(fov, aspect), halfWidth(55, ref), 1e-4f);
+    }
+  }
 }
 
 }  // namespace
