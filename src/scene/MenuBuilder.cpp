@@ -89,7 +89,9 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
   gm.passedColor = kPassed;
   gm.curreltLevelColor = UI::kGold;
 
-  Image& reward = UI::Panel(scene, page, "Reward", UI::kCenter, {0, -160}, {760, 250}, UI::kPanel);
+  // Solid, so nothing of the field shows between the figures.
+  Image& reward =
+      UI::Panel(scene, page, "Reward", UI::kCenter, {0, -160}, {760, 250}, UI::kPanel.WithAlpha(1));
   reward.raycastTarget = false;
   Transform& r = reward.gameObject().transform();
   UI::Label(scene, r, "Title", "WIN REWARD", UI::kTop, {0, -48}, {640, 70}, 50,

@@ -6,6 +6,7 @@
 #include "effects/AppearController.h"
 #include "effects/CameraWidthFit.h"
 #include "effects/CustomizedLists.h"
+#include "effects/DamageEnabler.h"
 #include "effects/HideTimer.h"
 #include "effects/MobileUtileScript.h"
 #include "effects/OJig.h"
@@ -222,6 +223,41 @@ TEST(CameraWidthFit, ATallerScreenKeepsTheReferenceWidthOfView) {
       EXPECT_NEAR(halfWidth(fov, aspect), halfWidth(55, ref), 1e-4f);
     }
   }
+}
+
+TEST_F(SmallBehaviours, QuickHitsStackTheirNumbersInsteadOfPilingThemUp) {
+  GameObject& pool = scene->CreateObject("Numbers");
+  DamageEnabler& numbers = pool.AddComponent<DamageEnabler>();
+  numbers.spacing = 1;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& n = scene->CreateObject("Number", &pool.transform());
+    scene->CreateObject("Label", &n.transform());
+    n.SetActive(false);
+    numbers.objects.emplace_back(n);
+  }
+  GameObject& dodge = scene->CreateObject("Dodge");
+  scene->CreateObject("Label", &dodge.transform());
+  dodge.transform().SetPosition({0, 5, 0});
+  numbers.keepClearOf.emplace_back(dodge);
+  GameObject& enemy = scene->CreateObject("Enemy");
+  enemy.transform().SetPosition({0, 0, 0});
+  GameObject& other = scene->CreateObject("Far");
+  other.transform().SetPosition({10, 0, 0});
+
+  // Three hits on one enemy: one above the other. The third would meet the mark at 5 and
+  // goes over it. A hit on an enemy far off keeps its own place.
+  const Vector3 lift{0, 3, 0};
+  for (int i = 0; i < 3; ++i) numbers.EnableObject(enemy.transform(), 10, lift);
+  numbers.EnableObject(other.transform(), 10, lift);
+  EXPECT_FLOAT_EQ(numbers.objects[0]->transform().position().y, 3);
+  EXPECT_FLOAT_EQ(numbers.objects[1]->transform().position().y, 4);
+  EXPECT_FLOAT_EQ(numbers.objects[2]->transform().position().y, 6);
+  EXPECT_EQ(numbers.objects[3]->transform().position(), Vector3(10, 3, 0));
+  // Once they are gone a new hit starts low again, the reused number not pushing itself.
+  for (const Ref<GameObject>& n : numbers.objects) n->SetActive(false);
+  dodge.SetActive(false);
+  numbers.EnableObject(enemy.transform(), 10, lift);
+  EXPECT_FLOAT_EQ(numbers.objects[0]->transform().position().y, 3);
 }
 
 }  // namespace

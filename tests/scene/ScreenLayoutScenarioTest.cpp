@@ -130,6 +130,8 @@ TEST_P(ScreenLayout, TheFirstLevelWithItsTutorialBattleAndPause) {
   Look("aim-level-1");
   Throw();
   Seconds(2.5f);
+  Look("landing-level-1");
+  Seconds(3);
   Look("battle-level-1");
   Tap(Find("PauseButton"));
   Look("paused");
