@@ -1,10 +1,12 @@
 #include "effects/DamageEnabler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -18,6 +20,20 @@ Vector3 DrawnAt(const GameObject& mark) {
 }  // namespace
 
 Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
+  // Marks are read on the screen: two at different depths can still cover each other there.
+  // With a camera the test is in its pixels (a label is about 2.2 spacings wide and one
+  // spacing tall), without one in the world.
+  const Camera* camera = Camera::main();
+  auto meets = [&](Vector3 d) {
+    if (!camera)
+      return std::fabs(d.x - at.x) < spacing * 1.5f && std::fabs(d.z - at.z) < spacing * 1.5f &&
+             std::fabs(d.y - at.y) < spacing * 0.99f;
+    const Vector3 a = camera->WorldToScreenPoint(at);
+    const Vector3 b = camera->WorldToScreenPoint(d);
+    if (a.z <= 0 || b.z <= 0) return false;
+    const float tall = std::fabs(camera->WorldToScreenPoint(at + Vector3(0, spacing, 0)).y - a.y);
+    return std::fabs(a.x - b.x) < tall * 2.2f && std::fabs(a.y - b.y) < tall * 0.99f;
+  };
   // Each pass lifts the place over one mark it meets; as many passes as there are marks.
   const size_t passes = objects.size() + keepClearOf.size();
   for (size_t pass = 0; pass < passes; ++pass) {
@@ -25,9 +41,8 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
     auto clear = [&](const Ref<GameObject>& mark) {
       if (moved || !mark || mark.get() == self || !mark->activeInHierarchy()) return;
       const Vector3 d = DrawnAt(*mark);
-      if (std::fabs(d.x - at.x) < spacing * 1.5f && std::fabs(d.z - at.z) < spacing * 1.5f &&
-          std::fabs(d.y - at.y) < spacing) {
-        at.y = d.y + spacing;
+      if (meets(d)) {
+        at.y = std::max(at.y, d.y) + spacing;
         moved = true;
       }
     };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -209,6 +210,23 @@ inline std::vector<std::string> Faults(Scene& scene, const std::set<std::string>
       if (Overlap(ink, c.rect) && !Inside(ink, c.rect))
         faults.push_back(name + " crosses the control " + PathOf(own));
     }
+  }
+
+  // Marks floating over the battle (damage numbers, "DODGE!"): none may hide most of another.
+  std::vector<std::pair<Rect, std::string>> marks;
+  for (const UiElement& e : tree.elements()) {
+    if (OnScreenCanvas(e) || Alpha(e) < 0.3f) continue;
+    const auto* text = dynamic_cast<const Text*>(e.graphic);
+    if (!text || text->visibleText().empty()) continue;
+    const Rect ink = InkOf(e, *text);
+    if (ink.width < 1 || ink.height < 1) continue;
+    for (const auto& [other, what] : marks) {
+      const Rect i = Intersect(ink, other);
+      const float smaller = std::min(ink.width * ink.height, other.width * other.height);
+      if (i.width * i.height > 0.4f * smaller)
+        faults.push_back("battle marks " + Quote(*text) + " and " + what + " pile up");
+    }
+    marks.emplace_back(ink, Quote(*text));
   }
 
   // Tutorial hints: a root whose name ends in "Hint<n>", with a speech bubble and perhaps a
