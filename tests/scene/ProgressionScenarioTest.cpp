@@ -313,6 +313,16 @@ TEST_F(ProgressionScenario, TheUpgradeTutorialLeadsToTheFirstUpgradeAndHomeOnce)
   EXPECT_EQ(shown(), 4);
   OpenPage(1);
   EXPECT_EQ(shown(), 5);
+  // The hint belongs to the home page: gone on the skill tree and under the sound panel, back
+  // on the home page.
+  OpenPage(2);
+  EXPECT_FALSE(mc().upgradeTutParent->activeInHierarchy());
+  OpenPage(1);
+  EXPECT_EQ(shown(), 5);
+  Tap(Find("SoundButton"));
+  EXPECT_FALSE(mc().upgradeTutParent->activeInHierarchy());
+  Tap(Find("DoneButton"));
+  EXPECT_EQ(shown(), 5);
   Play();
   EXPECT_TRUE(gm().gameIsRunning);
   EXPECT_FALSE(gm().menuCanvas->activeInHierarchy());
