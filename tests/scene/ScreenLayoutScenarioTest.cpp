@@ -210,6 +210,17 @@ TEST_P(ScreenLayout, HandsAndBattlesWithThePowerups) {
     Tap(Find("PauseButton"));
     Look("paused-" + l);
     Tap(Find("PauseButton"));
+    // Each power-up the level offers, pressed: what the player sees while using it.
+    for (const char* name : {"AirArrowButton", "AirStoneButton", "MineButton", "BarrageButton"}) {
+      GameObject& button = Find(name);
+      if (!button.activeInHierarchy()) continue;
+      Tap(button);
+      Seconds(0.5f);
+      Look(std::string("using-") + name + "-" + l);
+      gm().GunState(false);
+      gm().AirStoneState(false);
+      Seconds(0.5f);
+    }
   }
 }
 
