@@ -144,6 +144,14 @@ Vector2 ScreenOf(const Camera& camera, Vector3 world) {
   return {p.x, p.y};
 }
 
+// Where the middle of a card's piece lies from its origin (the anchor cell), in the world.
+Vector3 PieceMiddle(const GameObject& card) {
+  const Transform* body = card.transform().Find("Body");
+  if (!body) return {};
+  const Vector3 m = card.transform().rotation() * body->localPosition();
+  return {m.x, 0, m.z};
+}
+
 Vector2 ClampToScreen(Vector2 p) {
   return {Mathf::Clamp(p.x, 1.0f, static_cast<float>(Screen::width() - 1)),
           Mathf::Clamp(p.y, 1.0f, static_cast<float>(Screen::height() - 1))};
@@ -537,10 +545,9 @@ bool AutoplayBot::MergePlacedPair(GameManager& gm, CardManager& cm) {
       if (!keep.IsEqualTo(moved) || !CanRise(keep)) continue;
       if (Failed(&moved.gameObject(), -1 - static_cast<int>(i))) continue;
       const Vector2 from = ScreenOf(*camera, PickPoint(moved));
-      const Vector3 target =
-          keep.transform().position() - Vector3(cm.mouseOffset.x, 0, cm.mouseOffset.z);
-      const Vector2 to =
-          ScreenOf(*camera, {target.x, keep.transform().position().y - cm.mouseOffset.y, target.z});
+      // The carried card's middle goes over the middle of the one it joins.
+      const Vector3 target = keep.transform().position() + PieceMiddle(keep.gameObject());
+      const Vector2 to = ScreenOf(*camera, {target.x, target.y + cm.mouseOffset.y, target.z});
       if (!OnScreen(from) || !OnScreen(to)) continue;
       dragKind_ = DragKind::MergePlaced;
       dragCard_ = &moved.gameObject();
@@ -565,11 +572,12 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
   const GameData& data = GameData::Current();
   const std::vector<BoardCell> cells = ReadCells(cm);
   const std::vector<CardController*> placed = PlacedCards(gm);
-  // The drop point of a card standing on a cell: where the pointer's ray meets the board, the
-  // card then hanging mouseOffset away from it.
-  auto dropPoint = [&](Vector3 cellPosition) {
-    return ScreenOf(*camera, {cellPosition.x - cm.mouseOffset.x, cellPosition.y,
-                              cellPosition.z - cm.mouseOffset.z});
+  // The drop point of a card anchored on a cell: the middle of the piece it covers, at the
+  // height the piece is carried, is what goes under the finger.
+  auto dropPoint = [&](Vector3 cellPosition, const CardController* look) {
+    const Vector3 middle = look ? PieceMiddle(look->gameObject()) : Vector3();
+    return ScreenOf(*camera, {cellPosition.x + middle.x, cellPosition.y + cm.mouseOffset.y,
+                              cellPosition.z + middle.z});
   };
   // A tutorial hand on screen shows which card goes where: the card nearest the hand's start
   // first, onto the place nearest where it points. Without one, the hand's order and the first
@@ -629,7 +637,7 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
       if (p.cardType != c.look->cardType || p.shapeType != c.look->shapeType || p.cardLevel != 1 ||
           !CanRise(p) || Failed(c.hand, kMergeKey + static_cast<int>(k)))
         continue;
-      const Vector2 to = dropPoint(p.transform().position());
+      const Vector2 to = dropPoint(p.transform().position(), c.look);
       if (OnScreen(to) && (partner < 0 || worse(partnerAt, to, hintTo))) {
         partner = static_cast<int>(k);
         partnerAt = to;
@@ -654,7 +662,7 @@ bool AutoplayBot::PlayHandCard(GameManager& gm, CardManager& cm) {
         allFree = allFree && cells[k].free;
         middle += cells[k].position / static_cast<float>(covered.size());
       }
-      const Vector2 to = dropPoint(cells[a].position);
+      const Vector2 to = dropPoint(cells[a].position, c.look);
       if (!allFree || !OnScreen(to)) continue;
       const Vector2 seen = ScreenOf(*camera, middle);
       if (anchor < 0 || worse(anchorMiddle, seen, hintTo)) {

@@ -22,7 +22,7 @@ void HealthController::Awake() {
 }
 
 void HealthController::Update() {
-  TurnBar(Time::deltaTime());
+  if (healthCanvas && healthCanvas->activeSelf()) TurnBar(Time::deltaTime());
 }
 
 void HealthController::SetHealth(int theLevel) {
@@ -39,6 +39,9 @@ void HealthController::ReduceHealth(float damage, Transform* attackerT, bool its
   currentHealth -= damage;
   if (healthLine && maxHealth != 0) healthLine->SetFillAmount(currentHealth / maxHealth);
   if (currentHealth > 0) {
+    // Hidden until the first hit, like the enemies' bars: a soldier waiting by the board or
+    // packed in the bucket shows none, so the bars never run together into strips.
+    if (healthCanvas && !healthCanvas->activeSelf()) healthCanvas->SetActive(true);
     SetMaterial(whiteMat);
     Invoke("MatNormal", kFlashTime);
     return;

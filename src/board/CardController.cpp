@@ -122,6 +122,8 @@ void CardController::CheckCard() {
     partner->isJiggling = false;
   }
   if (static_cast<int>(touchingCells.size()) != neededCells) {
+    // Said, not only shown by the card flying back.
+    if (gameManager) gameManager->EnableWarning(GameManager::kNoRoomWarning);
     if (onGround)
       StartCoroutine(Move(lastPos));
     else if (cardManager)

@@ -1,6 +1,7 @@
 #include "board/CardManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/CardController.h"
 #include "board/CardState.h"
@@ -91,14 +92,26 @@ void CardManager::PositionOnBoard(Transform& card) {
   const Ray ray = mainCamera->ScreenPointToRay(Input::mousePosition());
   RaycastHit hit;
   if (Physics::Raycast(ray, Physics::kInfinity, layerMask, hit)) {
-    const Vector3 p = hit.point;
+    // The middle of the card's piece, carried mouseOffset above the board, sits under the
+    // finger: the ray is followed up to the carried height, and the card's origin (its anchor
+    // cell) lies the piece's own offset away from there. What the player sees under the finger
+    // is then what the drop covers.
+    Vector3 p = hit.point;
+    const float carried = hit.point.y + mouseOffset.y;
+    if (std::fabs(ray.direction.y) > 1e-4f)
+      p = ray.origin + ray.direction * ((carried - ray.origin.y) / ray.direction.y);
+    if (const Transform* body = card.Find("Body")) {
+      const Vector3 middle = card.rotation() * body->localPosition();
+      p.x -= middle.x;
+      p.z -= middle.z;
+    }
     float x = p.x, z = p.z;
     if (snapping) {
       // Halves go to the even neighbour, like every rounding of the board.
       x = static_cast<float>(Mathf::RoundToInt(p.x / gridSize)) * gridSize;
       z = static_cast<float>(Mathf::RoundToInt(p.z / gridSize)) * gridSize;
     }
-    card.SetPosition({x + mouseOffset.x, p.y + mouseOffset.y, z + mouseOffset.z});
+    card.SetPosition({x + mouseOffset.x, carried, z + mouseOffset.z});
   }
 }
 

@@ -8,13 +8,21 @@
 class Text;
 class Transform;
 
-// The pool of floating damage numbers over enemies; used in turn like every effect pool.
+// The pool of floating damage numbers over enemies; used in turn like every effect pool. A new
+// number starts clear of the ones still showing (and of the marks in `keepClearOf`, the
+// "DODGE!" of a soldier close by): where one already floats it starts `spacing` world units
+// above it, so quick hits read as a column of numbers instead of one smudge.
 class DamageEnabler : public Component {
  public:
   std::vector<Ref<GameObject>> objects;
   int index = 0;
   std::vector<Ref<Text>> damageTexts;
+  std::vector<Ref<GameObject>> keepClearOf;
+  float spacing = 0.8f;
 
-  // Shows the next number at the current place of appearPlace plus offset.
+  // Shows the next number at the current place of appearPlace plus offset, or above the numbers
+  // already floating there.
   void EnableObject(const Transform& appearPlace, float damage, Vector3 offset);
+  // The first place at or above `at` clear of every showing mark but `self`.
+  Vector3 ClearPlace(Vector3 at, const GameObject* self) const;
 };

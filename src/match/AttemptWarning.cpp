@@ -27,8 +27,11 @@ void AttemptWarning::Awake() {
 void AttemptWarning::OnEnable() {
   const int remain = totalAttempts - attemptIndex - 1;
   const std::string count = std::to_string(remain) + "/" + std::to_string(totalAttempts);
-  if (attmeptText) attmeptText->SetText(count + " attmepts remain");
+  if (attmeptText) attmeptText->SetText(count + " attempts remain");
   if (waveText) waveText->SetText(count);
+  // The shields say what the line says from the moment it shows: the wave just lost is
+  // crossed out at once, leaving one whole shield per attempt that remains.
+  SetAttempts();
 }
 
 void AttemptWarning::SetAttempts() {

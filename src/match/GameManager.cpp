@@ -26,6 +26,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyMaterial.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SceneParts.h"
@@ -85,11 +86,11 @@ void GameManager::Start() {
     tutorial = true;
     PlayBtn();
   }
-  if (currentLevel >= 2) {
+  if (currentLevel >= kGunLevel) {
     Show(airArrowBtn, true);
     Show(airArrowUpgradeCard, true);
   }
-  if (currentLevel >= 4) {
+  if (currentLevel >= kStoneLevel) {
     Show(airStoneBtn, true);
     Show(airStoneUpgradeCard, true);
   }
@@ -309,6 +310,10 @@ void GameManager::SettingBtn() {
     Show(pauseObject, false);
     gameIsPaused = false;
   }
+  // The power-ups wait under the curtain, dimmed, until the game goes on.
+  if (Transform* panel = airArrowBtn ? airArrowBtn->transform().parent() : nullptr)
+    for (Button* b : panel->gameObject().GetComponentsInChildren<Button>(true))
+      b->SetInteractable(!gameIsPaused);
 }
 
 void GameManager::HomeBtn() {
@@ -595,6 +600,8 @@ void GameManager::CheckEnemiesOnGround(GameObject* theEnemy, bool calling) {
 }
 
 void GameManager::GunState(bool state) {
+  // Nothing is sold or switched on behind the pause curtain.
+  if (state && gameIsPaused) return;
   if (airStone && airStone->activeSelf()) return;
   if (state) {
     if (coinCount < airArrowPrice) {
@@ -608,10 +615,11 @@ void GameManager::GunState(bool state) {
   Show(bulletHolder, state);
   // Switching off shows the button again, but never before the level that unlocks it: the
   // wave end switches both power-ups off on every level.
-  Show(airArrowBtn, !state && currentLevel >= 2);
+  Show(airArrowBtn, !state && currentLevel >= kGunLevel);
 }
 
 void GameManager::AirStoneState(bool state) {
+  if (state && gameIsPaused) return;
   if (playerGun && playerGun->activeSelf()) return;
   if (state) {
     // There is one stone: no strike is sold while the last one is still falling.
@@ -627,5 +635,5 @@ void GameManager::AirStoneState(bool state) {
   }
   Show(airStoneRange, state);
   Show(airStone, state);
-  Show(airStoneBtn, !state && currentLevel >= 4);
+  Show(airStoneBtn, !state && currentLevel >= kStoneLevel);
 }

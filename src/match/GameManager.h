@@ -34,6 +34,9 @@ class GameManager : public Component {
   // The panel slides this far between its shown place and its hidden place.
   static constexpr float kBottomPanelTravel = 700;
   static constexpr float kBottomPanelSlideTime = 0.5f;
+  // The first levels whose battles offer the gun and the stone.
+  static constexpr int kGunLevel = 2;
+  static constexpr int kStoneLevel = 4;
 
   bool gameIsRunning = false;
   bool tutorial = false;
@@ -139,6 +142,9 @@ class GameManager : public Component {
   Ref<Slider> choosingSlider;
   Ref<Text> choosingSliderText;
   std::vector<Ref<GameObject>> warnings;
+  // Warning 0 says the coins are short, 1 counts the attempts, 2 says a card has no room where
+  // it was dropped.
+  static constexpr int kNoRoomWarning = 2;
   bool oneLanded = false;
   Ref<GameObject> dirtLandEffect;
   Ref<FormationManager> formationManager;

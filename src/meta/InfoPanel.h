@@ -29,6 +29,7 @@ class InfoPanel : public Component {
 
   // Price of the next upgrade from upgrade level `level`: first price + `upgradeBase` per level.
   static int UpgradePrice(int firstPrice, int upgradeBase, int level);
-  // The damage of the next match and the gain per upgrade, each losing its fraction first.
-  static int ShownDamage(float damage, float upAmount, int level);
+  // The damage of the next match and the gain per upgrade, each losing its fraction first; the
+  // bought skills' damage bonus then applies, rounded as a hit's number is.
+  static int ShownDamage(float damage, float upAmount, int level, float skillBonus = 0);
 };

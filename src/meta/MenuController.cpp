@@ -57,6 +57,7 @@ void MenuController::Start() {
   if (level == 2 && !newCardShown && StoredValues::Flag("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
+    RefreshUpgradeTut();
   }
 }
 
@@ -127,6 +128,7 @@ void MenuController::CheckReward() {
   if (level == 2 && StoredValues::Flag("upgradeTut") == 0) {
     upgradeTut = true;
     Show(upgradeTutParent.get(), true);
+    RefreshUpgradeTut();
   }
 }
 
@@ -165,6 +167,7 @@ void MenuController::EnablePanel(int n) {
       UpgradeTutPartsState(0, false);
       UpgradeTutPartsState(1, true);
     }
+    RefreshUpgradeTut();
   }
 }
 
@@ -189,6 +192,19 @@ void MenuController::CenterOnButton(RectTransform* button) {
 
 void MenuController::UpgradeTutPartsState(int partIndex, bool state) {
   Show(At(upgradeTutParts, partIndex), state);
+  RefreshUpgradeTut();
+}
+
+void MenuController::RefreshUpgradeTut() {
+  if (!upgradeTut || !upgradeTutParent) return;
+  int current = -1;
+  for (size_t i = 0; i < upgradeTutParts.size(); ++i)
+    if (upgradeTutParts[i] && upgradeTutParts[i]->activeSelf()) current = static_cast<int>(i);
+  // A hint with no page named shows on every page.
+  const bool onItsPage = current < 0 || current >= static_cast<int>(upgradeTutPages.size()) ||
+                         upgradeTutPages[current] == currentPanelIndex;
+  const bool covered = soundPanel && soundPanel->activeSelf();
+  upgradeTutParent->SetActive(onItsPage && !covered);
 }
 
 void MenuController::EnableInfoCardPanel(int n) {

@@ -64,6 +64,10 @@ class MenuController : public Component {
   Ref<RectTransform> skillTreeContent;
   Ref<GameObject> upgradeTutParent;
   std::vector<Ref<GameObject>> upgradeTutParts;
+  // The page each upgrade tutorial hint belongs to, and the sound panel that opens over the
+  // home page: a hint shows only on its own page, and never over the sound panel.
+  std::vector<int> upgradeTutPages;
+  Ref<GameObject> soundPanel;
   // Played as a skill is bought.
   Ref<AudioSource> audioSource;
   std::shared_ptr<const AudioClip> skillSound;
@@ -93,6 +97,8 @@ class MenuController : public Component {
   void EnablePanel(int n);
   void CenterOnButton(RectTransform* button);
   void UpgradeTutPartsState(int partIndex, bool state);
+  // Shows the upgrade tutorial while its current hint's page is open and nothing covers it.
+  void RefreshUpgradeTut();
   void EnableInfoCardPanel(int n);
   void EnableRandomMoneys();
   void EnableRandomGems();

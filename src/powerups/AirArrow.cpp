@@ -61,6 +61,8 @@ Routine AirArrow::CreateObjects() {
 }
 
 void AirArrow::Update() {
+  // Paused: the sight stays where it was and nothing is fired.
+  if (gameManager && gameManager->gameIsPaused) return;
   remainTime -= Time::deltaTime();
   WriteSeconds(remainTimeText, remainTime);
   const Vector2 pointer = Input::mousePosition();

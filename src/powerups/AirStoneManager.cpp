@@ -13,7 +13,7 @@ void AirStoneManager::OnEnable() {
 }
 
 void AirStoneManager::Update() {
-  if (!cameraMain) return;
+  if (!cameraMain || (gameManager && gameManager->gameIsPaused)) return;
   const Vector3 aim = AirArrow::AimPoint(*cameraMain, Input::mousePosition(), shootMask);
   if (rangeT) {
     Transform& marker = rangeT->transform();

@@ -22,6 +22,7 @@ void ShowMarkers(const std::vector<Ref<Transform>>& markers, size_t count, bool 
 }  // namespace
 
 void MinePowerup::MinePowerupBtn() {
+  if (gameManager && gameManager->gameIsPaused) return;
   if (!gameManager || gameManager->coinCount < price) {
     if (gameManager) gameManager->EnableWarning(0);
     return;

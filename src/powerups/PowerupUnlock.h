@@ -6,8 +6,9 @@
 
 class GameManager;
 
-// Shows the power-up buttons that the player's level has unlocked when the match scene starts;
-// the others keep their hidden place.
+// Shows the power-up buttons that the player's level has unlocked when the match scene starts
+// and stacks them down their panel in list order from `firstY`, `pitch` apart: a locked button
+// leaves no gap between the others.
 class PowerupUnlock : public Component {
  public:
   struct Entry {
@@ -16,6 +17,8 @@ class PowerupUnlock : public Component {
   };
   std::vector<Entry> buttons;
   Ref<GameManager> gameManager;
+  float firstY = 0;
+  float pitch = 170;
 
   void Start() override;
 };

@@ -26,6 +26,7 @@ bool EnemyMiddle(const GameManager& gm, Vector3& middle) {
 }  // namespace
 
 void RocketBarrageSwitch::BarrageBtn() {
+  if (gameManager && gameManager->gameIsPaused) return;
   if (!battery || battery->gameObject().activeSelf()) return;
   sweepTime_ = 0;
   battery->gameObject().SetActive(true);

@@ -165,6 +165,9 @@ BattleEffects::Pools BattleEffects::Build(Scene& scene) {
     damage.damageTexts.emplace_back(label);
   }
   pools.damageNumbers = &damage;
+  damage.keepClearOf = pools.dodgeMarks->objects;
+  // A number's label is 110 canvas units tall.
+  damage.spacing = 110 * kLabelScale;
 
   ParticleSystem& dirt = SelfHidingParticles(scene, &t, "DirtLand", BigDust, 2.0f);
   dirt.transform().SetLocalEulerAngles({-90, 0, 0});

@@ -32,7 +32,7 @@ class CameraRigBuilder {
   // the ball, so even the shortest throw takes it over the gate.
   static constexpr float kGateZ = 24.0f;
   // Over the soldiers, looking down at the battle view's 40 degrees.
-  static constexpr Vector3 kLandOffset{0, 13.0f, -15.5f};
+  static constexpr Vector3 kLandOffset{0, 12.0f, -11.0f};
   // The minimap, in interface units under the top-right buttons, and its half height in world
   // units.
   static constexpr float kMinimapSize = 300;

@@ -7,6 +7,7 @@
 #include "board/CardManager.h"
 #include "board/CellOfGrid.h"
 #include "board/GridManager.h"
+#include "effects/CameraWidthFit.h"
 #include "effects/DamageEnabler.h"
 #include "effects/Enabler.h"
 #include "effects/HideTimer.h"
@@ -44,6 +45,7 @@
 #include "scene/MenuBuilder.h"
 #include "scene/MeshPart.h"
 #include "scene/PowerupBuilder.h"
+#include "scene/ProgressionPages.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/SoundBuilder.h"
 #include "scene/UiFactory.h"
@@ -102,6 +104,7 @@ void BuildWorld(Scene& scene, Built& b) {
   menuCamera.depth = 2;
   menuCamera.fieldOfView = 55;
   menuCamera.farClipPlane = 400;
+  menuCam.AddComponent<CameraWidthFit>().fieldOfView = 55;
   b.gameManager->menuCamera = &menuCam;
 
   // The match camera hangs on a rig placed at the level's board view.
@@ -114,6 +117,7 @@ void BuildWorld(Scene& scene, Built& b) {
   Camera& camera = camObj.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.farClipPlane = 400;
+  camObj.AddComponent<CameraWidthFit>().fieldOfView = 55;
   b.mainCamera = &camera;
   // One start pose per level design, for the camera rig's level placement.
   GameObject& states = scene.CreateObject("CameraStates");

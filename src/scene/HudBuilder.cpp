@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "scene/GameData.h"
 #include "scene/MatchPanels.h"
+#include "scene/ProgressionPages.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -110,6 +111,7 @@ void BuildPauseCurtain(Scene& scene, Transform& h, GameManager& gm) {
   UI::AddImage(pause, Color(0.04f, 0.06f, 0.12f, 0.55f), "white").raycastTarget = false;
   UI::Label(scene, pause.transform(), "Paused", "PAUSED", UI::kCenter, {0, 120}, {900, 180}, 130,
             Color::white());
+  ProgressionPages::BuildPauseSound(scene, pause.transform());
   pause.SetActive(false);
   gm.pauseObject = &pause;
 }
@@ -122,7 +124,7 @@ void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
   gm.levelText = &UI::Label(scene, levelBadge.gameObject().transform(), "Text", "Level\n1",
                             UI::kCenter, {0, 0}, {180, 116}, 44, Color::white());
   // Five taps on the level badge open the developer's level chooser.
-  GameObject& hidden = UI::Element(scene, h, "HiddenButton", UI::kTopLeft, {120, -90}, {200, 130});
+  GameObject& hidden = UI::Element(scene, h, "HiddenButton", UI::kTopLeft, {132, -90}, {200, 130});
   UI::AddImage(hidden, Color(1, 1, 1, 0), "white");
   hidden.AddComponent<Button>().onClick.AddListener(Calls(gm, &GameManager::HiddenBtn));
   Counter(scene, h, "Coins", UI::kTopLeft, {385, -90}, {300, 110}, "coin", UI::kGold, "0",
@@ -135,9 +137,9 @@ void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
           "0", Color::white(), label);
   gm.enemyCountText = label;
 
-  TopButton(scene, h, "HomeButton", -80, "home", gm, &GameManager::HomeBtn);
+  TopButton(scene, h, "HomeButton", -92, "home", gm, &GameManager::HomeBtn);
   Button& pauseButton =
-      TopButton(scene, h, "PauseButton", -214, "play", gm, &GameManager::SettingBtn);
+      TopButton(scene, h, "PauseButton", -226, "play", gm, &GameManager::SettingBtn);
   // The pause picture covers the resume picture while the game runs.
   if (Transform* face = pauseButton.transform().Find("Face")) {
     Image& playing = UI::Panel(scene, *face, "Playing", UI::kCenter, {0, 0}, {124, 110}, UI::kBlue);
@@ -146,7 +148,9 @@ void BuildTopBar(Scene& scene, Transform& h, GameManager& gm) {
              Color::white());
     gm.playObject = &playing.gameObject();
   }
-  TopButton(scene, h, "FastForwardButton", -348, "forward", gm, &GameManager::FastForwardBtn);
+  Button& fast =
+      TopButton(scene, h, "FastForwardButton", -360, "forward", gm, &GameManager::FastForwardBtn);
+  MatchPanels::AddFastForwardLook(scene, fast, gm);
 }
 
 // The hand's slots, the battle and reroll buttons; loaded 700 units below the panel's shown
@@ -184,7 +188,7 @@ void BuildBottomPanel(Scene& scene, Transform& h, const GameData& data, GameMana
   Button& reroll =
       UI::MakeButton(scene, p, "RerollButton", UI::kBottom, {-330, 105}, {300, 156}, UI::kBlue,
                      UI::kBlueLip, "coin", std::to_string(cm.rerollPrice), 66);
-  UI::Label(scene, reroll.transform(), "Title", "REROLL", UI::kTop, {0, 16}, {260, 50}, 38,
+  UI::Label(scene, reroll.transform(), "Title", "REROLL", UI::kTop, {0, 34}, {260, 50}, 38,
             Color::white());
   reroll.onClick.AddListener(Calls(cm, &CardManager::RerollBtn));
   gm.rerollBtn = &reroll.gameObject();
@@ -222,7 +226,8 @@ void BuildWarnings(Scene& scene, Transform& h, const GameData& data, GameManager
   int maxWaves = 1;
   for (const auto& l : data.levels) maxWaves = std::max(maxWaves, l.waveCount);
   GameObject& attemptWarning = MatchPanels::BuildAttemptWarning(scene, h, gm, maxWaves);
-  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning};
+  gm.warnings = {&coinsWarning.gameObject(), &attemptWarning,
+                 &MatchPanels::BuildNoRoomWarning(scene, h)};
   MatchPanels::BuildLostCountMarker(scene, h, gm);
 }
 
@@ -242,7 +247,7 @@ void BuildTutorial(Scene& scene, Transform& h, const HudBuilder::Wiring& w) {
   };
   const Vector2 battlePoint{130, 105 + 170};
   GameObject& h0 =
-      Hint(scene, tut.transform(), "Hint0", "Drag the free card into the yellow frame");
+      Hint(scene, tut.transform(), "Hint0", "Drag the unlocked card into the yellow frame");
   PointingHand(scene, h0.transform(), slotPoint(1), cellsPoint(13, 14));
   GameObject& h1 = Hint(scene, tut.transform(), "Hint1", "Now drag the second card into its frame");
   PointingHand(scene, h1.transform(), slotPoint(2), cellsPoint(12, 17));

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "effects/DisableIt.h"
+#include "effects/FastForwardView.h"
+#include "effects/HideTimer.h"
 #include "match/Attempt.h"
 #include "match/AttemptWarning.h"
 #include "match/GameManager.h"
@@ -98,7 +100,6 @@ std::shared_ptr<AnimatorController> MatchPanels::WarningAnimation() {
   clip->Scale("", 0.0f, {0, 0, 1}).Scale("", 0.16f, {1.1f, 1.1f, 1}, Ease::Out);
   clip->Scale("", 0.3f, {1, 1, 1}).Scale("", kWarningTime - 0.25f, {1, 1, 1});
   clip->Scale("", kWarningTime, {0, 0, 1}, Ease::In);
-  clip->AddEvent(kCrossOutTime / kWarningTime, "SetAttempts");
   clip->AddEvent(1.0f, "DisableThis");
   auto c = std::make_shared<AnimatorController>("AttemptWarning");
   c->AddState("Show", ClipPtr(clip));
@@ -143,6 +144,33 @@ GameObject& MatchPanels::BuildAttemptWarning(Scene& scene, Transform& hud, GameM
   warning.AddComponent<DisableIt>();
   warning.SetActive(false);
   return warning;
+}
+
+void MatchPanels::AddFastForwardLook(Scene& scene, Button& fast, GameManager& gm) {
+  Transform& b = fast.transform();
+  FastForwardView& view = fast.gameObject().AddComponent<FastForwardView>();
+  view.gameManager = &gm;
+  if (Transform* face = b.Find("Face")) view.face = face->gameObject().GetComponent<Image>();
+  view.onColor = UI::kGold;
+  view.offColor = UI::kBlue;
+  // A sticker in the button's corner, clear of its arrows.
+  Image& badge = UI::Panel(scene, b, "On", UI::kTopRight, {-32, -24}, {58, 38}, UI::kInk);
+  badge.raycastTarget = false;
+  UI::Label(scene, badge.gameObject().transform(), "Text", "x2", UI::kCenter, {0, 0}, {56, 38}, 28,
+            UI::kGoldText);
+  badge.gameObject().SetActive(false);
+  view.badge = &badge.gameObject();
+}
+
+GameObject& MatchPanels::BuildNoRoomWarning(Scene& scene, Transform& hud) {
+  Image& panel =
+      UI::Panel(scene, hud, "NoRoom", UI::kCenter, {0, 160}, {880, 150}, UI::kInk.WithAlpha(0.92f));
+  panel.raycastTarget = false;
+  UI::Label(scene, panel.gameObject().transform(), "Text", "No room there: drop it on free cells",
+            UI::kCenter, {0, 0}, {820, 110}, 54, Color::white());
+  panel.gameObject().AddComponent<HideTimer>().showTime = 1.4f;
+  panel.gameObject().SetActive(false);
+  return panel.gameObject();
 }
 
 GameObject& MatchPanels::BuildLostCountMarker(Scene& scene, Transform& hud, GameManager& gm) {

@@ -3,6 +3,7 @@
 
 #include "platform/anim/AnimatorController.h"
 
+class Button;
 class GameManager;
 class GameObject;
 class Scene;
@@ -13,17 +14,20 @@ class Transform;
 // rewards and the control that leaves the match.
 class MatchPanels {
  public:
-  // The attempt warning pops in, crosses out the used attempt and hides itself again.
+  // The attempt warning pops in with the used attempt crossed out and hides itself again.
   static constexpr float kWarningTime = 2.2f;
-  static constexpr float kCrossOutTime = 0.7f;
 
   // Under `hud`, with one attempt icon per wave of the longest level; becomes warning 1.
   static GameObject& BuildAttemptWarning(Scene& scene, Transform& hud, GameManager& gameManager,
                                          int maxWaves);
+  // The fast-forward button's on look: a gold face and an "x2" badge while the speed is doubled.
+  static void AddFastForwardLook(Scene& scene, Button& fast, GameManager& gameManager);
+  // A card dropped where its cells are not free: why it went back to the hand. Hides itself.
+  static GameObject& BuildNoRoomWarning(Scene& scene, Transform& hud);
   static GameObject& BuildLostCountMarker(Scene& scene, Transform& hud, GameManager& gameManager);
   // Both panels start hidden; their buttons reload the game scene.
   static void BuildEndPanels(Scene& scene, Transform& hud, GameManager& gameManager);
 
-  // The warning's animation: pop in, "SetAttempts" at kCrossOutTime, shrink, "DisableThis".
+  // The warning's animation: pop in, hold, shrink, "DisableThis".
   static std::shared_ptr<AnimatorController> WarningAnimation();
 };

@@ -90,7 +90,9 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
   gm.passedColor = kPassed;
   gm.curreltLevelColor = UI::kGold;
 
-  Image& reward = UI::Panel(scene, page, "Reward", UI::kCenter, {0, -160}, {760, 250}, UI::kPanel);
+  // Solid, so nothing of the field shows between the figures.
+  Image& reward =
+      UI::Panel(scene, page, "Reward", UI::kCenter, {0, -160}, {760, 250}, UI::kPanel.WithAlpha(1));
   reward.raycastTarget = false;
   Transform& r = reward.gameObject().transform();
   UI::Label(scene, r, "Title", "WIN REWARD", UI::kTop, {0, -48}, {640, 70}, 50,
@@ -124,8 +126,8 @@ void BottomBar(Scene& scene, Transform& menu, MenuController& mc) {
     const bool active = n == mc.currentPanelIndex;
     GameObject& b = UI::Element(
         scene, bar.transform(), std::string("PageButton") + std::to_string(n), UI::kBottom,
-        {(n - 1) * 356.0f, 4},
-        {348, active ? MenuController::kActiveButtonHeight : MenuController::kButtonHeight},
+        {(n - 1) * 340.0f, 24},
+        {330, active ? MenuController::kActiveButtonHeight : MenuController::kButtonHeight},
         {0.5f, 0});
     Image& face = UI::AddImage(b, active ? mc.activeColor : mc.deactiveColor);
     Button& button = b.AddComponent<Button>();
@@ -282,6 +284,15 @@ MenuBuilder::Built MenuBuilder::Build(Scene& scene, const GameData& data, GameMa
   ProgressionPages::BuildSettings(scene, m, home);
   // Over everything else of the menu.
   ProgressionPages::BuildUpgradeTutorial(scene, m, data, mc);
+  // The tutorial steps aside while the sound panel is open.
+  if (Transform* sound = m.Find("SoundSettings")) mc.soundPanel = &sound->gameObject();
+  Ref<MenuController> mcRef = &mc;
+  for (const char* path : {"HomePage/SoundButton", "SoundSettings/Card/DoneButton"})
+    if (Transform* t = m.Find(path))
+      if (auto* b = t->gameObject().GetComponent<Button>())
+        b->onClick.AddListener([mcRef] {
+          if (mcRef) mcRef->RefreshUpgradeTut();
+        });
 
   gm.menuCanvas = &menu;
   gm.menuController = &mc;

@@ -6,6 +6,7 @@
 
 #include "army/AreaDamager.h"
 #include "army/BulletControllerPlayer.h"
+#include "effects/AppearController.h"
 #include "effects/Enabler.h"
 #include "effects/OJig.h"
 #include "effects/ProjectileNeeds.h"
@@ -174,6 +175,39 @@ Button& PanelButton(Scene& scene, Transform& panel, const char* name, Vector2 at
       UI::MakeButton(scene, panel, name, UI::kCenter, at, {160, 160}, face, lip, icon, caption, 44);
   b.gameObject().SetActive(false);
   return b;
+}
+
+// The buttons' size and their distance apart down the panel, canvas units.
+constexpr float kPowerupButton = 160;
+constexpr float kPowerupPitch = 176;
+
+// Each power-up button reads as one picture with its price under it, the whole width of the
+// button for the price ("FREE" included), and the panel keeps the buttons clear of the screen's
+// right edge wherever it slides in.
+void PlacePowerupPanel(Transform& panel) {
+  // First in the interface, so the pause curtain is drawn over it.
+  panel.SetSiblingIndex(0);
+  RectTransform& p = RectTransform::Of(panel.gameObject());
+  p.SetAnchoredPosition({-(kPowerupButton * 0.5f + 40), p.anchoredPosition().y});
+  if (auto* slide = panel.gameObject().GetComponent<AppearController>())
+    slide->appearPos = p.anchoredPosition();
+  for (Transform* button : panel.children()) {
+    RectTransform::Of(button->gameObject()).SetSizeDelta({kPowerupButton, kPowerupButton});
+    if (Transform* icon = button->Find("Face/Icon")) {
+      RectTransform& r = RectTransform::Of(icon->gameObject());
+      r.SetAnchoredPosition({0, 20});
+      r.SetSizeDelta({76, 76});
+    }
+    if (Transform* caption = button->Find("Face/Caption")) {
+      RectTransform& r = RectTransform::Of(caption->gameObject());
+      r.SetAnchoredPosition({0, -40});
+      r.SetSizeDelta({kPowerupButton - 24, 48});
+      if (auto* text = caption->gameObject().GetComponent<Text>()) {
+        text->fontSize = 38;
+        text->alignment = TextAnchor::MiddleCenter;
+      }
+    }
+  }
 }
 
 // ------------------------------------------------------------------ the gun
@@ -547,8 +581,14 @@ void PowerupBuilder::Build(Scene& scene, const GameData& data, const Wiring& w) 
   if (panel) {
     PowerupUnlock& unlock = panel->gameObject().AddComponent<PowerupUnlock>();
     unlock.gameManager = &gm;
+    unlock.firstY = kPowerupPitch * 1.5f;
+    unlock.pitch = kPowerupPitch;
+    // The gun and the stone come with the levels the match shows them on.
+    unlock.buttons.push_back({gm.airArrowBtn, GameManager::kGunLevel});
+    unlock.buttons.push_back({gm.airStoneBtn, GameManager::kStoneLevel});
     BuildMines(scene, data, w, *shake, *panel, unlock);
     BuildBarrage(scene, data, w, *shake, *panel, unlock);
+    PlacePowerupPanel(*panel);
   }
   scene.EndConstruction();
 }

@@ -12,6 +12,7 @@
 #include "meta/InfoPanel.h"
 #include "meta/MenuController.h"
 #include "meta/SkillPanel.h"
+#include "meta/SoundSwitchView.h"
 #include "meta/UpgradePanel.h"
 #include "meta/UpgradeSlot.h"
 #include "meta/notifManager.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -127,8 +129,11 @@ InfoPanel& Info(Scene& scene, Transform& parent, const CardLook& look, int typeI
   Transform& c = card.gameObject().transform();
   Image& ribbon = UI::Panel(scene, c, "Ribbon", UI::kTop, {0, -4}, {920, 150}, look.color);
   ribbon.raycastTarget = false;
-  UI::Label(scene, ribbon.gameObject().transform(), "Title", look.name, UI::kCenter, {0, 0},
-            {820, 120}, 84, Color::white());
+  // Clear of the close cross in the card's corner; a long name shrinks to fit.
+  Text& title = UI::Label(scene, ribbon.gameObject().transform(), "Title", look.name, UI::kCenter,
+                          {-40, 0}, {640, 120}, 84, Color::white());
+  title.bestFit = true;
+  title.bestFitMinSize = 40;
   Image& face = UI::Panel(scene, c, "Face", UI::kTop, {-220, -330}, {280, 260}, look.color);
   face.raycastTarget = false;
   if (look.icon.empty())
@@ -190,9 +195,14 @@ std::vector<int> UnlockOrderOfTypes(const GameData& data) {
 
 // ------------------------------------------------------------------ tutorial helpers
 
+// A hint's points are canvas units from the bottom-centre of a 1080 x 1920 box held at
+// `anchor` of the menu: at the top for what the pages place from their top edge, in the middle
+// for the info cards, at the bottom for the bottom bar. A taller phone then moves the hint with
+// what it points at.
 GameObject& Hint(Scene& scene, Transform& parent, const char* name, const std::string& text,
-                 float bubbleY) {
-  GameObject& hint = UI::Fill(scene, parent, name);
+                 float bubbleY, Vector2 anchor) {
+  GameObject& hint = UI::Element(scene, parent, name, anchor, {0, 0},
+                                 {Canvas::kReferenceWidth, Canvas::kReferenceHeight}, anchor);
   Image& bubble =
       UI::Panel(scene, hint.transform(), "Bubble", UI::kBottom, {0, bubbleY}, {960, 190}, kCard);
   bubble.raycastTarget = false;
@@ -419,6 +429,50 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
 
 // ------------------------------------------------------------------ sound settings
 
+Button& ProgressionPages::SoundSwitch(Scene& scene, Transform& card, const std::string& name,
+                                      const char* caption, float y, Ref<GameObject>& on,
+                                      Ref<GameObject>& off) {
+  UI::Label(scene, card, name + "Caption", caption, UI::kTop, {-170, y}, {420, 90}, 60, UI::kInk,
+            TextAnchor::MiddleLeft, false);
+  GameObject& sw = UI::Element(scene, card, name + "Switch", UI::kTop, {230, y}, {250, 120});
+  UI::AddImage(sw, Color(0, 0, 0, 0.01f), "white");
+  Button& button = sw.AddComponent<Button>();
+  Image& onIcon =
+      UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120}, UI::kGreen);
+  onIcon.raycastTarget = false;
+  UI::Icon(scene, onIcon.gameObject().transform(), "Dot", "circle", {70, 0}, {90, 90},
+           Color::white());
+  UI::Label(scene, onIcon.gameObject().transform(), "Text", "ON", UI::kCenter, {-45, 0}, {130, 90},
+            60, Color::white());
+  Image& offIcon = UI::Panel(scene, sw.transform(), "Off", UI::kCenter, {0, 0}, {250, 120},
+                             Color::Hex(0x8A93A6));
+  offIcon.raycastTarget = false;
+  UI::Icon(scene, offIcon.gameObject().transform(), "Dot", "circle", {-70, 0}, {90, 90},
+           Color::white());
+  UI::Label(scene, offIcon.gameObject().transform(), "Text", "OFF", UI::kCenter, {45, 0}, {130, 90},
+            60, Color::white());
+  offIcon.gameObject().SetActive(false);
+  on = &onIcon.gameObject();
+  off = &offIcon.gameObject();
+  return button;
+}
+
+void ProgressionPages::BuildPauseSound(Scene& scene, Transform& pausePanel) {
+  Image& card = UI::Panel(scene, pausePanel, "Sound", UI::kCenter, {0, 500}, {820, 320}, kCard);
+  Transform& c = card.gameObject().transform();
+  for (bool music : {true, false}) {
+    SoundSwitchView& view = card.gameObject().AddComponent<SoundSwitchView>();
+    view.music = music;
+    Button& button =
+        SoundSwitch(scene, c, music ? "PauseMusic" : "PauseEffects", music ? "MUSIC" : "EFFECTS",
+                    music ? -90 : -230, view.onIcon, view.offIcon);
+    Ref<SoundSwitchView> viewRef = &view;
+    button.onClick.AddListener([viewRef] {
+      if (viewRef) viewRef->Flip();
+    });
+  }
+}
+
 void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& home) {
   // Never hidden, so both start with the scene whether or not the menu is shown.
   GameObject& holder = scene.CreateObject("Settings");
@@ -437,39 +491,14 @@ void ProgressionPages::BuildSettings(Scene& scene, Transform& menu, GameObject& 
             {800, 120}, 90, Color::white());
 
   Ref<AudioManager> am = &audio;
-  auto row = [&](const char* name, const char* caption, float y, Ref<GameObject>& on,
-                 Ref<GameObject>& off) -> Button& {
-    UI::Label(scene, c, std::string(name) + "Caption", caption, UI::kTop, {-170, y}, {420, 90}, 60,
-              UI::kInk, TextAnchor::MiddleLeft, false);
-    GameObject& sw =
-        UI::Element(scene, c, std::string(name) + "Switch", UI::kTop, {230, y}, {250, 120});
-    UI::AddImage(sw, Color(0, 0, 0, 0.01f), "white");
-    Button& button = sw.AddComponent<Button>();
-    Image& onIcon =
-        UI::Panel(scene, sw.transform(), "On", UI::kCenter, {0, 0}, {250, 120}, UI::kGreen);
-    onIcon.raycastTarget = false;
-    UI::Icon(scene, onIcon.gameObject().transform(), "Dot", "circle", {70, 0}, {90, 90},
-             Color::white());
-    UI::Label(scene, onIcon.gameObject().transform(), "Text", "ON", UI::kCenter, {-45, 0},
-              {130, 90}, 60, Color::white());
-    Image& offIcon = UI::Panel(scene, sw.transform(), "Off", UI::kCenter, {0, 0}, {250, 120},
-                               Color::Hex(0x8A93A6));
-    offIcon.raycastTarget = false;
-    UI::Icon(scene, offIcon.gameObject().transform(), "Dot", "circle", {-70, 0}, {90, 90},
-             Color::white());
-    UI::Label(scene, offIcon.gameObject().transform(), "Text", "OFF", UI::kCenter, {45, 0},
-              {130, 90}, 60, Color::white());
-    offIcon.gameObject().SetActive(false);
-    on = &onIcon.gameObject();
-    off = &offIcon.gameObject();
-    return button;
-  };
-  row("Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon).onClick.AddListener([am] {
-    if (am) am->MusicState(!am->musicOn());
-  });
-  row("Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon).onClick.AddListener([am] {
-    if (am) am->SFXState(!am->sfxOn());
-  });
+  SoundSwitch(scene, c, "Music", "MUSIC", -250, audio.musicOnIcon, audio.musicOffIcon)
+      .onClick.AddListener([am] {
+        if (am) am->MusicState(!am->musicOn());
+      });
+  SoundSwitch(scene, c, "Effects", "EFFECTS", -420, audio.SFXOnIcon, audio.SFXOffIcon)
+      .onClick.AddListener([am] {
+        if (am) am->SFXState(!am->sfxOn());
+      });
   Ref<GameObject> panelRef = &panel;
   Button& done = UI::MakeButton(scene, c, "DoneButton", UI::kBottom, {0, 110}, {420, 150},
                                 UI::kGreen, UI::kGreenLip, {}, "OK", 80);
@@ -492,7 +521,7 @@ void ProgressionPages::BuildUpgradeTutorial(Scene& scene, Transform& menu, const
   GameObject& root = UI::Fill(scene, menu, "UpgradeTutorial");
   Transform& r = root.transform();
   // Canvas points from the bottom-centre of the screen, as MenuBuilder and the pages lay out.
-  const Vector2 upgradesButton{-356, 100}, homeButton{0, 100};
+  const Vector2 upgradesButton{-340, 120}, homeButton{0, 120};
   const Vector2 firstSlot{SlotX(0), kPageTop + SlotY(0)};
   const float pageMiddle = (kPageTop + kPageBottom) * 0.5f;
   const Vector2 upgradeButton{0, pageMiddle - kInfoCardSize.y * 0.5f + 150};
@@ -500,31 +529,38 @@ void ProgressionPages::BuildUpgradeTutorial(Scene& scene, Transform& menu, const
   const Vector2 playButton{0, kPageBottom + 150};
   const std::string first = data.unitTypes[UnlockOrderOfTypes(data)[0]].name;
 
-  GameObject& h0 = Hint(scene, r, "UpgradeHint0",
-                        "Money from battles makes your army stronger for good. Tap UPGRADES!", 610);
+  const Vector2 top = UI::kTop, middle = UI::kCenter, bottom = UI::kBottom;
+  GameObject& h0 =
+      Hint(scene, r, "UpgradeHint0",
+           "Money from battles makes your army stronger for good. Tap UPGRADES!", 610, bottom);
   Frame(scene, h0.transform(), upgradesButton + Vector2(0, -4), {350, 180});
   Hand(scene, h0.transform(), upgradesButton);
-  GameObject& h1 = Hint(scene, r, "UpgradeHint1",
-                        "Tap your " + first + " card to see how hard it hits", kPageTop - 190);
+  // Over the second row of cards, clear of the title, the tabs and the cards it can open.
+  GameObject& h1 =
+      Hint(scene, r, "UpgradeHint1", "Tap your " + first + " card to see how hard it hits",
+           kPageTop + SlotY(3) + 20, top);
   Frame(scene, h1.transform(), firstSlot, {310, 360});
   Hand(scene, h1.transform(), firstSlot);
   GameObject& h2 =
       Hint(scene, r, "UpgradeHint2",
-           "Tap UPGRADE: the card hits harder in every battle from now on", kPageTop - 75);
+           "Tap UPGRADE: the card hits harder in every battle from now on", kPageTop - 75, middle);
   Frame(scene, h2.transform(), upgradeButton, {580, 200});
   Hand(scene, h2.transform(), upgradeButton);
   GameObject& h3 = Hint(scene, r, "UpgradeHint3", "Stronger already! Close the card with the cross",
-                        kPageTop - 75);
+                        kPageTop - 75, middle);
   Frame(scene, h3.transform(), closeButton, {160, 160});
   Hand(scene, h3.transform(), closeButton);
-  GameObject& h4 = Hint(scene, r, "UpgradeHint4", "Now back HOME to the battle", 610);
+  GameObject& h4 = Hint(scene, r, "UpgradeHint4", "Now back HOME to the battle", 610, bottom);
   Frame(scene, h4.transform(), homeButton + Vector2(0, -4), {350, 180});
   Hand(scene, h4.transform(), homeButton);
-  GameObject& h5 = Hint(scene, r, "UpgradeHint5", "Tap PLAY and try your stronger army!", 620);
+  GameObject& h5 =
+      Hint(scene, r, "UpgradeHint5", "Tap PLAY and try your stronger army!", 620, bottom);
   Frame(scene, h5.transform(), playButton, {640, 230});
   Hand(scene, h5.transform(), playButton);
   for (GameObject* hint : {&h1, &h2, &h3, &h4, &h5}) hint->SetActive(false);
   root.SetActive(false);
   mc.upgradeTutParent = &root;
   mc.upgradeTutParts = {&h0, &h1, &h2, &h3, &h4, &h5};
+  // Home, then the upgrade page for the card, its info card and the way back, then home.
+  mc.upgradeTutPages = {1, 0, 0, 0, 0, 1};
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include <string>
 
+#include "platform/core/GameObject.h"
+
+class Button;
 class GameData;
 class GameManager;
 class GameObject;
@@ -28,6 +32,13 @@ class ProgressionPages {
   // The settings button on the home page and the panel it opens; the switches' component and
   // the reminders live on an object of their own that is never hidden.
   static void BuildSettings(Scene& scene, Transform& menu, GameObject& home);
+  // A "MUSIC" or "EFFECTS" row of a sound card: the caption and an on/off switch `y` below the
+  // card's top; the switch's two looks come back in `on` and `off`.
+  static Button& SoundSwitch(Scene& scene, Transform& card, const std::string& name,
+                             const char* caption, float y, Ref<GameObject>& on,
+                             Ref<GameObject>& off);
+  // The same two switches on the pause curtain, so a match can be muted where it is played.
+  static void BuildPauseSound(Scene& scene, Transform& pausePanel);
   static void BuildUpgradeTutorial(Scene& scene, Transform& menu, const GameData& data,
                                    MenuController& mc);
 

@@ -430,6 +430,7 @@ void AddHealthLooks(Scene& scene, Transform& t, HumanoidRig& rig, Animator& anim
   HumanoidBuilder::Bar bar = HumanoidBuilder::AddHealthBar(scene, t, T::kBarHeight, 150, kBarGreen);
   health.healthCanvas = bar.canvas;
   health.healthLine = bar.fill;
+  bar.canvas->SetActive(false);
   health.gameCamera = w.gameCamera;
   health.cardManager = w.cardManager;
   health.dodgeEnabler = w.dodgeEnabler;

@@ -116,10 +116,16 @@ Button& UiFactory::MakeButton(Scene& scene, Transform& parent, const std::string
     const float x = caption.empty() ? 0 : -size.x * 0.5f + iconSize * 0.5f + 26;
     Icon(scene, faceImage.gameObject().transform(), "Icon", icon, {x, 0}, {iconSize, iconSize},
          icon == "coin" ? kGold : Color::white());
-    if (!caption.empty()) textX = iconSize * 0.5f + 10;
+    if (!caption.empty()) textX = (iconSize + 10) * 0.5f;
   }
-  if (!caption.empty())
-    Label(scene, faceImage.gameObject().transform(), "Caption", caption, kCenter, {textX, 0},
-          {size.x - 30 - (icon.empty() ? 0 : iconSize), size.y - 30}, captionSize, Color::white());
+  if (!caption.empty()) {
+    // Between the icon and the far edge with room to spare on both sides; a long caption
+    // shrinks rather than touching the edge.
+    const float width = size.x - (icon.empty() ? 60 : iconSize + 58);
+    Text& text = Label(scene, faceImage.gameObject().transform(), "Caption", caption, kCenter,
+                       {textX, 0}, {width, size.y - 30}, captionSize, Color::white());
+    text.bestFit = true;
+    text.bestFitMinSize = captionSize * 0.5f;
+  }
   return b;
 }

@@ -188,8 +188,9 @@ TEST_F(DamageNumberTest, ShowsAtTheTargetsCurrentPlaceAndCycles) {
   pool.EnableObject(enemy.transform(), 30, {0, 2, 0});
   EXPECT_TRUE(pool.objects[0]->activeSelf());
   EXPECT_TRUE(pool.objects[1]->activeSelf());
-  EXPECT_EQ(pool.objects[0]->transform().position(), Vector3(-1, 2, 0));
+  // The newest starts over the one still floating at the same place.
   EXPECT_EQ(pool.objects[1]->transform().position(), Vector3(-1, 2, 0));
+  EXPECT_EQ(pool.objects[0]->transform().position(), Vector3(-1, 2 + pool.spacing, 0));
   EXPECT_EQ(pool.damageTexts[0]->text(), "30");
   EXPECT_EQ(pool.damageTexts[1]->text(), "20");
   EXPECT_EQ(pool.index, 1);

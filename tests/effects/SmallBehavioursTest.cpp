@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "effects/AppearController.h"
+#include "effects/CameraWidthFit.h"
 #include "effects/CustomizedLists.h"
+#include "effects/DamageEnabler.h"
 #include "effects/HideTimer.h"
 #include "effects/MobileUtileScript.h"
 #include "effects/OJig.h"
@@ -203,6 +205,59 @@ TEST_F(SmallBehaviours, PointingHandTurnsBackNearItsGoal) {
     ++frames;
   }
   EXPECT_LT(hand.transform().position().magnitude(), 0.2f);
+}
+
+TEST(CameraWidthFit, ATallerScreenKeepsTheReferenceWidthOfView) {
+  const float ref = 9.0f / 16.0f;
+  auto halfWidth = [](float fov, float aspect) {
+    return std::tan(fov * 3.14159265f / 360.0f) * aspect;
+  };
+  // 9:16 and wider keep the designer's angle; 9:19.5 and 9:21 see as wide as 9:16 does.
+  for (float aspect : {ref, 3.0f / 4.0f, 9.0f / 19.5f, 9.0f / 21.0f}) {
+    SCOPED_TRACE(aspect);
+    const float fov = CameraWidthFit::FieldOfViewFor(55, ref, aspect);
+    if (aspect >= ref) {
+      EXPECT_FLOAT_EQ(fov, 55);
+    } else {
+      EXPECT_GT(fov, 55);
+      EXPECT_NEAR(halfWidth(fov, aspect), halfWidth(55, ref), 1e-4f);
+    }
+  }
+}
+
+TEST_F(SmallBehaviours, QuickHitsStackTheirNumbersInsteadOfPilingThemUp) {
+  GameObject& pool = scene->CreateObject("Numbers");
+  DamageEnabler& numbers = pool.AddComponent<DamageEnabler>();
+  numbers.spacing = 1;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& n = scene->CreateObject("Number", &pool.transform());
+    scene->CreateObject("Label", &n.transform());
+    n.SetActive(false);
+    numbers.objects.emplace_back(n);
+  }
+  GameObject& dodge = scene->CreateObject("Dodge");
+  scene->CreateObject("Label", &dodge.transform());
+  dodge.transform().SetPosition({0, 5, 0});
+  numbers.keepClearOf.emplace_back(dodge);
+  GameObject& enemy = scene->CreateObject("Enemy");
+  enemy.transform().SetPosition({0, 0, 0});
+  GameObject& other = scene->CreateObject("Far");
+  other.transform().SetPosition({10, 0, 0});
+
+  // Three hits on one enemy: one above the other. The third would meet the mark at 5 and
+  // goes over it. A hit on an enemy far off keeps its own place.
+  const Vector3 lift{0, 3, 0};
+  for (int i = 0; i < 3; ++i) numbers.EnableObject(enemy.transform(), 10, lift);
+  numbers.EnableObject(other.transform(), 10, lift);
+  EXPECT_FLOAT_EQ(numbers.objects[0]->transform().position().y, 3);
+  EXPECT_FLOAT_EQ(numbers.objects[1]->transform().position().y, 4);
+  EXPECT_FLOAT_EQ(numbers.objects[2]->transform().position().y, 6);
+  EXPECT_EQ(numbers.objects[3]->transform().position(), Vector3(10, 3, 0));
+  // Once they are gone a new hit starts low again, the reused number not pushing itself.
+  for (const Ref<GameObject>& n : numbers.objects) n->SetActive(false);
+  dodge.SetActive(false);
+  numbers.EnableObject(enemy.transform(), 10, lift);
+  EXPECT_FLOAT_EQ(numbers.objects[0]->transform().position().y, 3);
 }
 
 }  // namespace

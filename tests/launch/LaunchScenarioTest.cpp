@@ -54,8 +54,8 @@ class LaunchScenario : public GameSceneHarness {
     Tap(Find("RerollButton"));
     ASSERT_NE(HandCardOf(kShieldPair), nullptr);
     ASSERT_NE(HandCardOf(kSpearLine), nullptr);
-    DragHandCard(*HandCardOf(kShieldPair), CellPoint(13));
-    DragHandCard(*HandCardOf(kSpearLine), CellPoint(18));
+    DropHandCard(*HandCardOf(kShieldPair), 13);
+    DropHandCard(*HandCardOf(kSpearLine), 18);
     ASSERT_EQ(gm().currentCards.size(), 2u);
   }
   // The battle button, then everything up to the moment the player may aim.

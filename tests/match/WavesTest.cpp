@@ -115,11 +115,8 @@ class WavesTest : public ::testing::Test {
   }
   GameObject& Warning() const { return *gm->warnings[1]; }
   const Attempt& Icon(int i) const { return *attemptWarning->attempts[i]->GetComponent<Attempt>(); }
-  // The warning's animation: it crosses out one attempt and hides the warning again.
-  void PlayTheWarning() {
-    ASSERT_TRUE(Warning().CallByName("SetAttempts"));
-    Warning().SetActive(false);
-  }
+  // The warning's animation ends: it hides itself.
+  void PlayTheWarning() { Warning().SetActive(false); }
 
   std::unique_ptr<ProgressStore> store;
   MemoryAnalyticsSink sink;
@@ -136,21 +133,24 @@ TEST_F(WavesTest, EachWaveEndCountsDownTheAttemptsAndTheLastOneLoses) {
   EXPECT_EQ(gm->waveNumber, 2);
   ASSERT_TRUE(Warning().activeSelf());
   EXPECT_EQ(attemptWarning->totalAttempts, 3);
-  EXPECT_EQ(warningText->text(), "2/3 attmepts remain");
+  EXPECT_EQ(warningText->text(), "2/3 attempts remain");
   EXPECT_EQ(gm->waveText->text(), "2/3");
-  // One icon per wave of the level.
+  // One icon per wave of the level; the one just used is crossed out as the warning shows.
   for (int i = 0; i < 5; ++i) EXPECT_EQ(attemptWarning->attempts[i]->activeSelf(), i < 3) << i;
-  PlayTheWarning();
   EXPECT_FALSE(Icon(0).enabledIcon->activeSelf());
   EXPECT_TRUE(Icon(0).disabledIcon->activeSelf());
   EXPECT_TRUE(Icon(1).enabledIcon->activeSelf());
+  PlayTheWarning();
 
   EndTheWave();
   ASSERT_TRUE(Warning().activeSelf());
-  EXPECT_EQ(warningText->text(), "1/3 attmepts remain");
+  EXPECT_EQ(warningText->text(), "1/3 attempts remain");
   EXPECT_EQ(gm->waveText->text(), "1/3");
-  PlayTheWarning();
+  // Two crossed, one whole: as many whole shields as the line says remain.
+  EXPECT_TRUE(Icon(0).disabledIcon->activeSelf());
   EXPECT_TRUE(Icon(1).disabledIcon->activeSelf());
+  EXPECT_TRUE(Icon(2).enabledIcon->activeSelf());
+  PlayTheWarning();
   EXPECT_TRUE(gm->gameIsRunning);
 
   // The end of the last wave loses the level, with no warning.

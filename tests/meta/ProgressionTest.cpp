@@ -33,6 +33,13 @@ TEST(UpgradePrices, ShownDamageDropsEachFractionBeforeTheSum) {
     EXPECT_EQ(InfoPanel::ShownDamage(k.damage, k.gain, k.level), k.shown) << k.damage;
 }
 
+TEST(UpgradePrices, ShownDamageCarriesTheSkillBonusAsTheBattleDoes) {
+  // A 40 hit at level 3 (+10 a level) with 10 % from skills hits for 66 in battle.
+  EXPECT_EQ(InfoPanel::ShownDamage(40, 10, 3, 0.10f), 66);
+  EXPECT_EQ(InfoPanel::ShownDamage(45, 9, 1, 0.05f), 47);
+  EXPECT_EQ(InfoPanel::ShownDamage(45, 9, 1, 0), 45);
+}
+
 TEST(UpgradePrices, UnlockedCountPastTheTableIsEveryType) {
   const std::vector<int> counts{2, 3, 0};
   EXPECT_EQ(UpgradePanel::UnlockedCount(counts, 1, 9), 2);

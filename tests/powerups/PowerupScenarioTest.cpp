@@ -44,7 +44,7 @@ class PowerupScenario : public GameSceneHarness {
     gm().ChangeCoin(200);
     Tap(Find("RerollButton"));
     ASSERT_NE(HandCardOf(kShieldPair), nullptr);
-    DragHandCard(*HandCardOf(kShieldPair), CellPoint(13));
+    DropHandCard(*HandCardOf(kShieldPair), 13);
     ASSERT_EQ(gm().currentCards.size(), 1u);
     Tap(Find("BattleButton"));
     ASSERT_TRUE(Until([&] { return !gm().catapultController->threw; }, 15));

@@ -31,7 +31,7 @@ class BoardScenario : public GameSceneHarness {
     return *card;
   }
   // Drops a hand card with its anchor cell on cell n.
-  void Place(int design, int n) { DragHandCard(HandCard(design), CellPoint(n)); }
+  void Place(int design, int n) { DropHandCard(HandCard(design), n); }
   void Reroll() { Tap(Find("RerollButton")); }
 
   int across = 0, upright = 0, single = 0;
@@ -148,12 +148,59 @@ TEST_F(BoardScenario, PlacedCardsMoveForFreeAndATapKeepsThemWithAPop) {
   }
 }
 
+TEST_F(BoardScenario, TheCarriedPieceIsUnderTheFingerAndLandsWhereItIsSeen) {
+  // Each shape carried to the middle of the cells it should cover: the piece's middle is drawn
+  // under the finger, and the drop covers exactly those cells.
+  struct Case {
+    int* design;
+    int anchor;
+    std::vector<int> covered;
+  };
+  for (const Case& k :
+       {Case{&across, 13, {13, 14}}, Case{&upright, 9, {4, 9}}, Case{&single, 21, {21}}}) {
+    SCOPED_TRACE(k.anchor);
+    GameObject& card = HandCard(*k.design);
+    GameObject& preview = *cm().PreviewCard(*k.design);
+    const Vector2 finger = DropPoint(card, k.anchor);
+    script.Press(ScreenOf(card));
+    for (int i = 1; i <= 8; ++i) script.MoveTo(Vector2::Lerp(ScreenOf(card), finger, i / 8.0f));
+    script.Wait(3);
+    RunScript();
+    ASSERT_TRUE(preview.activeSelf());
+    const Vector2 seen = ScreenOf(preview.transform().Find("Body")->position());
+    EXPECT_LT((seen - finger).magnitude(), 3.0f) << seen.x << "," << seen.y;
+    script.Release().Wait(2);
+    RunScript();
+    CardController* placed = PlacedOn(k.covered[0]);
+    ASSERT_NE(placed, nullptr);
+    for (int n : k.covered) EXPECT_EQ(PlacedOn(n), placed) << n;
+    EXPECT_EQ(static_cast<int>(placed->lastCells.size()), static_cast<int>(k.covered.size()));
+  }
+}
+
+TEST_F(BoardScenario, ADropWithNoRoomSaysWhyAndTheCardGoesBack) {
+  Place(across, 13);
+  ASSERT_NE(PlacedOn(13), nullptr);
+  const int coins = gm().coinCount;
+  GameObject& warning = *gm().warnings[GameManager::kNoRoomWarning];
+  EXPECT_FALSE(warning.activeSelf());
+  // The upright pair over 13 and 8: 13 is taken.
+  Place(upright, 13);
+  EXPECT_TRUE(warning.activeSelf());
+  EXPECT_EQ(gm().coinCount, coins);
+  EXPECT_EQ(gm().currentCards.size(), 1u);
+  EXPECT_TRUE(HandCard(upright).activeSelf());
+  Seconds(2);
+  EXPECT_FALSE(warning.activeSelf());
+}
+
 TEST_F(BoardScenario, SnappingSwitchesOnOneFrameAfterEnteringTheBoard) {
   GameObject& card = HandCard(single);
   GameObject& preview = *cm().PreviewCard(single);
-  // A point on the ground with x = 5.0: it snaps to 5.3; and one at 3.9 snaps to 2.65.
-  const Vector2 first = ScreenOf(Vector3(5.0f, 0, 0.2f));
-  const Vector2 second = ScreenOf(Vector3(3.9f, 0, -1.0f));
+  // A point at the carried height with x = 5.0: it snaps to 5.3; and one at 3.9 snaps to 2.65.
+  const float lift = data().board.mouseOffset.y;
+  const Vector2 first = ScreenOf(Vector3(5.0f, lift, 0.2f));
+  const Vector2 second = ScreenOf(Vector3(3.9f, lift, -1.0f));
   script.Press(ScreenOf(card)).MoveTo(ScreenOf(Vector3(0, 0, -30)));
   RunScript();
   ASSERT_TRUE(cm().hasDeckCard);

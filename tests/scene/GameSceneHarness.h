@@ -127,6 +127,17 @@ class GameSceneHarness : public ::testing::Test {
     RunScript();
   }
   void DragHandCard(GameObject& card, Vector2 to) { Drag(ScreenOf(card), to); }
+  // Where a player puts the finger to drop a hand card with its anchor on cell n: over the
+  // middle of the piece it covers, at the height the piece is carried.
+  Vector2 DropPoint(GameObject& handCard, int n) {
+    GameObject* preview = cm().PreviewCard(Design(handCard));
+    Vector3 middle;
+    if (preview)
+      if (Transform* body = preview->transform().Find("Body")) middle = body->localPosition();
+    const Vector3 cell = Cell(n).transform().position();
+    return ScreenOf(Vector3(cell.x + middle.x, cell.y + cm().mouseOffset.y, cell.z + middle.z));
+  }
+  void DropHandCard(GameObject& card, int n) { DragHandCard(card, DropPoint(card, n)); }
   void Tap(Vector2 at) {
     script.Tap(at).Wait(1);
     RunScript();

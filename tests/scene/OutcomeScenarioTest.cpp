@@ -136,24 +136,24 @@ TEST_F(OutcomeScenario, EachLostWaveWarnsAndTheLastOneShowsTheLosePanel) {
   struct Expect {
     const char* text;
     const char* waves;
-  } const waves[] = {{"2/3 attmepts remain", "2/3"}, {"1/3 attmepts remain", "1/3"}};
+  } const waves[] = {{"2/3 attempts remain", "2/3"}, {"1/3 attempts remain", "1/3"}};
   for (int w = 0; w < 2; ++w) {
     SCOPED_TRACE(w);
     LoseAWave();
     ASSERT_TRUE(warning.activeInHierarchy());
     EXPECT_EQ(attempts.attmeptText->text(), waves[w].text);
     EXPECT_EQ(gm().waveText->text(), waves[w].waves);
-    // One icon per wave of this level; the used one is crossed out a moment after the warning
-    // appears, and the warning hides itself.
+    // One icon per wave of this level; every used one is crossed out as the warning appears,
+    // one whole shield for each attempt the line says remains, and the warning hides itself.
     for (size_t i = 0; i < attempts.attempts.size(); ++i)
       EXPECT_EQ(attempts.attempts[i]->activeSelf(), i < 3) << i;
-    Attempt& used = *attempts.attempts[w]->GetComponent<Attempt>();
-    EXPECT_TRUE(used.enabledIcon->activeSelf());
-    Seconds(0.8f);
-    EXPECT_FALSE(used.enabledIcon->activeSelf());
-    EXPECT_TRUE(used.disabledIcon->activeSelf());
-    EXPECT_TRUE(attempts.attempts[w + 1]->GetComponent<Attempt>()->enabledIcon->activeSelf());
-    Seconds(1.5f);
+    for (int frame = 0; frame < 2; ++frame, Seconds(0.8f))
+      for (int i = 0; i < 3; ++i) {
+        const Attempt& icon = *attempts.attempts[i]->GetComponent<Attempt>();
+        EXPECT_EQ(icon.disabledIcon->activeSelf(), i <= w) << i;
+        EXPECT_EQ(icon.enabledIcon->activeSelf(), i > w) << i;
+      }
+    Seconds(0.7f);
     EXPECT_FALSE(warning.activeSelf());
     Seconds(1.5f);  // the next hand comes up
   }

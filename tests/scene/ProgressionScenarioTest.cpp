@@ -12,6 +12,7 @@
 #include "meta/UpgradeSlot.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Sprite.h"
 
 namespace {
@@ -252,6 +253,27 @@ TEST_F(ProgressionScenario, TheTitlesNameTheBonusesAndTheMatchGivesThem) {
   }
 }
 
+TEST_F(ProgressionScenario, TheInfoCardShowsTheDamageTheBattleHitsWith) {
+  const ProgressionData& prog = data().progression;
+  int damageSkill = -1;
+  for (size_t n = 0; n < prog.skillBonuses.size() && damageSkill < 0; ++n)
+    if (prog.skillBonuses[n].effect == ProgressionData::Effect::Damage)
+      damageSkill = static_cast<int>(n);
+  ASSERT_GE(damageSkill, 0);
+  // The damage skill bought, and the card upgraded once.
+  MenuAt(3, 500, 0, damageSkill + 2);
+  OpenPage(0);
+  BuyUpgradeOf(kShield);
+  const std::string shown = InfoOf(kShield).item1text->text();
+  Reload();
+  Play();
+  ASSERT_TRUE(gm().gameIsRunning);
+  const int hit = Mathf::RoundToInt(gm().cardDamages[kShield]);
+  EXPECT_GT(gm().cardDamages[kShield],
+            data().unitTypes[kShield].damage + data().unitTypes[kShield].upgradeAmount);
+  EXPECT_EQ(shown.substr(0, shown.find('<')), std::to_string(hit));
+}
+
 TEST_F(ProgressionScenario, WithoutSkillsTheMatchKeepsTheDesignerValues) {
   MenuAt(3, 0, 0);
   Play();
@@ -290,6 +312,16 @@ TEST_F(ProgressionScenario, TheUpgradeTutorialLeadsToTheFirstUpgradeAndHomeOnce)
   Frames(2);
   EXPECT_EQ(shown(), 4);
   OpenPage(1);
+  EXPECT_EQ(shown(), 5);
+  // The hint belongs to the home page: gone on the skill tree and under the sound panel, back
+  // on the home page.
+  OpenPage(2);
+  EXPECT_FALSE(mc().upgradeTutParent->activeInHierarchy());
+  OpenPage(1);
+  EXPECT_EQ(shown(), 5);
+  Tap(Find("SoundButton"));
+  EXPECT_FALSE(mc().upgradeTutParent->activeInHierarchy());
+  Tap(Find("DoneButton"));
   EXPECT_EQ(shown(), 5);
   Play();
   EXPECT_TRUE(gm().gameIsRunning);

@@ -34,13 +34,13 @@ TEST_F(TutorialScenario, TheEightStepsFollowThePlayersActions) {
   std::vector<GameObject*> hand = Hand();
   ASSERT_EQ(hand.size(), 3u);
   GameObject* locked = hand[2];
-  DragHandCard(*locked, CellPoint(17));
+  DropHandCard(*locked, 17);
   EXPECT_TRUE(g.currentCards.empty());
   EXPECT_TRUE(locked->activeSelf());
   EXPECT_EQ(g.tutStep, 1);
 
   // Place the first card on cells 13 and 14.
-  DragHandCard(*hand[1], CellPoint(13));
+  DropHandCard(*hand[1], 13);
   ASSERT_EQ(g.currentCards.size(), 1u);
   EXPECT_EQ(g.tutStep, 2);
   EXPECT_TRUE(HintShown(1));
@@ -56,7 +56,7 @@ TEST_F(TutorialScenario, TheEightStepsFollowThePlayersActions) {
   EXPECT_EQ(Cell(17).tag(), "FreeCell");
 
   // The second, upright card on 12 and 17 (its anchor is the lower cell).
-  DragHandCard(*hand[2], CellPoint(17));
+  DropHandCard(*hand[2], 17);
   ASSERT_EQ(g.currentCards.size(), 2u);
   EXPECT_EQ(PlacedOn(12), PlacedOn(17));
   EXPECT_EQ(g.tutStep, 3);
@@ -83,14 +83,14 @@ TEST_F(TutorialScenario, TheEightStepsFollowThePlayersActions) {
   EXPECT_TRUE(Locked(*hand[2]));
 
   const int coins = g.coinCount;
-  DragHandCard(*hand[1], CellPoint(13));
+  DropHandCard(*hand[1], 13);
   EXPECT_EQ(PlacedOn(13)->cardLevel, 2);
   EXPECT_EQ(g.coinCount, coins - 30);
   EXPECT_EQ(g.tutStep, 6);
   EXPECT_TRUE(HintShown(4));
   EXPECT_FALSE(Locked(*hand[2]));
 
-  DragHandCard(*hand[2], CellPoint(17));
+  DropHandCard(*hand[2], 17);
   EXPECT_EQ(PlacedOn(17)->cardLevel, 2);
   EXPECT_EQ(g.tutStep, 7);
   EXPECT_TRUE(HintShown(5));
@@ -122,7 +122,7 @@ TEST_F(TutorialScenario, TheEightStepsFollowThePlayersActions) {
 TEST_F(TutorialScenario, AMergeAtTheWrongStepDoesNotAdvance) {
   GameManager& g = gm();
   std::vector<GameObject*> hand = Hand();
-  DragHandCard(*hand[1], CellPoint(13));
+  DropHandCard(*hand[1], 13);
   ASSERT_EQ(g.tutStep, 2);
   // Pressing the battle button at step 2 starts the battle but leaves the step.
   Tap(Find("BattleButton"));

@@ -14,6 +14,8 @@ Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(s
   // new peak.
   destroys_.reserve(kReservedPending);
   dueDestroys_.reserve(kReservedPending);
+  // Delayed calls as well: one blast flashes every enemy it reaches, each with its own call.
+  calls_.reserve(kReservedPending);
   // Routine tasks too: a battle's peak of running routines (marches, sinking ragdolls, flashes)
   // starts from ready tasks, and the spare list has room for every task ever made.
   tasks_.reserve(kReservedRoutines);

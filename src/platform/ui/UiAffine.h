@@ -47,8 +47,9 @@ struct UiAffine {
   float scaleY() const { return std::sqrt(c * c + d * d); }
   // Counter-clockwise rotation of the mapped x axis, degrees.
   float angle() const { return std::atan2(b, a) * 180.0f / 3.14159265358979323846f; }
+  // A half turn maps both axes onto their opposites with no cross terms: rotated all the same.
   bool rotated() const {
-    return std::fabs(b) + std::fabs(c) > 1e-5f * (std::fabs(a) + std::fabs(d));
+    return std::fabs(b) + std::fabs(c) > 1e-5f * (std::fabs(a) + std::fabs(d)) || (a < 0 && d < 0);
   }
 
   // Axis-aligned bounds of a mapped rectangle.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiTestSupport.h"
+#include "platform/ui/UiAffine.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace {
@@ -228,6 +231,19 @@ TEST_F(RectTransformTest, TreeListsGraphicsInHierarchyOrderAndSkipsInactive) {
   for (const UiElement& e : UiRenderer::lastTree().elements())
     names.push_back(e.graphic->gameObject().name());
   EXPECT_EQ(names, (std::vector<std::string>{"a", "a1", "c"}));
+}
+
+TEST(UiAffineTest, EveryTurnOfAnElementCountsAsRotatedAtItsAngle) {
+  // A picture turned upside down (an arrow pointing down) must be drawn turned, not upright.
+  for (float turn : {0.0f, 45.0f, 90.0f, 180.0f, -90.0f}) {
+    SCOPED_TRACE(turn);
+    const UiAffine m = UiAffine::Translate({30, 40}) * UiAffine::Rotate(turn);
+    EXPECT_EQ(m.rotated(), turn != 0);
+    if (turn != 0) {
+      EXPECT_NEAR(std::remainder(m.angle() - turn, 360.0f), 0, 1e-3f);
+    }
+  }
+  EXPECT_FALSE(UiAffine::Scale({2, 3}).rotated());
 }
 
 }  // namespace
