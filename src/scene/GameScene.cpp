@@ -50,6 +50,7 @@
 #include "scene/MatchPanels.h"
 #include "scene/MenuBuilder.h"
 #include "scene/MeshPart.h"
+#include "scene/ModelPictures.h"
 #include "scene/PowerupBuilder.h"
 #include "scene/SaveWarningBuilder.h"
 #include "scene/SoundBuilder.h"
@@ -450,13 +451,15 @@ void BuildHud(Scene& scene, Built& b, GameObject* tutFrame1, GameObject* tutFram
   AppearController& appear = powerups.AddComponent<AppearController>();
   appear.disappearPos = {260, -40};
   Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 255},
-                               {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C), "cross",
+                               {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C),
+                               ModelPictures::PowerupPicture(ModelPictures::Powerup::Gun),
                                std::to_string(gm.airArrowPrice), 44);
   gun.gameObject().SetActive(false);
   gm.airArrowBtn = &gun.gameObject();
   Button& stone = UI::MakeButton(scene, powerups.transform(), "AirStoneButton", UI::kCenter,
                                  {0, 85}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
-                                 "circle", std::to_string(gm.airStonePrice), 44);
+                                 ModelPictures::PowerupPicture(ModelPictures::Powerup::Stone),
+                                 std::to_string(gm.airStonePrice), 44);
   stone.gameObject().SetActive(false);
   gm.airStoneBtn = &stone.gameObject();
 
