@@ -93,10 +93,9 @@ std::vector<uint8_t> Downsample(const std::vector<uint8_t>& big) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int j = 0; j < kSupersample; ++j)
         for (int i = 0; i < kSupersample; ++i) {
-          const uint8_t* p =
-              &big[(static_cast<size_t>(y * kSupersample + j) * kRenderSize + x * kSupersample +
-                    i) *
-                   4];
+          const uint8_t* p = &big[(static_cast<size_t>(y * kSupersample + j) * kRenderSize +
+                                   x * kSupersample + i) *
+                                  4];
           const float pa = p[3] / 255.0f;
           r += p[0] * pa;
           g += p[1] * pa;
@@ -279,12 +278,10 @@ int ModelPictures::Render(Renderer& renderer) {
     const bool offHand = kind.hand == SoldierTemplates::kOffHand;
     const View view{
         .yaw = offHand ? -65.0f : 30.0f, .pitch = 10, .fill = 0.96f, .cropBottom = 0.18f};
-    const bool ok = RenderOne(renderer, UnitPicture(kind.type), view,
-                              [&](Scene& s, Transform& t) {
-                                HumanoidRig& rig =
-                                    SoldierTemplates::BuildArmedFigure(s, t, kind.type, 0, 1.7f);
-                                Pose(rig, offHand);
-                              });
+    const bool ok = RenderOne(renderer, UnitPicture(kind.type), view, [&](Scene& s, Transform& t) {
+      HumanoidRig& rig = SoldierTemplates::BuildArmedFigure(s, t, kind.type, 0, 1.7f);
+      Pose(rig, offHand);
+    });
     if (ok) {
       Drawn().insert(kind.type);
       ++rendered;
