@@ -231,6 +231,14 @@ std::set<int>& Drawn() {
   return drawn;
 }
 
+// The power-ups' slots are there from the start: the data names them too (the power-up cards
+// of the upgrade pages), wherever those are built first.
+[[maybe_unused]] const bool kPowerupSlotsReserved = [] {
+  for (int i = 0; i < ModelPictures::kPowerupCount; ++i)
+    SpriteAtlas::Reserve(PowerupName(static_cast<ModelPictures::Powerup>(i)));
+  return true;
+}();
+
 }  // namespace
 
 std::string ModelPictures::UnitPicture(int type) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,22 +128,35 @@ TEST_F(ModelPicturesTest, EachPowerupButtonShowsItsOwnObjectAndNoOtherButtonsIco
     for (auto b = std::next(a); b != pictures.end(); ++b)
       EXPECT_GT(Differing(a->second, b->second), 0.05f) << a->first << " and " << b->first;
   // Nothing else on the screen wears a power-up's picture (the fast-forward button, the
-  // menus' buttons).
+  // menus' buttons) but the upgrade slot of the same power-up.
+  std::map<std::string, const Sprite*> sameThing;
+  for (const auto& card : data().progression.powerupCards)
+    sameThing["Slot " + card.name] = Sprite::Get(card.icon);
   for (Button* other : scene().FindObjectsOfType<Button>(true)) {
     const std::string name = other->gameObject().name();
     if (buttons.count(name)) continue;
     Transform* icon = Below(other->transform(), "Icon");
     if (!icon) continue;
     const Sprite* s = icon->gameObject().GetComponent<Image>()->sprite;
+    if (sameThing.count(name) && sameThing[name] == s) continue;
     for (const auto& [button, which] : buttons)
       EXPECT_NE(s, IconOf(button)) << name << " wears the icon of " << button;
   }
 }
 
-// Headless: the hand card names its kind's picture, which the renderer fills where it exists.
-class HandCardPicture : public GameSceneHarness {};
+// Headless: the game names the pictures, which the renderer fills where it exists.
+class HeadlessPictures : public GameSceneHarness {};
 
-TEST_F(HandCardPicture, EveryDealtCardShowsItsOwnUnitsPicture) {
+// The power-up cards of the upgrade pages show the power-ups' pictures, each its own.
+TEST_F(HeadlessPictures, EveryPowerupCardOfTheUpgradePagesShowsAPowerupsOwnPicture) {
+  std::set<std::string> shown;
+  for (const auto& card : data().progression.powerupCards) {
+    EXPECT_TRUE(SpriteAtlas::IsPicture(card.icon)) << card.name << " shows " << card.icon;
+    EXPECT_TRUE(shown.insert(card.icon).second) << card.name << " shares " << card.icon;
+  }
+}
+
+TEST_F(HeadlessPictures, EveryDealtCardShowsItsOwnUnitsPicture) {
   StartAt(2);
   Tap(Find("PlayButton"));
   Seconds(0.8f);
