@@ -59,7 +59,7 @@ constexpr uint32_t kStrikeMask =
     Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
 // Where the gun hangs in front of the camera, low on the right; where the stone drops from: over
 // its marker and beyond it, at the top of the battle view.
-const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
+const Vector3 kGunMount{0.42f, -0.66f, 2.8f};
 const Vector3 kStoneDrop{-3, 8, 6};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
@@ -530,11 +530,11 @@ void PowerupBuilder::GunModel(Scene& scene, Transform& t) {
            {0.11f, 0.1f, 0.11f}, {90, 0, 0});
   MeshPart(scene, t, "FrontSight", Mesh::Box(), dark, {0, kMuzzleY + 0.08f, kMuzzleZ - 0.14f},
            {0.025f, 0.1f, 0.03f});
-  MeshPart(scene, t, "RearSight", Mesh::Box(), dark, {0, 0.15f, -0.12f}, {0.09f, 0.07f, 0.08f});
+  MeshPart(scene, t, "RearSight", Mesh::Box(), dark, {0, 0.14f, -0.12f}, {0.07f, 0.05f, 0.06f});
   MeshPart(scene, t, "Magazine", box, dark, {0, -0.24f, 0.1f}, {0.11f, 0.3f, 0.14f}, {12, 0, 0});
   MeshPart(scene, t, "Grip", box, wood, {0, -0.25f, -0.22f}, {0.12f, 0.3f, 0.15f}, {-18, 0, 0});
   MeshPart(scene, t, "TriggerGuard", box, dark, {0, -0.15f, -0.08f}, {0.04f, 0.04f, 0.16f});
-  MeshPart(scene, t, "Stock", box, wood, {0, -0.06f, -0.55f}, {0.14f, 0.22f, 0.42f}, {6, 0, 0});
+  MeshPart(scene, t, "Stock", box, wood, {0, -0.07f, -0.5f}, {0.11f, 0.17f, 0.32f}, {6, 0, 0});
 }
 
 void PowerupBuilder::StoneModel(Scene& scene, Transform& t) {
