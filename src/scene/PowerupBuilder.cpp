@@ -195,9 +195,10 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   const float speed = cfg.shotSpeed;
   const Template shot("GunShot", [impactsRef, speed](Scene& s) -> GameObject& {
     GameObject& g = s.CreateObject("GunShot");
-    // A thin streak along the flight, trailing the round.
-    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, -0.5f},
-             {0.05f, 0.55f, 0.05f}, {90, 0, 0});
+    // A thin streak along the flight. The round leaves from the gun's pivot, inside its body,
+    // so the streak runs ahead of it: it starts at the muzzle, never between gun and eye.
+    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, 1.4f},
+             {0.035f, 0.5f, 0.035f}, {90, 0, 0});
     ArmRound(g, speed, impactsRef);
     g.SetActive(false);
     return g;
