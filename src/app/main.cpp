@@ -1,5 +1,6 @@
 // legion: the game window, or the headless runner with --headless; --autoplay lets the built-in
 // bot play, --record and --replay keep and feed back its input.
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "scene/DemoScene.h"
 #include "scene/GameData.h"
 #include "scene/GameScene.h"
+#include "scene/ModelPictures.h"
 
 namespace {
 
@@ -342,6 +344,15 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   // Screenshot runs stay silent; a window plays sound when a device is there.
   Audio::Init(!cl.screenshot.empty());
   SoundLibrary::Build();
+  {
+    // The soldiers' and power-ups' pictures for the interface, drawn once before the first scene.
+    const auto start = std::chrono::steady_clock::now();
+    const int drawn = ModelPictures::Render(host.renderer());
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (cl.stats || std::getenv("LEGION_RENDER_STATS"))
+      std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
+  }
   engine.LoadScene(0);
   int status = host.Run(engine);
   if (!SaveOnStopSignal(session)) status = 1;

@@ -1,5 +1,6 @@
 #include "scene/CardFactory.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -324,15 +325,25 @@ Template CardFactory::HandCard(const GameData& data, int designIndex, Wiring wir
     header.raycastTarget = false;
     UiFactory::Label(scene, header.gameObject().transform(), "Name", look.name, UiFactory::kCenter,
                      {0, 0}, {244, 76}, 38, Color::white());
+    // The unit it deals, its kind's face, beside the footprint.
+    if (const UnitKind* kind = UnitKinds::Of(look.cardType)) {
+      UiFactory::Icon(scene, t, "Unit", kind->face.icon, {-50, -6}, {164, 164}, Color::white())
+          .raycastTarget = false;
+      if (!kind->face.mark.empty())
+        UiFactory::Icon(scene, t, "UnitMark", kind->face.mark, {-50, -6}, {44, 44}, Color::white())
+            .raycastTarget = false;
+    }
     // The footprint, cell by cell, so the shape reads before the card is lifted.
     const GameData::Footprint& f = look.footprint;
-    const float cell = f.columns > 3 || f.rows > 3 ? 38.0f : 48.0f, gap = 8.0f;
+    const float box = 92.0f, gap = 5.0f;
+    const int most = std::max(f.columns, f.rows);
+    const float cell = std::min(30.0f, (box - (most - 1) * gap) / most);
     const float totalW = f.columns * cell + (f.columns - 1) * gap;
     const float totalH = f.rows * cell + (f.rows - 1) * gap;
     for (int r = 0; r < f.rows; ++r)
       for (int c = 0; c < f.columns; ++c) {
-        const Vector2 at{-totalW * 0.5f + cell * 0.5f + c * (cell + gap),
-                         8 - totalH * 0.5f + cell * 0.5f + r * (cell + gap)};
+        const Vector2 at{84 - totalW * 0.5f + cell * 0.5f + c * (cell + gap),
+                         -6 - totalH * 0.5f + cell * 0.5f + r * (cell + gap)};
         Image& sq = UiFactory::Panel(scene, t, "Cell", UiFactory::kCenter, at, {cell, cell},
                                      look.typeColor, "white");
         sq.raycastTarget = false;

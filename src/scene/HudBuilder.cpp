@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "scene/GameData.h"
 #include "scene/MatchPanels.h"
+#include "scene/ModelPictures.h"
 #include "scene/ProgressionPages.h"
 #include "scene/UiFactory.h"
 
@@ -200,13 +201,15 @@ void BuildPowerupButtons(Scene& scene, Transform& h, GameManager& gm) {
   AppearController& appear = powerups.AddComponent<AppearController>();
   appear.disappearPos = {260, -40};
   Button& gun = UI::MakeButton(scene, powerups.transform(), "AirArrowButton", UI::kCenter, {0, 255},
-                               {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C), "cross",
+                               {160, 160}, Color::Hex(0xF0883E), Color::Hex(0xB35A1C),
+                               ModelPictures::PowerupPicture(ModelPictures::Powerup::Gun),
                                std::to_string(gm.airArrowPrice), 44);
   gun.gameObject().SetActive(false);
   gm.airArrowBtn = &gun.gameObject();
   Button& stone = UI::MakeButton(scene, powerups.transform(), "AirStoneButton", UI::kCenter,
                                  {0, 85}, {160, 160}, Color::Hex(0x9B6CFF), Color::Hex(0x6A3FC4),
-                                 "circle", std::to_string(gm.airStonePrice), 44);
+                                 ModelPictures::PowerupPicture(ModelPictures::Powerup::Stone),
+                                 std::to_string(gm.airStonePrice), 44);
   stone.gameObject().SetActive(false);
   gm.airStoneBtn = &stone.gameObject();
 }

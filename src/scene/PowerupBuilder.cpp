@@ -48,6 +48,7 @@
 #include "scene/GameData.h"
 #include "scene/Layers.h"
 #include "scene/MeshPart.h"
+#include "scene/ModelPictures.h"
 #include "scene/UiFactory.h"
 
 namespace {
@@ -59,7 +60,7 @@ constexpr uint32_t kStrikeMask =
     Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kProp);
 // Where the gun hangs in front of the camera, low on the right; where the stone drops from: over
 // its marker and beyond it, at the top of the battle view.
-const Vector3 kGunMount{0.36f, -0.62f, 2.3f};
+const Vector3 kGunMount{0.42f, -0.66f, 2.8f};
 const Vector3 kStoneDrop{-3, 8, 6};
 // The rocket battery stands on a rise left of the battlefield.
 const Vector3 kBatteryPlace{-30, 7, 38};
@@ -228,9 +229,10 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   const float speed = cfg.shotSpeed;
   const Template shot("GunShot", [impactsRef, speed](Scene& s) -> GameObject& {
     GameObject& g = s.CreateObject("GunShot");
-    // A thin streak along the flight, trailing the round.
-    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, -0.5f},
-             {0.05f, 0.55f, 0.05f}, {90, 0, 0});
+    // A thin streak along the flight. The round leaves from the gun's pivot, inside its body,
+    // so the streak runs ahead of it: it starts at the muzzle, never between gun and eye.
+    GlowPart(s, g.transform(), "Tracer", Mesh::Capsule(), Glow(Color::Hex(0xFFE27A)), {0, 0, 1.4f},
+             {0.035f, 0.5f, 0.035f}, {90, 0, 0});
     ArmRound(g, speed, impactsRef);
     g.SetActive(false);
     return g;
@@ -242,26 +244,20 @@ void BuildGun(Scene& scene, const GameData& data, const PowerupBuilder::Wiring& 
   GameObject& model = scene.CreateObject("GunModel", &gun.transform());
   Transform& m = model.transform();
   m.SetLocalScale({0.7f, 0.7f, 0.7f});
-  const Color steel = Color::Hex(0x3A4456), dark = Color::Hex(0x222833),
-              wood = Color::Hex(0x9A6A3A);
-  MeshPart(scene, m, "Body", Mesh::RoundedBox(0.05f), steel, {0, 0, -0.15f}, {0.22f, 0.26f, 0.8f});
-  MeshPart(scene, m, "Barrel", Mesh::Cylinder(), dark, {0, 0.04f, 0.55f}, {0.09f, 0.4f, 0.09f},
-           {90, 0, 0});
-  MeshPart(scene, m, "Grip", Mesh::RoundedBox(0.04f), wood, {0, -0.25f, -0.3f},
-           {0.14f, 0.34f, 0.18f}, {-15, 0, 0});
-  MeshPart(scene, m, "Sight", Mesh::Box(), dark, {0, 0.17f, 0.1f}, {0.05f, 0.07f, 0.12f});
+  PowerupBuilder::GunModel(scene, m);
   GameObject& muzzle = scene.CreateObject("Muzzle", &m);
-  muzzle.transform().SetLocalPosition({0, 0.04f, 0.98f});
+  muzzle.transform().SetLocalPosition({0, PowerupBuilder::kMuzzleY, PowerupBuilder::kMuzzleZ});
+  // A short flash at the muzzle and a wisp of smoke, small beside the view.
   ParticleSystem& flash = muzzle.AddComponent<ParticleSystem>();
-  ParticlePresets::Burst(flash, Color::Hex(0xFFF0A0));
+  ParticlePresets::Burst(flash, Color::Hex(0xFFD27A));
   flash.playOnAwake = false;
   flash.looping = false;
   flash.additive = true;
   flash.gravityModifier = 0;
-  flash.startSpeed = {1.0f, 2.5f};
-  flash.startSize = {0.08f, 0.18f};
-  flash.startLifetime = {0.05f, 0.12f};
-  flash.bursts = {{0.0f, 12}};
+  flash.startSpeed = {0.6f, 1.4f};
+  flash.startSize = {0.03f, 0.07f};
+  flash.startLifetime = {0.04f, 0.08f};
+  flash.bursts = {{0.0f, 6}};
   for (auto* r : model.GetComponentsInChildren<MeshRenderer>(true)) r->castShadows = false;
 
   AirArrow& arrow = gun.AddComponent<AirArrow>();
@@ -371,13 +367,7 @@ void BuildStone(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
   impact.SetActive(false);
   GameObject& stone = scene.CreateObject("Stone", &aiming.transform());
   stone.SetLayer(Layers::kPowerupProjectile);
-  const Color rock = Color::Hex(0x7C7468), rockDark = Color::Hex(0x5A534A);
-  MeshPart(scene, stone.transform(), "Rock", Mesh::Sphere(), rock, {}, {2.0f, 1.7f, 1.9f},
-           {10, 20, 0});
-  MeshPart(scene, stone.transform(), "Lump", Mesh::Sphere(), rockDark, {0.5f, 0.4f, 0.2f},
-           {1.1f, 0.9f, 1.0f});
-  MeshPart(scene, stone.transform(), "Lump", Mesh::Sphere(), rockDark, {-0.45f, -0.3f, -0.35f},
-           {1.0f, 0.9f, 1.1f});
+  PowerupBuilder::StoneModel(scene, stone.transform());
   SmokeTrail(stone.AddComponent<ParticleSystem>(), 40, {0.6f, 1.2f}, {0.4f, 0.8f});
   Rigidbody& body = stone.AddComponent<Rigidbody>();
   body.isKinematic = true;
@@ -472,12 +462,7 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
     GameObject& g = s.CreateObject("Mine");
     g.SetLayer(Layers::kSoldierWeapon);
     // Laid at its marker, half a unit above the ground: the body sits on the ground.
-    MeshPart(s, g.transform(), "Case", Mesh::Cylinder(), Color::Hex(0x3D4A2E), {0, -0.38f, 0},
-             {1.4f, 0.12f, 1.4f});
-    MeshPart(s, g.transform(), "Cap", Mesh::Cylinder(), Color::Hex(0x59663F), {0, -0.28f, 0},
-             {0.8f, 0.08f, 0.8f});
-    GlowPart(s, g.transform(), "Light", Mesh::Sphere(), Glow(Color::Hex(0xFF3030)), {0, -0.2f, 0},
-             {0.22f, 0.22f, 0.22f});
+    PowerupBuilder::MineModel(s, g.transform());
     SphereCollider& trigger = g.AddComponent<SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = 1.4f;
@@ -488,8 +473,10 @@ void BuildMines(Scene& scene, const GameData& data, const PowerupBuilder::Wiring
     return g;
   });
 
-  Button& button = PanelButton(scene, panel, "MineButton", {0, -85}, Color::Hex(0x5DAA3A),
-                               Color::Hex(0x3B7322), "star", std::to_string(cfg.price));
+  Button& button =
+      PanelButton(scene, panel, "MineButton", {0, -85}, Color::Hex(0x5DAA3A), Color::Hex(0x3B7322),
+                  ModelPictures::PowerupPicture(ModelPictures::Powerup::Mine).c_str(),
+                  std::to_string(cfg.price));
   Ref<MinePowerup> minesRef = &mines;
   button.onClick.AddListener([minesRef] {
     if (minesRef) minesRef->MinePowerupBtn();
@@ -510,10 +497,7 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
   const float speed = cfg.rocketSpeed;
   const Template rocket("BarrageRocket", [blastsRef, speed](Scene& s) -> GameObject& {
     GameObject& g = s.CreateObject("BarrageRocket");
-    MeshPart(s, g.transform(), "Body", Mesh::Cylinder(), Color::Hex(0xE8E4D8), {0, 0, 0},
-             {0.35f, 0.8f, 0.35f}, {90, 0, 0});
-    MeshPart(s, g.transform(), "Nose", Mesh::Cone(), Color::Hex(0xD8412F), {0, 0, 0.95f},
-             {0.35f, 0.4f, 0.35f}, {90, 0, 0});
+    PowerupBuilder::RocketModel(s, g.transform());
     GameObject& smoke = s.CreateObject("Smoke", &g.transform());
     smoke.transform().SetLocalPosition({0, 0, -0.9f});
     SmokeTrail(smoke.AddComponent<ParticleSystem>(), 45, {0.4f, 0.9f}, {0.5f, 0.9f});
@@ -550,8 +534,9 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
   badge.SetActive(false);
   battery.SetActive(false);
 
-  Button& button = PanelButton(scene, panel, "BarrageButton", {0, -255}, Color::Hex(0xD8412F),
-                               Color::Hex(0x962A1D), "forward", "FREE");
+  Button& button = PanelButton(
+      scene, panel, "BarrageButton", {0, -255}, Color::Hex(0xD8412F), Color::Hex(0x962A1D),
+      ModelPictures::PowerupPicture(ModelPictures::Powerup::Rocket).c_str(), "FREE");
   RocketBarrageSwitch& control = panel.gameObject().AddComponent<RocketBarrageSwitch>();
   control.battery = &barrage;
   control.button = &button.gameObject();
@@ -565,6 +550,55 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
 }
 
 }  // namespace
+
+void PowerupBuilder::GunModel(Scene& scene, Transform& t) {
+  // The game's blue steel with the power-up orange along the body; wood for grip and stock.
+  const Color steel = Color::Hex(0x3A4456), dark = Color::Hex(0x222833),
+              wood = Color::Hex(0x9A6A3A), accent = Color::Hex(0xF0883E);
+  auto box = Mesh::RoundedBox(0.04f);
+  MeshPart(scene, t, "Body", Mesh::RoundedBox(0.05f), steel, {0, 0, -0.05f}, {0.2f, 0.24f, 0.62f});
+  MeshPart(scene, t, "Stripe", box, accent, {0, 0.02f, -0.05f}, {0.215f, 0.06f, 0.5f});
+  MeshPart(scene, t, "Handguard", box, wood, {0, 0.0f, 0.42f}, {0.16f, 0.16f, 0.36f});
+  MeshPart(scene, t, "Barrel", Mesh::Cylinder(), dark, {0, kMuzzleY, 0.7f}, {0.07f, 0.84f, 0.07f},
+           {90, 0, 0});
+  MeshPart(scene, t, "MuzzleBrake", Mesh::Cylinder(), dark, {0, kMuzzleY, kMuzzleZ - 0.05f},
+           {0.11f, 0.1f, 0.11f}, {90, 0, 0});
+  MeshPart(scene, t, "FrontSight", Mesh::Box(), dark, {0, kMuzzleY + 0.08f, kMuzzleZ - 0.14f},
+           {0.025f, 0.1f, 0.03f});
+  MeshPart(scene, t, "RearSight", Mesh::Box(), dark, {0, 0.14f, -0.12f}, {0.07f, 0.05f, 0.06f});
+  MeshPart(scene, t, "Magazine", box, dark, {0, -0.24f, 0.1f}, {0.11f, 0.3f, 0.14f}, {12, 0, 0});
+  MeshPart(scene, t, "Grip", box, wood, {0, -0.25f, -0.22f}, {0.12f, 0.3f, 0.15f}, {-18, 0, 0});
+  MeshPart(scene, t, "TriggerGuard", box, dark, {0, -0.15f, -0.08f}, {0.04f, 0.04f, 0.16f});
+  MeshPart(scene, t, "Stock", box, wood, {0, -0.07f, -0.5f}, {0.11f, 0.17f, 0.32f}, {6, 0, 0});
+}
+
+void PowerupBuilder::StoneModel(Scene& scene, Transform& t) {
+  const Color rock = Color::Hex(0x7C7468), rockDark = Color::Hex(0x5A534A);
+  MeshPart(scene, t, "Rock", Mesh::Sphere(), rock, {}, {2.0f, 1.7f, 1.9f}, {10, 20, 0});
+  MeshPart(scene, t, "Lump", Mesh::Sphere(), rockDark, {0.5f, 0.4f, 0.2f}, {1.1f, 0.9f, 1.0f});
+  MeshPart(scene, t, "Lump", Mesh::Sphere(), rockDark, {-0.45f, -0.3f, -0.35f}, {1.0f, 0.9f, 1.1f});
+}
+
+void PowerupBuilder::MineModel(Scene& scene, Transform& t) {
+  MeshPart(scene, t, "Case", Mesh::Cylinder(), Color::Hex(0x3D4A2E), {0, -0.38f, 0},
+           {1.4f, 0.12f, 1.4f});
+  MeshPart(scene, t, "Cap", Mesh::Cylinder(), Color::Hex(0x59663F), {0, -0.28f, 0},
+           {0.8f, 0.08f, 0.8f});
+  GlowPart(scene, t, "Light", Mesh::Sphere(), Glow(Color::Hex(0xFF3030)), {0, -0.2f, 0},
+           {0.22f, 0.22f, 0.22f});
+}
+
+void PowerupBuilder::RocketModel(Scene& scene, Transform& t) {
+  const Color shell = Color::Hex(0xE8E4D8), red = Color::Hex(0xD8412F);
+  MeshPart(scene, t, "Body", Mesh::Cylinder(), shell, {0, 0, 0.1f}, {0.35f, 1.3f, 0.35f},
+           {90, 0, 0});
+  MeshPart(scene, t, "Nose", Mesh::Cone(), red, {0, 0, 0.95f}, {0.35f, 0.4f, 0.35f}, {90, 0, 0});
+  // Four fins at the tail, in the nose's red.
+  for (int i = 0; i < 4; ++i)
+    MeshPart(scene, t, "Fin", Mesh::Box(), red,
+             Quaternion::Euler(0, 0, 45.0f + 90.0f * i) * Vector3(0.26f, 0, -0.45f),
+             {0.22f, 0.03f, 0.3f}, {0, 0, 45.0f + 90.0f * i});
+}
 
 void PowerupBuilder::Build(Scene& scene, const GameData& data, const Wiring& w) {
   Layers::SetUpPowerupCollisions();

@@ -20,4 +20,15 @@ class PowerupBuilder {
   };
 
   static void Build(Scene& scene, const GameData& data, const Wiring& wiring);
+
+  // The power-ups' objects, built under `t`; the buttons' pictures are rendered from them.
+  // The player's gun, its barrel along +z with the muzzle at (0, kMuzzleY, kMuzzleZ).
+  static void GunModel(Scene& scene, Transform& t);
+  static constexpr float kMuzzleZ = 1.12f, kMuzzleY = 0.05f;
+  // The air stone's boulder, about two units across.
+  static void StoneModel(Scene& scene, Transform& t);
+  // A mine, its case resting half a unit below its origin.
+  static void MineModel(Scene& scene, Transform& t);
+  // A barrage rocket, its nose along +z.
+  static void RocketModel(Scene& scene, Transform& t);
 };

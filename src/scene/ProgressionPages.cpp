@@ -86,9 +86,9 @@ UpgradeSlot& Slot(Scene& scene, Transform& group, const CardLook& look, Vector2 
   Image& face = UI::Panel(scene, t, "Face", UI::kCenter, {0, 10}, {220, 180}, look.color);
   face.raycastTarget = false;
   if (look.icon.empty())
-    FaceIcon(scene, face.gameObject().transform(), look.type, 120);
+    FaceIcon(scene, face.gameObject().transform(), look.type, 168);
   else
-    UI::Icon(scene, face.gameObject().transform(), "Icon", look.icon, {0, 0}, {120, 120},
+    UI::Icon(scene, face.gameObject().transform(), "Icon", look.icon, {0, 0}, {150, 150},
              Color::white());
   Image& badge =
       UI::Panel(scene, t, "LevelBadge", UI::kTopLeft, {44, -96}, {76, 76}, UI::kGold, "circle");
@@ -137,9 +137,9 @@ InfoPanel& Info(Scene& scene, Transform& parent, const CardLook& look, int typeI
   Image& face = UI::Panel(scene, c, "Face", UI::kTop, {-220, -330}, {280, 260}, look.color);
   face.raycastTarget = false;
   if (look.icon.empty())
-    FaceIcon(scene, face.gameObject().transform(), look.type, 170);
+    FaceIcon(scene, face.gameObject().transform(), look.type, 236);
   else
-    UI::Icon(scene, face.gameObject().transform(), "Icon", look.icon, {0, 0}, {170, 170},
+    UI::Icon(scene, face.gameObject().transform(), "Icon", look.icon, {0, 0}, {210, 210},
              Color::white());
   UI::Label(scene, c, "DamageCaption", "DAMAGE", UI::kTop, {190, -240}, {380, 60}, 44, kMuted,
             TextAnchor::MiddleLeft, false);

@@ -23,6 +23,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticlePresets.h"
@@ -149,6 +150,20 @@ const ControllerPtr& SoldierTemplates::AnimationSet(int cardType) {
   return cardType >= 0 && cardType < static_cast<int>(sets.size()) ? sets[cardType] : none;
 }
 
+HumanoidRig& SoldierTemplates::BuildArmedFigure(Scene& scene, Transform& parent, int cardType,
+                                                int model, float weaponScale) {
+  HumanoidRig& rig = HumanoidRig::Create(parent, StyleOf(model));
+  if (const UnitKind* kind = UnitKinds::Of(cardType)) {
+    Transform& mount = *rig.Part(kind->hand == kOffHand ? HumanoidRig::kLeftHandMount
+                                                        : HumanoidRig::kRightHandMount);
+    const Vector3 scale{weaponScale, weaponScale, weaponScale};
+    BuildHeldWeapon(scene, mount, cardType).transform().SetLocalScale(scale);
+    if (kind->cardExtra)
+      BuildShield(scene, *rig.Part(HumanoidRig::kLeftHandMount)).transform().SetLocalScale(scale);
+  }
+  return rig;
+}
+
 GameObject& SoldierTemplates::BuildHeldWeapon(Scene& scene, Transform& mount, int cardType) {
   GameObject& w = scene.CreateObject("Held" + std::to_string(cardType), &mount);
   if (const UnitKind* kind = UnitKinds::Of(cardType)) kind->heldWeapon(scene, w.transform());
@@ -203,6 +218,13 @@ void SoldierTemplates::HeldTorch(Scene& scene, Transform& t) {
   auto cyl = Mesh::Cylinder();
   MeshPart(scene, t, "TorchHandle", cyl, kWood, {0, 0.2f, 0}, {0.06f, 0.6f, 0.06f});
   MeshPart(scene, t, "TorchHead", cyl, Color::Hex(0x3A2A1E), {0, 0.55f, 0}, {0.11f, 0.14f, 0.11f});
+  // The glowing core the flames rise from.
+  static const std::shared_ptr<Material> glow = [] {
+    auto m = Material::Create(Color::Hex(0xFFA21F));
+    m->unlit = true;
+    return m;
+  }();
+  MeshPart(scene, t, "TorchGlow", Mesh::Cone(), glow, {0, 0.72f, 0}, {0.13f, 0.22f, 0.13f});
   GameObject& fire = scene.CreateObject("TorchFire", &t);
   fire.transform().SetLocalPosition({0, 0.66f, 0});
   fire.transform().SetLocalEulerAngles({-90, 0, 0});

@@ -12,6 +12,7 @@ class CardManager;
 class Enabler;
 class GameManager;
 class GameObject;
+class HumanoidRig;
 class Scene;
 class SoldierController;
 class Transform;
@@ -62,6 +63,13 @@ class SoldierTemplates {
   // set of the waiting row. Built once (again when the table of kinds changes) and shared by
   // every soldier.
   static const ControllerPtr& AnimationSet(int cardType);
+
+  // The figure alone, for a picture of a card type's soldier: model `model`'s body holding the
+  // type's weapon (and its shield, for kinds that carry one), standing at rest with its feet at
+  // y = -1 under `parent`. No body, controller or sound. A picture may show the weapons larger
+  // than life (`weaponScale`), as the cards do, so they read at the size of an icon.
+  static HumanoidRig& BuildArmedFigure(Scene& scene, Transform& parent, int cardType, int model,
+                                       float weaponScale = 1.0f);
 
   // The weapon a soldier holds for a card type, modelled along the mount's +y.
   static GameObject& BuildHeldWeapon(Scene& scene, Transform& mount, int cardType);

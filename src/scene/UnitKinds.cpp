@@ -4,6 +4,7 @@
 
 #include "platform/anim/HumanoidClips.h"
 #include "scene/CardFactory.h"
+#include "scene/ModelPictures.h"
 #include "scene/SoldierTemplates.h"
 
 namespace {
@@ -25,12 +26,12 @@ std::deque<UnitKind> BuiltIn() {
   using C = CardFactory;
   using U = CardUnitsBuilder;
   using Slash = UnitKind::Slash;
-  const UnitKind::Face sight{"ring", "circle"};  // the shooters'
-  const UnitKind::Face blade{"sword", ""};       // the fighters'
+  // Each kind's face is its own soldier's picture.
+  auto face = [](int type) { return UnitKind::Face{ModelPictures::UnitPicture(type), ""}; };
   std::deque<UnitKind> rows;
   rows.push_back({.type = 1,
                   .name = "Rifleman",
-                  .face = sight,
+                  .face = face(1),
                   .hand = S::kMainHand,
                   .blowSound = "sword_hit",
                   .strike = [] { return HumanoidClips::ClubSwing(Sweep()); },  // the bayonet
@@ -39,7 +40,7 @@ std::deque<UnitKind> BuiltIn() {
                   .cardUnits = UnitKind::CardUnits{"rifleman", 1, 2, true, U::Riflemen}});
   rows.push_back({.type = 2,
                   .name = "Rocketman",
-                  .face = sight,
+                  .face = face(2),
                   .hand = S::kMainHand,
                   .blowSound = "club_bonk",
                   .strike = [] { return HumanoidClips::ClubSwing(Hit()); },  // the tube as a club
@@ -48,7 +49,7 @@ std::deque<UnitKind> BuiltIn() {
                   .cardUnits = UnitKind::CardUnits{"rocketman", 2, 3, true, U::Rocketmen}});
   rows.push_back({.type = 3,
                   .name = "Rocket launcher",
-                  .face = sight,
+                  .face = face(3),
                   .hand = S::kMainHand,
                   .blowSound = "axe_chop",
                   .strike = [] { return HumanoidClips::AxeSwing(Sweep()); },
@@ -58,7 +59,7 @@ std::deque<UnitKind> BuiltIn() {
   // The hammer stuns: its blow raises dust and sparks.
   rows.push_back({.type = 4,
                   .name = "Hammer warrior",
-                  .face = blade,
+                  .face = face(4),
                   .hand = S::kMainHand,
                   .blowSound = "hammer_thump",
                   .strike =
@@ -73,7 +74,7 @@ std::deque<UnitKind> BuiltIn() {
                   .cardUnits = std::nullopt});
   rows.push_back({.type = 5,
                   .name = "Antitank",
-                  .face = sight,
+                  .face = face(5),
                   .hand = S::kMainHand,
                   .blowSound = "club_bonk",
                   .strike = [] { return HumanoidClips::ClubSwing(Hit()); },  // the wrench
@@ -83,7 +84,7 @@ std::deque<UnitKind> BuiltIn() {
   // The flame unit burns what is in reach instead of firing rounds.
   rows.push_back({.type = 6,
                   .name = "Flame unit",
-                  .face = sight,
+                  .face = face(6),
                   .hand = S::kMainHand,
                   .blowSound = "torch_swoosh",
                   .strike = [] { return HumanoidClips::TorchSwing(Hit()); },
@@ -93,7 +94,7 @@ std::deque<UnitKind> BuiltIn() {
                   .cardUnits = UnitKind::CardUnits{"flame", 1, 1, false, U::FlameUnit}});
   rows.push_back({.type = 7,
                   .name = "Spearman",
-                  .face = blade,
+                  .face = face(7),
                   .hand = S::kMainHand,
                   .blowSound = "spear_thrust",
                   .strike = [] { return HumanoidClips::SpearThrust(Hit()); },
@@ -103,7 +104,7 @@ std::deque<UnitKind> BuiltIn() {
   // The shield lies beside the sword on the card and flies to the same soldier.
   rows.push_back({.type = 8,
                   .name = "Sword and shield",
-                  .face = {"shield", ""},
+                  .face = face(8),
                   .hand = S::kMainHand,
                   .blowSound = "sword_clash",
                   .strike = [] { return HumanoidClips::SwordSlash(Hit()); },
@@ -114,7 +115,7 @@ std::deque<UnitKind> BuiltIn() {
   // The bow is held upright in the off hand and looses arrows; its shots raise nothing.
   rows.push_back({.type = 9,
                   .name = "Archer",
-                  .face = sight,
+                  .face = face(9),
                   .hand = S::kOffHand,
                   .blowSound = "bow_twang",
                   .strike = [] { return HumanoidClips::BowShoot({{"Shoot"}}); },

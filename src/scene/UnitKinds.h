@@ -16,8 +16,9 @@ class WeaponController;
 // row. The card type number is the row's key; the designer values of a kind (price, damage,
 // colour, reach) stay in the data files, which must name exactly the kinds this table builds.
 struct UnitKind {
-  // The picture on the kind's face in the menus and the upgrade pages: an icon of the interface
-  // atlas, and a second, smaller one drawn in its middle (empty for none).
+  // The picture on the kind's face on its hand card, in the menus and the upgrade pages: an
+  // icon of the interface atlas (the kind's soldier, rendered from its model: ModelPictures),
+  // and a second, smaller one drawn in its middle (empty for none).
   struct Face {
     std::string icon;
     std::string mark;

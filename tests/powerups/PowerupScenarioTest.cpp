@@ -172,6 +172,35 @@ TEST_F(PowerupScenario, WithTooFewCoinsTheButtonsTakeNothingAndWarn) {
   EXPECT_EQ(scene().FindObjectOfType<MinePowerup>(true)->shownMarkers(), 0);
 }
 
+TEST_F(PowerupScenario, TheGunsBarrelPointsAtTheCrosshairWhereverTheFingerGoes) {
+  LandAWave(2);
+  SetCoins(30);
+  Tap(Find("AirArrowButton"));
+  ASSERT_TRUE(gm().playerGun->activeSelf());
+  // The barrel is a cylinder along its own y.
+  Transform* barrel = gm().playerGun->transform().Find("GunModel/Barrel");
+  ASSERT_NE(barrel, nullptr);
+  for (Vector2 finger : {Vector2{150, 800}, Vector2{600, 760}, Vector2{360, 520}}) {
+    script.MoveTo(finger).Wait(3);
+    RunScript();
+    // Along the barrel, as far as the aimed point: on screen, the crosshair.
+    const Vector3 aim = AirArrow::AimPoint(
+        camera(), finger,
+        Layers::Bit(Layers::kGround) | Layers::Bit(Layers::kEnemy) | Layers::Bit(Layers::kProp));
+    const Vector3 from = barrel->position();
+    const Vector3 along = from + barrel->up() * (aim - from).magnitude();
+    const Vector2 seen = ScreenOf(along);
+    EXPECT_NEAR(seen.x, finger.x, 12) << finger.x << ", " << finger.y;
+    EXPECT_NEAR(seen.y, finger.y, 12) << finger.x << ", " << finger.y;
+    // The barrel itself shows on the screen, below the crosshair.
+    const Vector2 tip = ScreenOf(from);
+    EXPECT_GT(tip.x, 0);
+    EXPECT_LT(tip.x, 720);
+    EXPECT_GT(tip.y, 0);
+    EXPECT_LT(tip.y, finger.y);
+  }
+}
+
 TEST_F(PowerupScenario, TheWaveEndSwitchesTheGunOffWithoutRefund) {
   LandAWave(2);
   SetCoins(45);

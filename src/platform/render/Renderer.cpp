@@ -180,6 +180,7 @@ bool Renderer::Init(std::string& error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SpriteAtlas::kWidth, SpriteAtlas::kHeight, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, SpriteAtlas::Pixels().data());
+  spriteRevision_ = SpriteAtlas::Revision();
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -223,6 +224,11 @@ void Renderer::Shutdown() {
   unsigned textures[] = {shadowTex_, spriteTex_, glyphTex_};
   glDeleteTextures(3, textures);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (pictureFbo_) glDeleteFramebuffers(1, &pictureFbo_);
+  unsigned renderbuffers[] = {pictureColor_, pictureDepth_};
+  glDeleteRenderbuffers(2, renderbuffers);
+  pictureFbo_ = pictureColor_ = pictureDepth_ = 0;
+  pictureW_ = pictureH_ = 0;
   instanceVbo_ = particleCornerVbo_ = particleVbo_ = overlayVbo_ = 0;
   emptyVao_ = particleVao_ = overlayVao_ = 0;
   shadowTex_ = spriteTex_ = glyphTex_ = shadowFbo_ = 0;
@@ -509,7 +515,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
   const Light* mainLight = nullptr;
   SetLightUniforms(scene, mainLight);
   if (PrepareShadows(scene, mainLight)) RenderShadowMap();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
 
   std::vector<Camera*>& cams = cameras_;
   cams.clear();
@@ -519,7 +525,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cams.empty()) {
     glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(0, 0, 0, target_ ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* cam : cams) RenderCamera(*cam, width, height, mainLight);
@@ -546,7 +552,8 @@ bool Renderer::BeginCameraRect(const Camera& cam, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const Color bg = cam.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
+    // The window stays opaque; an offscreen picture keeps the background's alpha.
+    glClearColor(bg.r, bg.g, bg.b, target_ ? bg.a : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   return true;
@@ -766,6 +773,15 @@ void Renderer::RenderOverlay(int width, int height) {
                     GL_UNSIGNED_BYTE, glyphs.pixels().data());
     glyphRevision_ = glyphs.revision();
   }
+  // Pictures set into the sprite atlas since the last upload.
+  if (SpriteAtlas::Revision() != spriteRevision_) {
+    glBindTexture(GL_TEXTURE_2D, spriteTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kWidth, SpriteAtlas::kHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, SpriteAtlas::Pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    spriteRevision_ = SpriteAtlas::Revision();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -807,6 +823,41 @@ void Renderer::RenderOverlay(int width, int height) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   batch.Clear();
+}
+
+bool Renderer::RenderPicture(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+  if (!initialized_ || width <= 0 || height <= 0) return false;
+  if (width != pictureW_ || height != pictureH_) {
+    if (!pictureFbo_) {
+      glGenFramebuffers(1, &pictureFbo_);
+      glGenRenderbuffers(1, &pictureColor_);
+      glGenRenderbuffers(1, &pictureDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pictureColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) return false;
+    pictureW_ = width;
+    pictureH_ = height;
+  }
+  // The cameras frame themselves by the screen's size: for the picture it is the picture's.
+  const int screenW = Screen::width(), screenH = Screen::height();
+  Screen::SetSize(width, height);
+  target_ = pictureFbo_;
+  Render(scene, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+  const bool read = ReadPixels(width, height, rgba);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target_ = 0;
+  Screen::SetSize(screenW, screenH);
+  return read;
 }
 
 bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {

@@ -46,6 +46,11 @@ class Renderer {
   void RenderOverlay(int width, int height);
   // The bound framebuffer's pixels, RGBA with the top row first.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+  // Draws the scene's cameras into an offscreen picture of width x height, as if the screen
+  // were that size, and reads it back (RGBA, top row first). Where nothing is drawn the picture
+  // keeps the camera's background colour, alpha included, so a clear background stays clear.
+  // The window's framebuffer and the screen size are left as they were.
+  bool RenderPicture(Scene& scene, int width, int height, std::vector<uint8_t>& rgba);
 
   const Stats& stats() const { return stats_; }
   // Shadow map resolution in texels per side; takes effect at Init.
@@ -116,6 +121,11 @@ class Renderer {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   unsigned spriteTex_ = 0, glyphTex_ = 0;
   uint64_t glyphRevision_ = 0;
+  int spriteRevision_ = 0;
+  // The offscreen target of RenderPicture, made at its first size; 0 while drawing on screen.
+  unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
+  int pictureW_ = 0, pictureH_ = 0;
+  unsigned target_ = 0;
   int shadowSize_ = 0;
 
   Scene* scene_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -82,8 +83,8 @@ struct Layer {
 struct SpriteDef {
   std::string_view name;
   std::vector<Layer> layers;
-  // Special fills that are not shapes.
-  enum class Kind { Shapes, White, Gradient, Rounded } kind = Kind::Shapes;
+  // Special fills that are not shapes; a picture is set from outside.
+  enum class Kind { Shapes, White, Gradient, Rounded, Picture } kind = Kind::Shapes;
 };
 
 Rgba Composite(const std::vector<Layer>& layers, Vector2 p, float pixelsPerUnit) {
@@ -235,48 +236,68 @@ std::vector<SpriteDef> Definitions() {
   return d;
 }
 
+// Sprites and definitions live in deques: reserving a picture never moves a sprite that a
+// caller already holds.
 struct AtlasData {
-  std::vector<SpriteDef> defs;
-  std::vector<Sprite> sprites;
+  std::deque<SpriteDef> defs;
+  std::deque<Sprite> sprites;
+  std::deque<std::string> pictureNames;  // what the reserved pictures' names point into
   std::vector<std::string_view> names;
   std::vector<uint8_t> pixels;
   bool painted = false;
+  int revision = 0;
 };
+
+constexpr int kColumns = SpriteAtlas::kWidth / SpriteAtlas::kCell;
+constexpr int kSlots = kColumns * (SpriteAtlas::kHeight / SpriteAtlas::kCell);
+
+// The top-left pixel of slot i's drawing area.
+void SlotOrigin(size_t i, int& x, int& y) {
+  const int pad = (SpriteAtlas::kCell - SpriteAtlas::kSpriteSize) / 2;
+  x = static_cast<int>(i) % kColumns * SpriteAtlas::kCell + pad;
+  y = static_cast<int>(i) / kColumns * SpriteAtlas::kCell + pad;
+}
+
+void AddSprite(AtlasData& a, size_t i) {
+  int x = 0, y = 0;
+  SlotOrigin(i, x, y);
+  int w = SpriteAtlas::kSpriteSize, h = SpriteAtlas::kSpriteSize;
+  Sprite s;
+  s.id = static_cast<int>(i);
+  switch (a.defs[i].kind) {
+    case SpriteDef::Kind::White:
+      // Sample the middle only, so filtering never reaches the slot's edge.
+      s.u0 = s.u1 = (x + w * 0.5f) / SpriteAtlas::kWidth;
+      s.v0 = s.v1 = (y + h * 0.5f) / SpriteAtlas::kHeight;
+      break;
+    case SpriteDef::Kind::Rounded:
+      w = h = SpriteAtlas::kRoundedSize;
+      s.border = SpriteAtlas::kRoundedRadius + 2;
+      [[fallthrough]];
+    default:
+      s.u0 = static_cast<float>(x) / SpriteAtlas::kWidth;
+      s.v0 = static_cast<float>(y) / SpriteAtlas::kHeight;
+      s.u1 = static_cast<float>(x + w) / SpriteAtlas::kWidth;
+      s.v1 = static_cast<float>(y + h) / SpriteAtlas::kHeight;
+  }
+  a.sprites.push_back(s);
+  a.names.push_back(a.defs[i].name);
+}
 
 AtlasData& Data() {
   static AtlasData data = [] {
     AtlasData a;
-    a.defs = Definitions();
-    const int cols = SpriteAtlas::kWidth / SpriteAtlas::kCell;
-    for (size_t i = 0; i < a.defs.size(); ++i) {
-      const int cx = static_cast<int>(i) % cols, cy = static_cast<int>(i) / cols;
-      const int pad = (SpriteAtlas::kCell - SpriteAtlas::kSpriteSize) / 2;
-      int x = cx * SpriteAtlas::kCell + pad, y = cy * SpriteAtlas::kCell + pad;
-      int w = SpriteAtlas::kSpriteSize, h = SpriteAtlas::kSpriteSize;
-      Sprite s;
-      s.id = static_cast<int>(i);
-      switch (a.defs[i].kind) {
-        case SpriteDef::Kind::White:
-          // Sample the middle only, so filtering never reaches the slot's edge.
-          s.u0 = s.u1 = (x + w * 0.5f) / SpriteAtlas::kWidth;
-          s.v0 = s.v1 = (y + h * 0.5f) / SpriteAtlas::kHeight;
-          break;
-        case SpriteDef::Kind::Rounded:
-          w = h = SpriteAtlas::kRoundedSize;
-          s.border = SpriteAtlas::kRoundedRadius + 2;
-          [[fallthrough]];
-        default:
-          s.u0 = static_cast<float>(x) / SpriteAtlas::kWidth;
-          s.v0 = static_cast<float>(y) / SpriteAtlas::kHeight;
-          s.u1 = static_cast<float>(x + w) / SpriteAtlas::kWidth;
-          s.v1 = static_cast<float>(y + h) / SpriteAtlas::kHeight;
-      }
-      a.sprites.push_back(s);
-      a.names.push_back(a.defs[i].name);
-    }
+    for (SpriteDef& d : Definitions()) a.defs.push_back(std::move(d));
+    for (size_t i = 0; i < a.defs.size(); ++i) AddSprite(a, i);
     return a;
   }();
   return data;
+}
+
+int IndexOf(const AtlasData& a, std::string_view name) {
+  for (size_t i = 0; i < a.names.size(); ++i)
+    if (a.names[i] == name) return static_cast<int>(i);
+  return -1;
 }
 
 void Paint(AtlasData& a) {
@@ -284,12 +305,12 @@ void Paint(AtlasData& a) {
   // Transparent texels carry white so filtered edges never darken.
   for (size_t i = 0; i < a.pixels.size(); i += 4)
     a.pixels[i] = a.pixels[i + 1] = a.pixels[i + 2] = 255;
-  const int cols = SpriteAtlas::kWidth / SpriteAtlas::kCell;
   for (size_t i = 0; i < a.defs.size(); ++i) {
     const SpriteDef& def = a.defs[i];
-    const int pad = (SpriteAtlas::kCell - SpriteAtlas::kSpriteSize) / 2;
-    const int x0 = static_cast<int>(i) % cols * SpriteAtlas::kCell + pad;
-    const int y0 = static_cast<int>(i) / cols * SpriteAtlas::kCell + pad;
+    // A picture stays clear until it is set.
+    if (def.kind == SpriteDef::Kind::Picture) continue;
+    int x0 = 0, y0 = 0;
+    SlotOrigin(i, x0, y0);
     const int size =
         def.kind == SpriteDef::Kind::Rounded ? SpriteAtlas::kRoundedSize : SpriteAtlas::kSpriteSize;
     const float half = size * 0.5f;
@@ -315,6 +336,8 @@ void Paint(AtlasData& a) {
           case SpriteDef::Kind::Shapes:
             c = Composite(def.layers, p, half);
             break;
+          case SpriteDef::Kind::Picture:
+            break;
         }
         uint8_t* px = &a.pixels[(static_cast<size_t>(y0 + y) * SpriteAtlas::kWidth + x0 + x) * 4];
         px[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255));
@@ -330,9 +353,8 @@ void Paint(AtlasData& a) {
 
 const Sprite* SpriteAtlas::Find(std::string_view name) {
   AtlasData& a = Data();
-  for (size_t i = 0; i < a.names.size(); ++i)
-    if (a.names[i] == name) return &a.sprites[i];
-  return nullptr;
+  const int i = IndexOf(a, name);
+  return i < 0 ? nullptr : &a.sprites[i];
 }
 
 const std::vector<std::string_view>& SpriteAtlas::Names() {
@@ -350,4 +372,47 @@ void SpriteAtlas::PixelRegion(const Sprite& s, int& x, int& y, int& w, int& h) {
   y = static_cast<int>(std::lround(s.v0 * kHeight));
   w = static_cast<int>(std::lround((s.u1 - s.u0) * kWidth));
   h = static_cast<int>(std::lround((s.v1 - s.v0) * kHeight));
+}
+
+const Sprite* SpriteAtlas::Reserve(std::string_view name) {
+  AtlasData& a = Data();
+  if (const Sprite* existing = Find(name)) return existing;
+  if (name.empty() || static_cast<int>(a.defs.size()) >= kSlots) return nullptr;
+  // The deque keeps each string where it is, so the name can point into it.
+  a.pictureNames.emplace_back(name);
+  a.defs.push_back({a.pictureNames.back(), {}, SpriteDef::Kind::Picture});
+  AddSprite(a, a.defs.size() - 1);
+  return &a.sprites.back();
+}
+
+bool SpriteAtlas::IsPicture(std::string_view name) {
+  AtlasData& a = Data();
+  const int i = IndexOf(a, name);
+  return i >= 0 && a.defs[i].kind == SpriteDef::Kind::Picture;
+}
+
+bool SpriteAtlas::SetPicture(std::string_view name, const std::vector<uint8_t>& rgba) {
+  AtlasData& a = Data();
+  const int i = IndexOf(a, name);
+  if (i < 0 || a.defs[i].kind != SpriteDef::Kind::Picture ||
+      rgba.size() != static_cast<size_t>(kSpriteSize) * kSpriteSize * 4)
+    return false;
+  if (!a.painted) Paint(a);
+  int x0 = 0, y0 = 0;
+  SlotOrigin(static_cast<size_t>(i), x0, y0);
+  // The atlas's row 0 is at v = 0, which quads draw at the bottom: the picture's top row goes
+  // to the slot's last row.
+  const size_t row = static_cast<size_t>(kSpriteSize) * 4;
+  for (int y = 0; y < kSpriteSize; ++y)
+    std::copy(
+        rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+        rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+        a.pixels.begin() + static_cast<std::ptrdiff_t>(
+                               (static_cast<size_t>(y0 + kSpriteSize - 1 - y) * kWidth + x0) * 4));
+  ++a.revision;
+  return true;
+}
+
+int SpriteAtlas::Revision() {
+  return Data().revision;
 }

@@ -422,3 +422,39 @@ TEST_F(RendererTest, TheInterfaceIsDrawnOnTopInScreenPixelsFromTheBottomLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, APictureIsDrawnOffscreenAtItsOwnSizeWithItsBackgroundClear) {
+  Camera& cam = MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 1, 0));
+  MakeLight({30, 20, 0}, false);
+  MakeBox({0, 0, 0}, Color(1, 0, 0), {2.5f, 2.5f, 2.5f});
+  std::vector<uint8_t> picture;
+  // Square, while the screen is not: the box stays square in it.
+  ASSERT_TRUE(renderer->RenderPicture(*scene, 64, 64, picture));
+  ASSERT_EQ(picture.size(), 64u * 64u * 4u);
+  auto at = [&](int x, int y) { return &picture[(static_cast<size_t>(y) * 64 + x) * 4]; };
+  EXPECT_GT(at(32, 32)[0], 120);
+  EXPECT_EQ(at(32, 32)[3], 255);
+  EXPECT_EQ(at(1, 1)[3], 0);
+  EXPECT_EQ(at(62, 62)[3], 0);
+  int left = 64, right = 0, top = 64, bottom = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (at(x, y)[3] > 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_NEAR(right - left, bottom - top, 2);
+  EXPECT_NEAR((left + right) * 0.5f, 31.5f, 1.5f);  // the camera's view fills the picture
+  EXPECT_NEAR((top + bottom) * 0.5f, 31.5f, 1.5f);
+  EXPECT_EQ(Screen::width(), kW);
+  EXPECT_EQ(Screen::height(), kH);
+  // The window draws as before, opaque.
+  cam.backgroundColor = Color(0, 0, 1, 0);
+  Draw();
+  EXPECT_EQ(At(2, 2).b, 255);
+  EXPECT_GT(At(kW / 2, kH / 2).r, 120);
+}
+
+}  // namespace

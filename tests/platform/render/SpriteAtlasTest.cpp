@@ -91,3 +91,64 @@ TEST(SpriteAtlas, ShapeEdgesAreAntiAliased) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texel of a picture at column i, row j counted from its top, as SetPicture takes them.
+const uint8_t* PictureTexel(const Sprite& s, int i, int j) {
+  int x, y, w, h;
+  SpriteAtlas::PixelRegion(s, x, y, w, h);
+  return &SpriteAtlas::Pixels()[(static_cast<size_t>(y + h - 1 - j) * SpriteAtlas::kWidth + x + i) *
+                                4];
+}
+
+TEST(SpriteAtlas, AReservedPictureHasItsOwnClearSlotUntilItsPixelsAreSet) {
+  const Sprite* picture = SpriteAtlas::Reserve("test picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SpriteAtlas::Reserve("test picture"), picture);
+  EXPECT_EQ(Sprite::Get("test picture"), picture);
+  EXPECT_EQ(SpriteAtlas::Reserve("ring"), Sprite::Get("ring"));  // a drawn shape stays one
+  EXPECT_TRUE(SpriteAtlas::IsPicture("test picture"));
+  EXPECT_FALSE(SpriteAtlas::IsPicture("ring"));
+  // More reservations move no sprite already handed out and overlap none.
+  const Sprite* second = SpriteAtlas::Reserve("test picture 2");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Sprite::Get("test picture"), picture);
+  for (std::string_view n : SpriteAtlas::Names()) {
+    const Sprite* o = Sprite::Get(n);
+    if (o == second) continue;
+    EXPECT_TRUE(second->u1 <= o->u0 || o->u1 <= second->u0 || second->v1 <= o->v0 ||
+                o->v1 <= second->v0)
+        << n;
+  }
+  EXPECT_EQ(PictureTexel(*picture, 64, 64)[3], 0);
+
+  const int n = SpriteAtlas::kSpriteSize;
+  std::vector<uint8_t> rgba(static_cast<size_t>(n) * n * 4, 0);
+  rgba[0] = 200;  // the top-left texel: red, opaque
+  rgba[3] = 255;
+  const int before = SpriteAtlas::Revision();
+  EXPECT_FALSE(SpriteAtlas::SetPicture("ring", rgba));
+  EXPECT_FALSE(SpriteAtlas::SetPicture("test picture", std::vector<uint8_t>(16, 255)));
+  EXPECT_EQ(SpriteAtlas::Revision(), before);
+  ASSERT_TRUE(SpriteAtlas::SetPicture("test picture", rgba));
+  EXPECT_GT(SpriteAtlas::Revision(), before);
+  EXPECT_EQ(PictureTexel(*picture, 0, 0)[0], 200);
+  EXPECT_EQ(PictureTexel(*picture, 0, 0)[3], 255);
+  EXPECT_EQ(PictureTexel(*picture, 1, 0)[3], 0);
+  EXPECT_EQ(PictureTexel(*picture, 0, 1)[3], 0);
+  EXPECT_EQ(PictureTexel(*second, 0, 0)[3], 0);  // its neighbour untouched
+}
+
+TEST(SpriteAtlas, ReservingStopsWhenTheAtlasIsFull) {
+  const int slots =
+      (SpriteAtlas::kWidth / SpriteAtlas::kCell) * (SpriteAtlas::kHeight / SpriteAtlas::kCell);
+  int reserved = 0;
+  for (int i = 0; i < slots + 5; ++i)
+    reserved += SpriteAtlas::Reserve("filler " + std::to_string(i)) != nullptr;
+  EXPECT_EQ(static_cast<int>(SpriteAtlas::Names().size()), slots);
+  EXPECT_LT(reserved, slots);
+  EXPECT_EQ(SpriteAtlas::Reserve("one too many"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+class Renderer;
+
+// Pictures of the game's own models for the interface: each unit kind's soldier holding its
+// weapon, and each power-up's object (the gun, the air stone, a mine, a barrage rocket),
+// rendered offscreen with the game's renderer into picture slots of the sprite atlas. The slots
+// are reserved by name at once, so what is built headless names the same sprites; their pixels
+// come only where a renderer exists, and stay clear without one.
+class ModelPictures {
+ public:
+  enum class Powerup { Gun, Stone, Mine, Rocket };
+  static constexpr int kPowerupCount = 4;
+
+  // The sprite name of a card type's picture ("unit<type>"), its slot reserved.
+  static std::string UnitPicture(int type);
+  // The sprite name of a power-up's picture, its slot reserved.
+  static std::string PowerupPicture(Powerup which);
+
+  // Renders every picture not rendered yet: all of them the first time, then those of unit
+  // kinds added to the table since. Returns how many it rendered; 0 without a working renderer.
+  static int Render(Renderer& renderer);
+};
