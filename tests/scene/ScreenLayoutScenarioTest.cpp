@@ -17,6 +17,8 @@
 #include "meta/UpgradePanel.h"
 #include "meta/UpgradeSlot.h"
 #include "platform/app/OffscreenPicture.h"
+#include "platform/render/Renderer.h"
+#include "scene/ModelPictures.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ class ScreenLayout : public GameSceneHarness, public testing::WithParamInterface
       if (!camera.Open(GetParam().width, GetParam().height, error)) {
         ADD_FAILURE() << "no pictures: " << error;
         pictures.clear();
+      } else if (Renderer* renderer = camera.renderer()) {
+        // The cards and buttons show the models' pictures, as in the game's window.
+        ModelPictures::Render(*renderer);
       }
     }
   }

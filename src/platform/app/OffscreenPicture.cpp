@@ -86,3 +86,7 @@ bool OffscreenPicture::Shoot(Scene& scene, const std::string& path, std::string&
   SDL_GL_SwapWindow(m.window);
   return Screenshot::WritePng(path, m.width, m.height, rgba, error);
 }
+
+Renderer* OffscreenPicture::renderer() {
+  return impl_ && impl_->window ? &impl_->renderer : nullptr;
+}

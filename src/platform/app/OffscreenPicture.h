@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+class Renderer;
 class Scene;
 
 // Pictures of a scene taken outside the frame loop: a hidden GL window (SDL's offscreen driver
@@ -19,6 +20,8 @@ class OffscreenPicture {
   bool Open(int width, int height, std::string& error);
   // Draws the scene as it stands (laid out as of its last frame) and writes `path`.
   bool Shoot(Scene& scene, const std::string& path, std::string& error);
+  // The renderer of the open window (for pictures the interface draws from); null before Open.
+  Renderer* renderer();
 
  private:
   struct Impl;
