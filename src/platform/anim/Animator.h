@@ -125,7 +125,7 @@ class Animator : public Component {
 
   int state_ = -1;
   float normalizedTime_ = 0;
-  float cycleTempo_ = 1;  // speed factor of the current cycle of a looping state
+  float cycleTempo_ = 1;    // speed factor of the current cycle of a looping state
   bool freshEntry_ = true;  // events at the entry time still due
   bool bound_ = false;
   bool blending_ = false;

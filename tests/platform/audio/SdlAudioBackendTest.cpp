@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +198,8 @@ class SdlAudioPan : public SdlAudio, public testing::WithParamInterface<SpeakerC
 TEST_P(SdlAudioPan, ASoundOnOneSideOfTheScreenIsLouderInThatSpeaker) {
   std::vector<int16_t> tone(44100 / 2);
   for (size_t i = 0; i < tone.size(); ++i)
-    tone[i] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 2 * M_PI * 440 / 44100));
+    tone[i] =
+        static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 2 * M_PI * 440 / 44100));
   auto clip = std::make_shared<AudioClip>("tone", 44100, 1, std::move(tone));
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
