@@ -307,6 +307,7 @@ SoldierController& AddController(GameObject& root, Animator& animator, const T::
   soldier.appearWeaponEnabler = w.appearWeaponEnabler;
   soldier.bulletManagerSoldier = w.bulletManagerSoldier;
   soldier.groundLayer = Layers::Bit(Layers::kGround);
+  soldier.vehicleLayer = Layers::Bit(Layers::kEnemy);
   // Long enough a look down for the falling soldier to straighten up before it touches down.
   soldier.rayDis1 = T::kGroundLookAhead;
   soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
