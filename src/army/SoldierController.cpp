@@ -1,6 +1,7 @@
 #include "army/SoldierController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "army/BulletManagerSoldier.h"
 #include "army/HealthController.h"
@@ -267,10 +268,15 @@ void SoldierController::Land() {
     rb->drag = 10;
     rb->angularDrag = 10;
   }
-  StartCoroutine(KinematicCycle());
   Vector3 p = transform().position();
   p.y = 1;
   transform().SetPosition(p);
+  // Down through a driving car (its body lets things pass), the soldier would stand inside it,
+  // head and shoulders out of the roof: it hops clear and settles there instead.
+  if (const Collider* vehicle = VehicleAround())
+    StartCoroutine(StepOffVehicle(BesideVehicle(*vehicle)));
+  else
+    StartCoroutine(KinematicCycle());
   if (rb) rb->constraints = RigidbodyConstraints::FreezeRotation;
   if (thisAnimator) {
     thisAnimator->SetTrigger("land");
@@ -284,6 +290,46 @@ void SoldierController::Land() {
   gameObject().SetTag("Soldier");
   gameObject().SetLayer(kLandedLayer);
   if (Collider* c = OwnCollider()) c->isTrigger = false;
+}
+
+Collider* SoldierController::VehicleAround() const {
+  if (vehicleLayer == 0) return nullptr;
+  const Collider* own = OwnCollider();
+  for (Collider* c : Physics::OverlapSphere(transform().position(), kBodyRadius, vehicleLayer)) {
+    if (c == own) continue;
+    const Bounds b = c->bounds();
+    if (std::min(b.extents.x, b.extents.z) >= kVehicleMinHalfWidth) return c;
+  }
+  return nullptr;
+}
+
+Vector3 SoldierController::BesideVehicle(const Collider& vehicle) const {
+  const Bounds b = vehicle.bounds();
+  Vector3 p = transform().position();
+  const float dx = p.x - b.center.x, dz = p.z - b.center.z;
+  // Out through the nearer of the long and the short sides.
+  const float clearX = b.extents.x + kBodyRadius + kStepOffGap;
+  const float clearZ = b.extents.z + kBodyRadius + kStepOffGap;
+  if (clearX - std::fabs(dx) <= clearZ - std::fabs(dz))
+    p.x = b.center.x + (dx < 0 ? -clearX : clearX);
+  else
+    p.z = b.center.z + (dz < 0 ? -clearZ : clearZ);
+  return p;
+}
+
+Routine SoldierController::StepOffVehicle(Vector3 spot) {
+  const Vector3 from = transform().position();
+  float t = 0;
+  while (t < kStepOffTime) {
+    t = std::min(kStepOffTime, t + Time::deltaTime());
+    const float k = t / kStepOffTime;
+    Vector3 p = Vector3::Lerp(from, spot, k);
+    p.y += 4 * kStepOffHeight * k * (1 - k);
+    transform().SetPosition(p);
+    co_await NextFrame{};
+  }
+  transform().SetPosition(spot);
+  co_await KinematicCycle();
 }
 
 Routine SoldierController::KinematicCycle() {

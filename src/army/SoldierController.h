@@ -61,6 +61,9 @@ class SoldierController : public Component {
   float rayDis1 = 2;
   float rayDis2 = 2;
   uint32_t afterLandLayer = 0;
+  // Where the enemy cars are: a soldier that comes down inside one's body (its solid shape is
+  // off while it drives, so nothing stopped the fall) hops out beside it.
+  uint32_t vehicleLayer = 0;
   float speed = 5;
   float turnSpeed = 5;
   float hitForce = 3;
@@ -86,6 +89,13 @@ class SoldierController : public Component {
   static constexpr float kSeatTime = 1.0f;
   // How far toward the middle the first step of the walk to the bucket goes.
   static constexpr float kFirstStepAside = 2.0f;
+  // The hop out of a car: its time, its height, and the gap left to the car's side. A body on
+  // the car layer narrower than kVehicleMinHalfWidth is a foot soldier, not a car.
+  static constexpr float kStepOffTime = 0.35f;
+  static constexpr float kStepOffHeight = 1.2f;
+  static constexpr float kStepOffGap = 0.6f;
+  static constexpr float kBodyRadius = 0.45f;
+  static constexpr float kVehicleMinHalfWidth = 1.0f;
   // One hammer blow in this many stuns.
   static constexpr int kStunOdds = 5;
 
@@ -129,6 +139,11 @@ class SoldierController : public Component {
   bool StrikesMe(Transform& enemy, float distance) const;
   static bool IsCar(Transform& enemy);
   Routine KinematicCycle();
+  // The car body the soldier stands inside, if any.
+  Collider* VehicleAround() const;
+  // The nearest spot on the ground clear of the car, beside the side the soldier is nearest to.
+  Vector3 BesideVehicle(const Collider& vehicle) const;
+  Routine StepOffVehicle(Vector3 spot);
   // One step of the walk into the bucket: forward, then a turn toward the goal.
   void WalkStep(Vector3 goal);
   void Fight();

@@ -81,6 +81,8 @@ void GameManager::LoadUpgradeLevels() {
 
 void GameManager::Start() {
   SetLevelbar();
+  // The menu stands in front of the ground and sky of the level its play button starts.
+  ShowLevelLook();
   if (currentLevel == 1) {
     // The tutorial level never shows the menu.
     tutorial = true;
@@ -117,6 +119,13 @@ void GameManager::PlayBtn() {
   PrepareLevel();
 }
 
+void GameManager::ShowLevelLook() {
+  const int d = shadowLevel - 1;
+  for (const Ref<GameObject>& env : envs) Show(env, false);
+  Show(At(envs, d), true);
+  if (const std::shared_ptr<SkyMaterial>* sky = At(skyboxes, d)) RenderSettings::skybox = *sky;
+}
+
 void GameManager::PrepareLevel() {
   const int d = shadowLevel - 1;
   // The 25 waiting soldiers beside the board.
@@ -125,9 +134,7 @@ void GameManager::PrepareLevel() {
   Write(coinCountText, std::to_string(coinCount));
   if (const int* waves = At(waveCountInLevels, d))
     Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
-  if (!envs.empty()) Show(envs[0], false);
-  Show(At(envs, d), true);
-  if (const std::shared_ptr<SkyMaterial>* sky = At(skyboxes, d)) RenderSettings::skybox = *sky;
+  ShowLevelLook();
   UpdateCardDamages();
   if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
   if (const float* strike = At(designEnemyDamage, d)) enemyDamageFactor = *strike;

@@ -181,6 +181,8 @@ class GameManager : public Component {
   int KillCoins(int enemyValue);
   void PlayBtn();
   void PrepareLevel();
+  // Shows the environment and sky of the design the current level plays, and no other.
+  void ShowLevelLook();
   void LoadUpgradeLevels();
   void UpdateCardDamages();
   void SetLevelbar();

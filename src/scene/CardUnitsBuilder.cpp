@@ -342,6 +342,7 @@ void CardUnitsBuilder::FlameUnit(const Site& s) {
   damager.AddComponent<FlameDamager>().projectileNeeds = &carrier;
   // Each pulse roars.
   AudioSource& roar = damager.AddComponent<AudioSource>();
+  roar.spatialBlend = 1;
   roar.clip = SoundLibrary::Get("flame_roar");
   roar.volume = 0.5f;
   roar.playOnAwake = true;

@@ -287,6 +287,7 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   body.center = {0, s - 1, 0};
   Animator& animator = root.AddComponent<Animator>(AnimationSet(look.kind));
   animator.speed = look.animationSpeed;
+  animator.loopTempoSpread = SoldierTemplates::kStrikeTempoSpread;
   // Most of a big army stands out of view: its rigs wait unposed until a camera looks. The
   // sphere holds the figure and the longest weapon.
   animator.cullingMode = AnimatorCullingMode::CullUpdateTransforms;
@@ -324,6 +325,7 @@ GameObject& EnemyTemplates::Build(Scene& scene, const GameData::EnemyKind& kind,
   enemy.gameManager = w.gameManager;
   enemy.formationManager = w.formationManager;
   AudioSource& voice = root.AddComponent<AudioSource>();
+  voice.spatialBlend = 1;
   // The enemy line is a crowd: its blows sit under the soldiers' own.
   voice.volume = 0.6f;
   enemy.audioSource = &voice;

@@ -120,6 +120,7 @@ GameObject& Blast(Scene& scene, Transform& parent, const BlastLook& look, float 
   feel.shake = shake;
   feel.trauma = look.trauma;
   feel.audioSource = &g.AddComponent<AudioSource>();
+  feel.audioSource->spatialBlend = 1;
   feel.clip = SoundLibrary::Get(look.clip);
   feel.volume = look.volume;
   return g;
@@ -504,6 +505,7 @@ void BuildBarrage(Scene& scene, const GameData& data, const PowerupBuilder::Wiri
     BulletControllerPlayer& b = ArmRound(g, speed, blastsRef);
     b.hasAreaDamager = true;
     b.audioSource = &g.AddComponent<AudioSource>();
+    b.audioSource->spatialBlend = 1;
     b.audioClip = SoundLibrary::Get("rocket_launch");
     b.soundVol = 0.6f;
     g.SetActive(false);

@@ -329,6 +329,7 @@ SoldierController& AddController(GameObject& root, Animator& animator, const T::
   soldier.appearWeaponEnabler = w.appearWeaponEnabler;
   soldier.bulletManagerSoldier = w.bulletManagerSoldier;
   soldier.groundLayer = Layers::Bit(Layers::kGround);
+  soldier.vehicleLayer = Layers::Bit(Layers::kEnemy);
   // Long enough a look down for the falling soldier to straighten up before it touches down.
   soldier.rayDis1 = T::kGroundLookAhead;
   soldier.afterLandLayer = Layers::Bit(Layers::kLandedSoldier);
@@ -340,6 +341,7 @@ SoldierController& AddController(GameObject& root, Animator& animator, const T::
 // Its blows, each kind's in type order, its landing and its death.
 void AddVoice(GameObject& root, SoldierController& soldier, HealthController& health) {
   AudioSource& voice = root.AddComponent<AudioSource>();
+  voice.spatialBlend = 1;
   // A whole wave lands and fights at once: each soldier a little under the interface's sounds.
   voice.volume = 0.7f;
   soldier.audioSource = &voice;
@@ -475,6 +477,7 @@ GameObject& SoldierTemplates::BuildSoldier(Scene& scene, int model, const Wiring
   AddBody(root);
   HealthController& health = root.AddComponent<HealthController>();
   Animator& animator = root.AddComponent<Animator>(AnimationSet(0));
+  animator.loopTempoSpread = SoldierTemplates::kStrikeTempoSpread;
   SoldierController& soldier = AddController(root, animator, w);
   AddVoice(root, soldier, health);
   HumanoidRig& rig = HumanoidRig::Create(t, StyleOf(model));

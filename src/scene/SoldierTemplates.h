@@ -51,6 +51,9 @@ class SoldierTemplates {
   static constexpr float kHitterRadius = 1.0f;
   static constexpr float kBarHeight = 1.55f;
   static constexpr float kGroundLookAhead = 3.5f;
+  // How far one cycle of a fighter's loops (its strikes above all) may run long or short, so
+  // the blows of a melee come out of step; the enemy infantry uses it as well.
+  static constexpr float kStrikeTempoSpread = 0.2f;
   // Mount points: the main weapon's hand, the off hand (shields, bows), the back.
   static constexpr int kMainHand = 0;
   static constexpr int kOffHand = 1;

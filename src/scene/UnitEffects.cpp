@@ -67,6 +67,7 @@ ParticleSystem& Trail(Scene& scene, Transform& parent, float size, float rate) {
 
 void Sound(GameObject& g, const UnitsData::Round& round, BulletControllerPlayer* player) {
   AudioSource& source = g.AddComponent<AudioSource>();
+  source.spatialBlend = 1;
   if (player) {
     player->audioSource = &source;
     player->audioClip = SoundLibrary::Get(round.sound);
@@ -181,6 +182,7 @@ GameObject& UnitEffects::HomingRocket(Scene& scene, Transform& mount, const Unit
   rocket.bodyLayers = Layers::Bit(Layers::kEnemy);
   rocket.hitEnabler = pools.blasts;
   AudioSource& launch = g.AddComponent<AudioSource>();
+  launch.spatialBlend = 1;
   launch.clip = SoundLibrary::Get("rocket_launch");
   launch.volume = units.rocket.volume;
   launch.playOnAwake = true;
@@ -220,6 +222,7 @@ UnitEffects::Pools UnitEffects::Build(Scene& scene, const UnitsData& units,
     ProjectileNeeds& carrier = g.AddComponent<ProjectileNeeds>();
     g.AddComponent<AreaDamager>().projectileNeeds = &carrier;
     AudioSource& boom = g.AddComponent<AudioSource>();
+    boom.spatialBlend = 1;
     boom.clip = SoundLibrary::Get("explosion");
     boom.volume = 0.6f;
     boom.playOnAwake = true;

@@ -84,6 +84,7 @@ void MachineGun(Scene& scene, Transform& group, const UnitsData& units,
   pool.totalBullets = UnitSceneBuilder::kMachineGunRounds;
 
   AudioSource& rattle = root.AddComponent<AudioSource>();
+  rattle.spatialBlend = 1;
   rattle.clip = SoundLibrary::Get(units.machineGun.sound);
   rattle.volume = units.machineGun.volume;
   MachineGunController& mg = root.AddComponent<MachineGunController>();
@@ -142,6 +143,7 @@ void FlameThrowerAt(Scene& scene, Transform& group, const UnitsData::Emplacement
   damager.SetActive(false);
 
   AudioSource& roar = root.AddComponent<AudioSource>();
+  roar.spatialBlend = 1;
   roar.clip = SoundLibrary::Get("flame_roar");
   roar.loop = true;
   roar.volume = 0.45f;

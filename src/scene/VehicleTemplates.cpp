@@ -219,6 +219,7 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   fireball.playOnAwake = true;
   fireball.simulationSpace = ParticleSpace::World;
   AudioSource& bang = blast.AddComponent<AudioSource>();
+  bang.spatialBlend = 1;
   bang.clip = SoundLibrary::Get("explosion");
   bang.playOnAwake = true;
   SphereCollider& blastVolume = blast.AddComponent<SphereCollider>();
@@ -262,6 +263,7 @@ GameObject& VehicleTemplates::BuildVehicle(Scene& scene, const VehicleData::Vehi
   car.strikePoint = &strike.transform();
 
   AudioSource& gunSound = root.AddComponent<AudioSource>();
+  gunSound.spatialBlend = 1;
   gunSound.clip = SoundLibrary::Get("rifle_crack");
   gunSound.volume = 0.7f;
 

@@ -1,6 +1,7 @@
 // Level 1 played by the bot through the game binary, heard through the silent backend's log of
 // every clip it started: the music under the whole run, the sounds of each thing that happens,
-// and no clip ever sounding more often at once than its limit.
+// no clip ever sounding more often at once than its limit, and a melee whose blows differ and
+// come from where they are struck.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ std::vector<Play> ReadLog(const std::string& path) {
     std::istringstream fields(line);
     Play p;
     int loop = 0;
-    fields >> p.start >> p.end >> p.channel >> p.gain >> loop >> p.clip;
+    fields >> p.start >> p.end >> p.channel >> p.gain >> loop >> p.clip >> p.pan >> p.length;
     EXPECT_FALSE(fields.fail()) << line;
     if (p.end < 0) p.end = SilentAudioBackend::kNever;
     p.loop = loop != 0;
@@ -123,6 +124,53 @@ TEST_F(LevelOneHeard, NoClipEverSoundsMoreOftenThanItsLimit) {
   }
   // The melee crowds the mixer: the limits are not only allowed but used.
   EXPECT_TRUE(someLimitReached);
+}
+
+// The share of plays another play follows at the interval (0.25-1.5 s) most of them repeat at,
+// give or take 10 ms: a beat every fighter keeps scores near 1.
+double OnTheBeat(const std::vector<double>& times) {
+  double best = 0;
+  for (int ms = 250; ms <= 1500; ms += 5) {
+    const double period = ms / 1000.0;
+    int hits = 0;
+    for (double t : times)
+      hits += std::any_of(times.begin(), times.end(), [&](double u) {
+        return u > t + period - 0.010 && u < t + period + 0.010;
+      });
+    best = std::max(best, static_cast<double>(hits) / static_cast<double>(times.size()));
+  }
+  return best;
+}
+
+TEST_F(LevelOneHeard, RepeatedBlowsDifferInPitchLevelAndTimeAndComeFromWhereTheyFall) {
+  std::vector<double> times;
+  std::set<double> lengths;
+  float quietest = 1, loudest = 0;
+  int left = 0, right = 0;
+  for (const Play& p : log) {
+    if (p.clip != "sword_clash") continue;
+    times.push_back(p.start);
+    lengths.insert(p.length);
+    quietest = std::min(quietest, p.gain);
+    loudest = std::max(loudest, p.gain);
+    left += p.pan < -0.05f;
+    right += p.pan > 0.05f;
+  }
+  ASSERT_GE(times.size(), 30u) << "the melee was not heard";
+  // The clip and its two re-pitched variants, a few decibels apart.
+  EXPECT_EQ(lengths.size(), 3u);
+  EXPECT_GT(loudest, quietest * 1.12f);
+  // The fighters strike out of step: not a clock ticking at the strike clip's length.
+  EXPECT_LT(OnTheBeat(times), 0.6);
+  // The fight spreads across the screen: blows land on both sides.
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+  // The interface stays in the middle.
+  for (const Play& p : log) {
+    if (p.clip == "button_click" || p.clip == "card_pick" || p.clip.rfind("music_", 0) == 0) {
+      EXPECT_EQ(p.pan, 0.0f) << p.clip;
+    }
+  }
 }
 
 }  // namespace

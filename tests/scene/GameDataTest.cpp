@@ -35,6 +35,19 @@ TEST(GameDataShipped, HoldsWhatTheGameNeeds) {
   EXPECT_EQ(d.board.soldierPlaces.size(), 25u);
 }
 
+// The sun and the sky's light add about a sixth to a lit colour: a ground brighter than this
+// comes out flat white on screen, and the accent patches and stripes on it vanish. Its accent
+// must also differ from it enough to be seen.
+TEST(GameDataShipped, EveryThemeGroundStaysBelowWhiteAndItsAccentShows) {
+  const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
+  ASSERT_FALSE(d.themes.empty());
+  auto luminance = [](Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (const GameData::Theme& t : d.themes) {
+    EXPECT_LE(luminance(t.ground), 0.85f) << t.name;
+    EXPECT_GE(luminance(t.ground) - luminance(t.groundAccent), 0.04f) << t.name;
+  }
+}
+
 TEST(GameDataShipped, BoardNumbersCellsRowByRowForTheTutorial) {
   const GameData d = GameData::LoadFrom(GameData::DefaultDirectory());
   const auto& b = d.board;

@@ -110,4 +110,27 @@ TEST_F(StartScenario, LevelTwoShowsTheMenuAndPlayDealsAPricedHand) {
   EXPECT_EQ(designs, expected);
 }
 
+// The menu stands in front of the ground of the level its play button starts, whatever theme:
+// the desert, the snowfield, and the meadow again once the designs come round.
+class MenuTheme : public GameSceneHarness, public testing::WithParamInterface<int> {};
+
+TEST_P(MenuTheme, TheMenuShowsTheThemeOfTheLevelAboutToBePlayed) {
+  StartAt(GetParam());
+  GameManager& g = gm();
+  ASSERT_FALSE(g.gameIsRunning);
+  const size_t design = static_cast<size_t>(g.shadowLevel - 1);
+  ASSERT_LT(design, g.envs.size());
+  const GameObject* shown = g.envs[design].get();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->activeSelf());
+  for (const Ref<GameObject>& env : g.envs) {
+    if (env.get() != shown) {
+      EXPECT_FALSE(env->activeSelf()) << env->name();
+    }
+  }
+  EXPECT_EQ(RenderSettings::skybox, g.skyboxes[design]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MenuTheme, testing::Values(2, 3, 7));
+
 }  // namespace

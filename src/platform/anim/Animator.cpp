@@ -6,6 +6,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
@@ -104,7 +105,18 @@ void Animator::EnterState(int state, float blend) {
   normalizedTime_ = 0;
   freshEntry_ = true;
   ++generation_;
+  DrawCycleTempo();
   BeginBlend(blend);
+}
+
+void Animator::DrawCycleTempo() {
+  cycleTempo_ = 1;
+  if (loopTempoSpread <= 0 || !controller_ || state_ < 0) return;
+  const AnimatorState& s = controller_->states()[state_];
+  if (!s.clip || !s.clip->loop()) return;
+  // The cycle's length is drawn, not its speed, so the mean length is the clip's own.
+  const float spread = std::min(loopTempoSpread, 0.9f);
+  cycleTempo_ = 1.0f / Random::Range(1.0f - spread, 1.0f + spread);
 }
 
 void Animator::BeginBlend(float seconds) {
@@ -206,9 +218,10 @@ bool Animator::Advance(float dt) {
   const AnimatorState& s = controller_->states()[state_];
   const float length = s.clip ? s.clip->length() : 1.0f;
   const float prev = normalizedTime_;
-  const float next = prev + dt * std::max(s.speed, 0.0f) / length;
+  const float next = prev + dt * std::max(s.speed, 0.0f) * cycleTempo_ / length;
   if (!(next > prev)) return true;  // no time passed: paused clocks fire nothing
   normalizedTime_ = next;
+  if (s.clip && s.clip->loop() && std::floor(next) > std::floor(prev)) DrawCycleTempo();
   const bool inclusive = freshEntry_;
   freshEntry_ = false;
   if (!s.clip || s.clip->events().empty()) return true;

@@ -42,6 +42,11 @@ class Animator : public Component {
   // ragdoll taking over starts from the right pose.
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
   float cullingRadius = 2.5f;
+  // Each cycle of a looping state lasts up to this fraction longer or shorter than the clip,
+  // drawn anew (from the scene's Random) on entering the state and at every loop. A crowd of
+  // fighters then strikes out of step, and one fighter's blows do not tick like a clock; the
+  // mean cycle stays the clip's length. 0 keeps every cycle exact.
+  float loopTempoSpread = 0.0f;
 
   // Starts the set's default state with its parameters at their defaults.
   void SetController(ControllerPtr controller, float blend = kSwapBlend);
@@ -115,8 +120,12 @@ class Animator : public Component {
   std::vector<uint8_t> values_;    // per parameter: flag value or trigger set
   std::vector<int> partBindings_;  // per controller part: index in bindings_, or -1
   std::vector<Binding> bindings_;  // every part this animator has posed, rest kept across sets
+  // Picks the tempo of the cycle about to begin (1 without loopTempoSpread).
+  void DrawCycleTempo();
+
   int state_ = -1;
   float normalizedTime_ = 0;
+  float cycleTempo_ = 1;    // speed factor of the current cycle of a looping state
   bool freshEntry_ = true;  // events at the entry time still due
   bool bound_ = false;
   bool blending_ = false;

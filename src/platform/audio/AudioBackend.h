@@ -26,6 +26,11 @@ class AudioBackend {
   virtual void SetGain(int channel, float gain) = 0;
   virtual float Gain(int channel) const = 0;
 
+  // Where the channel sits between the speakers: -1 left, 0 the middle, 1 right (clamped). It
+  // holds for what plays now and for later sounds until set again.
+  virtual void SetPan(int channel, float pan) = 0;
+  virtual float Pan(int channel) const = 0;
+
   // Builds the device copy of a clip ahead of its first play, so no conversion lands in a frame.
   virtual void Prepare(const AudioClip& clip) { (void)clip; }
   // The clip is going away: halt channels still playing it and drop its device copy.

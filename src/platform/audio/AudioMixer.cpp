@@ -18,6 +18,13 @@ float AudioMixer::DecibelsToGain(float decibels) {
   return std::pow(10.0f, decibels / 20.0f);
 }
 
+void AudioMixer::PanGains(float pan, float& left, float& right) {
+  if (std::isnan(pan)) pan = 0;
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  left = pan > 0 ? 1.0f - kPanDepth * pan : 1.0f;
+  right = pan < 0 ? 1.0f + kPanDepth * pan : 1.0f;
+}
+
 const char* AudioMixer::GroupName(AudioGroup group) {
   return group == AudioGroup::Music ? "Music" : "SFX";
 }
@@ -127,7 +134,8 @@ void AudioMixer::ApplyGain(int channel) {
   backend_->SetGain(channel, GroupGain(GroupOfChannel(channel)) * channels_[channel].loudness());
 }
 
-AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, float gain, bool loop) {
+AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, float gain, bool loop,
+                                   float pan) {
   if (!backend_) return {};
   // A loop is a standing sound (an engine, a flame): it keeps its own pitch and level.
   const AudioClip* sound = &clip;
@@ -153,8 +161,10 @@ AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, floa
   ch.trim = trim;
   ch.family = clip.family();
   ch.loop = loop;
-  // The gain goes in before the sound starts, so its first block already plays at it.
+  ch.pan = group == AudioGroup::Music || std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+  // Gain and place go in before the sound starts, so its first block already plays at them.
   ApplyGain(c);
+  backend_->SetPan(c, ch.pan);
   if (!backend_->Play(c, *sound, loop)) {
     ch = Channel{};
     return {};
@@ -190,4 +200,13 @@ void AudioMixer::SetVoiceGain(Voice voice, float gain) {
   if (!Owns(voice)) return;
   channels_[voice.channel].gain = std::max(0.0f, gain);
   ApplyGain(voice.channel);
+}
+
+void AudioMixer::SetVoicePan(Voice voice, float pan) {
+  if (!Owns(voice) || GroupOfChannel(voice.channel) == AudioGroup::Music || std::isnan(pan)) return;
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  Channel& ch = channels_[voice.channel];
+  if (pan == ch.pan) return;
+  ch.pan = pan;
+  backend_->SetPan(voice.channel, pan);
 }

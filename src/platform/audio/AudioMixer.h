@@ -29,6 +29,11 @@ enum class AudioGroup { Music, SFX };
 // identified by its channel and a ticket; once the channel goes to another sound the old ticket no
 // longer matches, so the old owner sees its sound as stopped and cannot stop the newcomer.
 //
+// Place: a one-shot or loop may sit left or right (a pan in [-1, 1], from where it happens on
+// screen). The side it leans to keeps its level and the other side fades, down to
+// 1 - kPanDepth at the edge, so a sound in the middle plays exactly as before. Music stays in the
+// middle.
+//
 // There is one mixer per process (Audio::Mixer()); like the clock it survives scene loads and
 // keeps its volumes across a change of backend.
 class AudioMixer {
@@ -40,6 +45,8 @@ class AudioMixer {
   // plays louder than its clip and the master bus keeps its headroom.
   static constexpr float kMinDecibels = -80.0f;
   static constexpr float kMaxDecibels = 0.0f;
+  // How much of the far side a sound at the very edge loses (0.7: about 10 dB quieter).
+  static constexpr float kPanDepth = 0.7f;
 
   struct Voice {
     int channel = -1;
@@ -52,6 +59,8 @@ class AudioMixer {
   static const char* GroupName(AudioGroup group);
   // "Music" or "SFX" exactly; false for any other name.
   static bool FindGroup(std::string_view name, AudioGroup& group);
+  // The gains of the left and right speakers for a pan (clamped to [-1, 1]; NaN is the middle).
+  static void PanGains(float pan, float& left, float& right);
 
   // Sets an exposed volume in decibels (clamped); false, and nothing changes, for an unknown name.
   bool SetFloat(std::string_view name, float decibels);
@@ -69,7 +78,7 @@ class AudioMixer {
   static AudioGroup GroupOfChannel(int channel);
 
   // Starts a clip in a group at the sound's own gain; an invalid voice when there is no backend.
-  Voice Play(AudioGroup group, const AudioClip& clip, float gain, bool loop);
+  Voice Play(AudioGroup group, const AudioClip& clip, float gain, bool loop, float pan = 0);
   // The voice still holds its channel and has sound left (paused counts).
   bool IsPlaying(Voice voice) const;
   bool Owns(Voice voice) const;
@@ -78,6 +87,8 @@ class AudioMixer {
   void Resume(Voice voice);
   // Changes the sound's own gain while it plays (the group gain stays applied on top).
   void SetVoiceGain(Voice voice, float gain);
+  // Moves a playing sound between the speakers (a moving source); music ignores it.
+  void SetVoicePan(Voice voice, float pan);
 
  private:
   struct Channel {
@@ -88,6 +99,7 @@ class AudioMixer {
     float trim = 1;
     uint64_t family = 0;
     bool loop = false;
+    float pan = 0;
     float loudness() const { return gain * trim; }
   };
   int PickChannel(AudioGroup group) const;

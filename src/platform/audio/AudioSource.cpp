@@ -1,9 +1,19 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+
+namespace {
+// A moving sound is re-placed once it has drifted this far; finer steps are not heard.
+constexpr float kPanStep = 0.02f;
+}  // namespace
 
 AudioSource::~AudioSource() {
   Stop();
@@ -21,7 +31,8 @@ void AudioSource::Play() {
     paused_ = false;
   }
   appliedVolume_ = volume;
-  main_.voice = mixer.Play(group, *clip, volume, loop);
+  appliedPan_ = ScreenPan();
+  main_.voice = mixer.Play(group, *clip, volume, loop, appliedPan_);
   if (main_.voice.valid()) main_.held = clip;
 }
 
@@ -36,7 +47,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, f
     shots_[--shotCount_] = Shot{};
   }
   appliedVolume_ = volume;
-  const AudioMixer::Voice v = mixer.Play(group, *oneShot, volume * volumeScale, false);
+  appliedPan_ = ScreenPan();
+  const AudioMixer::Voice v = mixer.Play(group, *oneShot, volume * volumeScale, false, appliedPan_);
   if (!v.valid()) return;
   Shot& s = shots_[shotCount_++];
   s.voice = v;
@@ -93,6 +105,28 @@ void AudioSource::OnDisable() {
 void AudioSource::Update() {
   PruneShots();
   if (volume != appliedVolume_) ApplyVolume();
+  if (spatialBlend > 0 && (main_.held || shotCount_ > 0)) {
+    const float pan = ScreenPan();
+    if (std::fabs(pan - appliedPan_) >= kPanStep) ApplyPan(pan);
+  }
+}
+
+float AudioSource::ScreenPan() const {
+  if (!(spatialBlend > 0)) return 0;
+  const Camera* camera = Camera::main();
+  if (!camera) return 0;
+  const Vector3 at = camera->WorldToScreenPoint(transform().position());
+  const Rect view = camera->pixelRect();
+  if (!(at.z > 0) || !(view.width > 0)) return 0;
+  const float x = (at.x - view.x) / view.width * 2.0f - 1.0f;
+  return std::clamp(x, -1.0f, 1.0f) * std::min(spatialBlend, 1.0f);
+}
+
+void AudioSource::ApplyPan(float pan) {
+  AudioMixer& mixer = Audio::Mixer();
+  appliedPan_ = pan;
+  mixer.SetVoicePan(main_.voice, pan);
+  for (int i = 0; i < shotCount_; ++i) mixer.SetVoicePan(shots_[i].voice, pan);
 }
 
 void AudioSource::PruneShots() {

@@ -19,6 +19,11 @@ class AudioClip;
 // rely on that). playOnAwake is off by default: our scene builders add the source before they
 // give it a clip, and a pooled object should not make sound unless its recipe says so.
 //
+// Place: with spatialBlend above 0 a sound leans left or right by where its object shows on the
+// main camera's screen (the left edge is all left at 1, half as much at 0.5), fixed when it
+// starts and followed while it plays, so a passing engine moves across. At 0 (the default, for
+// the interface and the music) and without a camera, or behind it, it plays in the middle.
+//
 // Volume changes reach a playing sound at the source's next Update. Every playing clip is held
 // by the source until its voice ends, so replacing `clip` mid-play cannot free it under the mixer.
 class AudioSource : public Component {
@@ -30,6 +35,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   AudioGroup group = AudioGroup::SFX;
+  float spatialBlend = 0.0f;
 
   ~AudioSource() override;
 
@@ -40,6 +46,8 @@ class AudioSource : public Component {
   void UnPause();
   bool isPlaying() const;
   bool isPaused() const { return paused_; }
+  // The pan its sounds get now: -1 left ... 1 right.
+  float ScreenPan() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -53,10 +61,12 @@ class AudioSource : public Component {
   };
   void PruneShots();
   void ApplyVolume();
+  void ApplyPan(float pan);
 
   Shot main_;
   std::array<Shot, kMaxOneShots> shots_{};
   int shotCount_ = 0;
   bool paused_ = false;
   float appliedVolume_ = 1.0f;
+  float appliedPan_ = 0.0f;
 };

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,10 @@ SdlAudioBackend::~SdlAudioBackend() {
   Mix_SetPostMix(nullptr, nullptr);
   if (!logPath_.empty())
     if (std::FILE* f = std::fopen(logPath_.c_str(), "w")) {
-      for (const Note& n : notes_) std::fprintf(f, "%.4f %d %s\n", n.at, n.channel, n.clip.c_str());
+      for (const Note& n : notes_)
+        std::fprintf(f, "%.4f %d %s %.4f %.3f %.4f\n", n.at, n.channel, n.clip.c_str(),
+                     static_cast<double>(n.gain), static_cast<double>(n.pan),
+                     static_cast<double>(n.length));
       std::fclose(f);
     }
   Mix_HaltChannel(-1);
@@ -160,13 +164,15 @@ bool SdlAudioBackend::Play(int channel, const AudioClip& clip, bool loop) {
   if (Mix_RegisterEffect(channel, &SdlAudioBackend::ChannelEffect, nullptr, this) == 0) {
     return false;  // unscaled, the voice would bypass the headroom: better not to play it
   }
+  ApplyPan(channel);
   if (Mix_PlayChannel(channel, p->chunk, loop ? -1 : 0) < 0) {
     Mix_UnregisterAllEffects(channel);
     return false;
   }
   channelClip_[channel] = clip.id();
   if (!logPath_.empty())
-    notes_.push_back({static_cast<double>(mixedFrames_.load()) / frequency_, channel, clip.name()});
+    notes_.push_back({static_cast<double>(mixedFrames_.load()) / frequency_, channel, clip.name(),
+                      targetGain_[channel].load(), pan_[channel], clip.length()});
   return true;
 }
 
@@ -194,6 +200,27 @@ void SdlAudioBackend::SetGain(int channel, float gain) {
 
 float SdlAudioBackend::Gain(int channel) const {
   return Valid(channel) ? targetGain_[channel].load() : 0.0f;
+}
+
+void SdlAudioBackend::SetPan(int channel, float pan) {
+  if (!Valid(channel)) return;
+  pan = pan < -1 ? -1 : (pan > 1 ? 1 : pan);
+  if (pan == pan_[channel]) return;
+  pan_[channel] = pan;
+  // A silent channel gets it at its next Play; the halt there would clear it anyway.
+  if (Mix_Playing(channel)) ApplyPan(channel);
+}
+
+float SdlAudioBackend::Pan(int channel) const {
+  return Valid(channel) ? pan_[channel] : 0.0f;
+}
+
+void SdlAudioBackend::ApplyPan(int channel) {
+  float left = 1, right = 1;
+  AudioMixer::PanGains(pan_[channel], left, right);
+  // 255 on both sides takes the effect off: a centred sound costs nothing.
+  Mix_SetPanning(channel, static_cast<Uint8>(std::lrint(left * 255.0f)),
+                 static_cast<Uint8>(std::lrint(right * 255.0f)));
 }
 
 void SdlAudioBackend::ReleaseClip(uint64_t clipId) {

@@ -27,8 +27,12 @@ struct Mix_Chunk;
 //
 // With LEGION_DEVICE_SOUND_LOG=<file> in the environment, every play is noted with the place in
 // the output stream where it starts (seconds of mixed sound, to a device block), and the notes
-// are written to that file when the device closes, one "seconds channel clip" line each: a
+// are written to that file when the device closes, one "seconds channel clip gain pan length"
+// line each (length: the seconds of the clip played, which tells a re-pitched variant): a
 // recording through SDL's disk driver can then be read against what the game asked for.
+//
+// A channel's place between the speakers is SDL_mixer's panning effect (Mix_SetPanning). Like
+// every effect it goes when the channel's sound ends, so Play sets it again after the halt.
 class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default audio device; if that fails, SDL audio is started again on the dummy
@@ -46,6 +50,8 @@ class SdlAudioBackend : public AudioBackend {
   bool IsPlaying(int channel) const override;
   void SetGain(int channel, float gain) override;
   float Gain(int channel) const override;
+  void SetPan(int channel, float pan) override;
+  float Pan(int channel) const override;
   void Prepare(const AudioClip& clip) override;
   void ReleaseClip(uint64_t clipId) override;
 
@@ -63,6 +69,7 @@ class SdlAudioBackend : public AudioBackend {
   bool Valid(int channel) const { return channel >= 0 && channel < AudioMixer::kChannelCount; }
   Prepared* Find(const AudioClip& clip);
   static void ChannelEffect(int channel, void* stream, int length, void* self);
+  void ApplyPan(int channel);
   static void PostMix(void* self, uint8_t* stream, int length);
 
   int frequency_;
@@ -71,6 +78,7 @@ class SdlAudioBackend : public AudioBackend {
   bool dummy_;
   std::unordered_map<uint64_t, Prepared> prepared_;
   std::array<uint64_t, AudioMixer::kChannelCount> channelClip_{};
+  std::array<float, AudioMixer::kChannelCount> pan_{};
   // Written by the game thread, read by the audio thread.
   std::array<std::atomic<float>, AudioMixer::kChannelCount> targetGain_;
   std::array<std::atomic<bool>, AudioMixer::kChannelCount> freshStart_;
@@ -83,6 +91,9 @@ class SdlAudioBackend : public AudioBackend {
     double at;
     int channel;
     std::string clip;
+    float gain;
+    float pan;
+    float length;
   };
   std::string logPath_;
   std::vector<Note> notes_;

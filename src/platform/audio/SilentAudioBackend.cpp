@@ -43,7 +43,8 @@ bool SilentAudioBackend::Play(int channel, const AudioClip& clip, bool loop) {
   ch.startedAt = Time::unscaledTime();
   ch.clipId = clip.id();
   ch.record = static_cast<int>(log_.size());
-  log_.push_back(PlayRecord{clip.name(), channel, ch.startedAt, 0, ch.gain, loop});
+  log_.push_back(
+      PlayRecord{clip.name(), channel, ch.startedAt, 0, ch.gain, loop, ch.pan, ch.length});
   return true;
 }
 
@@ -87,6 +88,14 @@ float SilentAudioBackend::Gain(int channel) const {
   return Valid(channel) ? channels_[channel].gain : 0.0f;
 }
 
+void SilentAudioBackend::SetPan(int channel, float pan) {
+  if (Valid(channel)) channels_[channel].pan = std::clamp(pan, -1.0f, 1.0f);
+}
+
+float SilentAudioBackend::Pan(int channel) const {
+  return Valid(channel) ? channels_[channel].pan : 0.0f;
+}
+
 void SilentAudioBackend::ReleaseClip(uint64_t clipId) {
   for (Channel& ch : channels_)
     if (ch.active && ch.clipId == clipId) {
@@ -121,7 +130,8 @@ bool SilentAudioBackend::WriteLog(const std::string& path) const {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   for (const PlayRecord& r : log())
-    std::fprintf(f, "%.4f %.4f %d %.4f %d %s\n", r.start, r.end >= kNever ? -1.0 : r.end, r.channel,
-                 static_cast<double>(r.gain), r.loop ? 1 : 0, r.clip.c_str());
+    std::fprintf(f, "%.4f %.4f %d %.4f %d %s %.3f %.4f\n", r.start, r.end >= kNever ? -1.0 : r.end,
+                 r.channel, static_cast<double>(r.gain), r.loop ? 1 : 0, r.clip.c_str(),
+                 static_cast<double>(r.pan), r.length);
   return std::fclose(f) == 0;
 }

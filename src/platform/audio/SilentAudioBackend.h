@@ -30,6 +30,10 @@ class SilentAudioBackend : public AudioBackend {
     double end = 0;
     float gain = 0;
     bool loop = false;
+    // Where it sat between the speakers when it started (-1 left ... 1 right).
+    float pan = 0;
+    // Seconds of the clip played: a re-pitched variant is shorter or longer than its original.
+    double length = 0;
   };
   static constexpr double kNever = 1e300;
 
@@ -45,13 +49,16 @@ class SilentAudioBackend : public AudioBackend {
   bool IsPlaying(int channel) const override;
   void SetGain(int channel, float gain) override;
   float Gain(int channel) const override;
+  void SetPan(int channel, float pan) override;
+  float Pan(int channel) const override;
   void ReleaseClip(uint64_t clipId) override;
 
   // Every play so far, in order; ends of plays still sounding are where they will end.
   std::vector<PlayRecord> log() const;
   // The most copies of one clip that ever sounded together, by the log.
   static int MostAtOnce(const std::vector<PlayRecord>& log, const std::string& clip);
-  // Writes the log in the LEGION_SOUND_LOG format: "start end channel gain loop clip" lines.
+  // Writes the log in the LEGION_SOUND_LOG format: "start end channel gain loop clip pan length"
+  // lines.
   bool WriteLog(const std::string& path) const;
 
  private:
@@ -63,6 +70,7 @@ class SilentAudioBackend : public AudioBackend {
     double startedAt = 0;
     double pausedAt = 0;
     float gain = 1;
+    float pan = 0;
     uint64_t clipId = 0;
     int record = -1;  // its entry in the log while it sounds
   };

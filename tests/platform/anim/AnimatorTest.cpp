@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -351,6 +352,46 @@ TEST_F(AnimatorTest, EventsFireOnTheFrameThatCrossesThem) {
   ASSERT_EQ(u.log->Count("Hit"), 3);
   EXPECT_EQ(u.log->entries[1].frame - u.log->entries[0].frame, 60);
   EXPECT_EQ(u.log->entries[2].frame - u.log->entries[1].frame, 60);
+}
+
+// Seconds between successive events of a half-second loop run for 30 s, at a tempo spread.
+std::vector<float> HitIntervals(float spread, uint64_t seed) {
+  AnimFixture f;
+  f.scene.random().Seed(seed);
+  auto c = std::make_shared<AnimatorController>("Loop");
+  c->AddState("A", Hold("A", {0, 0, 0}, 0.5f, true, {{0.5f, "Hit"}}));
+  Unit u(f.scene, c);
+  u.animator->loopTempoSpread = spread;
+  f.StepFor(30.0f);
+  std::vector<float> out;
+  for (size_t i = 1; i < u.log->entries.size(); ++i)
+    out.push_back(static_cast<float>(u.log->entries[i].frame - u.log->entries[i - 1].frame) /
+                  60.0f);
+  return out;
+}
+
+TEST(AnimatorTempo, LoopCyclesRunLongOrShortAroundTheClipLength) {
+  const std::vector<float> even = HitIntervals(0, 5);
+  ASSERT_GT(even.size(), 50u);
+  for (float d : even) EXPECT_NEAR(d, 0.5f, 1.5f / 60.0f);
+
+  const std::vector<float> varied = HitIntervals(0.2f, 5);
+  ASSERT_GT(varied.size(), 45u);
+  float lo = 1, hi = 0, sum = 0;
+  for (float d : varied) {
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+    sum += d;
+  }
+  // Each cycle within the spread (a frame either way), the spread used, the mean kept.
+  EXPECT_GE(lo, 0.4f - 1.5f / 60.0f);
+  EXPECT_LE(hi, 0.6f + 1.5f / 60.0f);
+  EXPECT_LT(lo, 0.44f);
+  EXPECT_GT(hi, 0.56f);
+  EXPECT_NEAR(sum / static_cast<float>(varied.size()), 0.5f, 0.02f);
+  // Drawn from the scene's seeded numbers: the same seed gives the same beat, another does not.
+  EXPECT_EQ(HitIntervals(0.2f, 5), varied);
+  EXPECT_NE(HitIntervals(0.2f, 6), varied);
 }
 
 TEST_F(AnimatorTest, DisablingFreezesPoseAndEvents) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 
 namespace {
 
@@ -240,6 +242,80 @@ TEST_F(AudioSourceTest, VolumeAndGroupCombineOnItsChannel) {
   Audio::Mixer().SetFloat("Music", -60);
   EXPECT_NEAR(b->Gain(0), 0.001f, 1e-6f);
   EXPECT_TRUE(s.isPlaying());  // muted, not stopped: it comes back where it is
+}
+
+// A camera at the origin looking along +z sees x < 0 on the left of the screen.
+TEST_F(AudioSourceTest, AWorldSoundLeansToTheSideOfTheScreenItIsOnAndFollowsItsObject) {
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>();
+  AudioSource& left = MakeSource(halfSecond);
+  left.spatialBlend = 1;
+  left.transform().SetPosition({-4, 0, 10});
+  AudioSource& right = MakeSource(halfSecond);
+  right.spatialBlend = 1;
+  right.transform().SetPosition({4, 0, 10});
+  AudioSource& flat = MakeSource(halfSecond);  // the interface: no place
+  flat.transform().SetPosition({-4, 0, 10});
+  AudioSource& behind = MakeSource(halfSecond);
+  behind.spatialBlend = 1;
+  behind.transform().SetPosition({-4, 0, -10});
+
+  AudioBackend* b = Audio::Backend();
+  auto panOfLastPlay = [&](AudioSource& s) {
+    s.PlayOneShot(halfSecond);
+    for (int c = AudioMixer::FirstChannel(AudioGroup::SFX); c < AudioMixer::kChannelCount; ++c)
+      if (b->IsPlaying(c) && b->Pan(c) != 0) return b->Pan(c);
+    return 0.0f;
+  };
+  const float l = panOfLastPlay(left);
+  EXPECT_LT(l, -0.2f);
+  float gl = 0, gr = 0;
+  AudioMixer::PanGains(l, gl, gr);
+  EXPECT_GT(gl, gr * 1.5f) << "a sound on the left is louder on the left";
+  left.Stop();
+  const float r = panOfLastPlay(right);
+  EXPECT_NEAR(r, -l, 1e-4f);
+  right.Stop();
+  EXPECT_EQ(panOfLastPlay(flat), 0.0f);
+  EXPECT_EQ(panOfLastPlay(behind), 0.0f);
+  flat.Stop();
+  behind.Stop();
+
+  // A loop that moves across the screen is carried along while it plays.
+  right.loop = true;
+  right.clip = halfSecond;
+  right.Play();
+  int channel = -1;
+  for (int c = AudioMixer::FirstChannel(AudioGroup::SFX); c < AudioMixer::kChannelCount; ++c)
+    if (b->IsPlaying(c)) channel = c;
+  ASSERT_GE(channel, 0);
+  EXPECT_GT(b->Pan(channel), 0.2f);
+  right.transform().SetPosition({-4, 0, 10});
+  Step(kFrame);
+  EXPECT_NEAR(b->Pan(channel), l, 1e-4f);
+}
+
+TEST(AudioPan, TheNearSideKeepsItsLevelAndTheFarSideFades) {
+  struct Case {
+    float pan, left, right;
+  };
+  const float edge = 1.0f - AudioMixer::kPanDepth;
+  for (const Case& k : {Case{0, 1, 1}, Case{-1, 1, edge}, Case{1, edge, 1},
+                        Case{-0.5f, 1, 1 - AudioMixer::kPanDepth / 2}, Case{-3, 1, edge},
+                        Case{std::nanf(""), 1, 1}}) {
+    float l = 0, r = 0;
+    AudioMixer::PanGains(k.pan, l, r);
+    EXPECT_NEAR(l, k.left, 1e-6f) << k.pan;
+    EXPECT_NEAR(r, k.right, 1e-6f) << k.pan;
+  }
+}
+
+TEST_F(AudioSourceTest, MusicStaysInTheMiddle) {
+  AudioMixer::Voice v = Audio::Mixer().Play(AudioGroup::Music, *halfSecond, 1, true, -1);
+  ASSERT_TRUE(v.valid());
+  Audio::Mixer().SetVoicePan(v, 1);
+  EXPECT_EQ(Audio::Backend()->Pan(v.channel), 0.0f);
 }
 
 TEST_F(AudioSourceTest, ShutdownLeavesSourcesHarmlessAndVolumesKept) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 
 // These open SDL audio for real, on drivers that need no sound hardware: the dummy driver (our
 // fallback) and the disk driver, which writes the final mixed stream to a file we can measure.
@@ -46,9 +48,11 @@ class SdlAudio : public testing::Test {
 
   // Opens on the disk driver; the mixed stream goes to `output` in real time.
   bool OpenToFile() {
+    // A parameterised test's name holds a slash.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     output = (fs::temp_directory_path() /
-              ("legion-audio-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw"))
+              ("legion-audio-" + std::to_string(getpid()) + "-" + name + ".raw"))
                  .string();
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
@@ -183,5 +187,45 @@ TEST_F(SdlAudio, MutedGroupIsSilentAtTheOutputWhileTheOtherPlays) {
   EXPECT_GT(Peak(tail), 16384 / 3);
   EXPECT_LE(Peak(tail), 16384 + 32);
 }
+
+// A steady tone placed by where its object shows: what reaches each speaker, as RMS.
+struct SpeakerCase {
+  float x;      // the object's side of a camera looking along +z
+  float ratio;  // right over left at the output, within 15%
+};
+class SdlAudioPan : public SdlAudio, public testing::WithParamInterface<SpeakerCase> {};
+
+TEST_P(SdlAudioPan, ASoundOnOneSideOfTheScreenIsLouderInThatSpeaker) {
+  std::vector<int16_t> tone(44100 / 2);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] =
+        static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 2 * M_PI * 440 / 44100));
+  auto clip = std::make_shared<AudioClip>("tone", 44100, 1, std::move(tone));
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>();
+  ASSERT_TRUE(OpenToFile());
+  ASSERT_STREQ(Audio::driverName(), "disk");
+  AudioSource& s = Source(clip, AudioGroup::SFX);
+  s.spatialBlend = 1;
+  s.transform().SetPosition({GetParam().x, 0, 10});
+  s.Play();
+  SDL_Delay(300);
+  const std::vector<int16_t> out = CloseAndRead();
+  double l = 0, r = 0;
+  for (size_t i = 0; i + 1 < out.size(); i += 2) {
+    l += static_cast<double>(out[i]) * out[i];
+    r += static_cast<double>(out[i + 1]) * out[i + 1];
+  }
+  ASSERT_GT(l + r, 0) << "the tone never sounded";
+  EXPECT_NEAR(std::sqrt(r / l), GetParam().ratio, 0.15 * GetParam().ratio);
+}
+
+// The portrait screen (720 x 1280, 60 degrees high) is 3.25 units wide either way at 10 units out:
+// 2 units off the axis is 0.62 of the way to its edge, so the far speaker loses 0.7 x 0.62 of
+// its level.
+INSTANTIATE_TEST_SUITE_P(Sides, SdlAudioPan,
+                         testing::Values(SpeakerCase{-2, 0.57f}, SpeakerCase{0, 1.0f},
+                                         SpeakerCase{2, 1 / 0.57f}));
 
 }  // namespace
