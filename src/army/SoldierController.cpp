@@ -100,12 +100,15 @@ void SoldierController::Fight() {
     return;
   }
   const Vector3 position = transform().position();
-  const float distance = Vector3::Distance(position, first->position());
+  // A car is measured to its hull, not its middle: closing in on its middle would walk the
+  // soldier into its body.
+  const bool car = IsCar(*first);
+  const float distance =
+      car ? HullDistance(*first, position) : Vector3::Distance(position, first->position());
   const bool inReach = distance < attackDis;
   // An enemy that strikes from beyond the soldier's blow is answered: the soldier steps in.
   // A car is run down: it holds off at range, so waiting for it is dying, and it drives on
   // while the blow comes, so the soldier closes to well inside its reach and keeps after it.
-  const bool car = IsCar(*first);
   const bool stepIn = car ? distance >= closeInDis * kCarChaseShare
                           : distance >= closeInDis && StrikesMe(*first, distance);
   if (thisAnimator) {
@@ -396,6 +399,17 @@ void SoldierController::Shoot() {
 
 bool SoldierController::IsCar(Transform& enemy) {
   return enemy.GetComponentInParent<HummerControllerEnemy>() != nullptr;
+}
+
+float SoldierController::HullDistance(Transform& car, Vector3 from) {
+  const auto* hummer = car.GetComponentInParent<HummerControllerEnemy>();
+  const Collider* hull = hummer ? hummer->thisCollider.get() : nullptr;
+  if (!hull) return Vector3::Distance(from, car.position());
+  // On the ground plane, from the nearest point of the body's box.
+  const Bounds b = hull->bounds();
+  const float dx = std::max(std::fabs(from.x - b.center.x) - b.extents.x, 0.0f);
+  const float dz = std::max(std::fabs(from.z - b.center.z) - b.extents.z, 0.0f);
+  return std::sqrt(dx * dx + dz * dz);
 }
 
 bool SoldierController::StrikesMe(Transform& enemy, float distance) const {

@@ -138,6 +138,8 @@ class SoldierController : public Component {
   // Whether `enemy`, `distance` away, is striking this soldier now.
   bool StrikesMe(Transform& enemy, float distance) const;
   static bool IsCar(Transform& enemy);
+  // How far `from` is from the body of the car `car` belongs to, on the ground.
+  static float HullDistance(Transform& car, Vector3 from);
   Routine KinematicCycle();
   // The car body the soldier stands inside, if any.
   Collider* VehicleAround() const;
