@@ -77,7 +77,7 @@ TEST_P(DamageNumberStack, QuickHitsNeverCoverEachOther) {
 INSTANTIATE_TEST_SUITE_P(
     Views, DamageNumberStack,
     testing::Values(View{"behind", {0, 4, -12}, 15, {0, 0, 0}, 6},
-                                        View{"over", {0, 12, -6}, 60, {0, 0, 0}, 9},
+                    View{"over", {0, 12, -6}, 60, {0, 0, 0}, 9},
                     View{"over-to-the-side", {-5, 12, 0}, 60, {0, 1, 0}, 9},
                     View{"over-to-the-side-slow-hits", {-5, 12, 0}, 60, {0, 1, 0}, 20}),
     [](const testing::TestParamInfo<View>& info) {
