@@ -43,11 +43,12 @@ void BaseSiege::Update() {
   }
   if (SoldierController* soldier = LandedSoldier()) {
     emptyTime = 0;
+    fieldTaken = true;
     if (besieging) LiftSiege(soldier);
     return;
   }
   emptyTime += Time::deltaTime();
-  if (!besieging && emptyTime >= siegeDelay) BeginSiege();
+  if (!besieging && emptyTime >= (fieldTaken ? regroupDelay : siegeDelay)) BeginSiege();
 }
 
 void BaseSiege::BeginSiege() {

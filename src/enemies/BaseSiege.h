@@ -13,8 +13,10 @@ class SoldierController;
 class VehicleSquad;
 
 // The enemy's answer to an empty battlefield. While the match runs and the base stands, a
-// field left without a landed soldier of the player for `siegeDelay` seconds brings the enemy
-// out against the base: the foot soldiers nearest to it march on it with a war cry and strike
+// field left without a landed soldier of the player brings the enemy out against the base,
+// after `siegeDelay` seconds while the first wave is still being set up, after the shorter
+// `regroupDelay` once soldiers have fought there (between waves the enemy presses its
+// advantage, so the base feels every slow wave; the first board is given time to think): the foot soldiers nearest to it march on it with a war cry and strike
 // its walls, every car with nobody in view drives within range and shells it. The first
 // soldier to land lifts the siege: the marchers turn on the soldiers and the cars take up
 // whoever their sensors find. A player who keeps fighting never sees it; one who leaves the
@@ -29,9 +31,11 @@ class BaseSiege : public Component {
   // The warning on the screen, shown while the siege lasts.
   Ref<GameObject> alarm;
   float siegeDelay = 45;
+  float regroupDelay = 8;
   int raiders = 4;
 
   float emptyTime = 0;
+  bool fieldTaken = false;  // a soldier of this match has landed
   bool besieging = false;
   std::vector<Ref<EnemyController>> raidParty;
 

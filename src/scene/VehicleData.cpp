@@ -137,9 +137,10 @@ VehicleData VehicleData::Read(const std::string& file, const GameData& data) {
   VehicleData v;
   ReadVehicle(r["vehicle"], v.vehicle);
   DataReader base = r["base"];
-  base.Keys({"health", "siegeDelay", "raiders"});
+  base.Keys({"health", "siegeDelay", "regroupDelay", "raiders"});
   v.base.health = base["health"].Float(1, kBig);
   v.base.siegeDelay = base["siegeDelay"].Float(1, 600);
+  v.base.regroupDelay = base["regroupDelay"].Float(1, 600);
   v.base.raiders = base["raiders"].Int(0, 50);
   ReadProps(r["props"], data, v);
   return v;

@@ -43,6 +43,7 @@ struct VehicleData {
     // Seconds the battlefield may stand without a landed soldier before the enemy marches on
     // the base, and how many foot soldiers march.
     float siegeDelay = 45;
+    float regroupDelay = 8;  // the same between waves, once soldiers have fought
     int raiders = 4;
   };
   struct PropKind {

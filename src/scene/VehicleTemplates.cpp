@@ -430,6 +430,7 @@ VehicleSquad& VehicleTemplates::BuildBattlefield(Scene& scene, const GameData& d
   siege.squad = &squad;
   siege.shouts = &shouts;
   siege.siegeDelay = vd.base.siegeDelay;
+  siege.regroupDelay = vd.base.regroupDelay;
   siege.raiders = vd.base.raiders;
   siege.alarm = &BuildBaseAlarm(scene, base);
   // The enemy ring cries out as it sends its first fighters at a landed wave.

@@ -33,6 +33,7 @@ class BaseSiegeTest : public VehicleFixture {
     siege->squad = squad;
     siege->shouts = shouts;
     siege->siegeDelay = kDelay;
+    siege->regroupDelay = kRegroup;
     siege->raiders = 1;
     siege->alarm = &BuildBaseAlarm(*scene, *base);
     squad->Deploy(0);
@@ -46,6 +47,7 @@ class BaseSiegeTest : public VehicleFixture {
     Step();
   }
   static constexpr float kDelay = 5;
+  static constexpr float kRegroup = 2;
 
   PlayerBase* base = nullptr;
   VehicleSquad* squad = nullptr;
@@ -111,6 +113,21 @@ TEST_F(BaseSiegeTest, AnEmptyFieldBringsTheEnemyOnTheBaseUntilASoldierLands) {
   const float left = base->healthAmount;
   StepFor(3);
   EXPECT_FLOAT_EQ(base->healthAmount, left);
+}
+
+// Once soldiers have fought on the field, the enemy does not wait for the next wave as long as
+// it waited for the first: an empty field between waves brings it on after the shorter delay.
+TEST_F(BaseSiegeTest, AfterAWaveTheFieldLeftEmptyIsBesiegedSooner) {
+  SoldierController& soldier = LandedSoldier({-150, 1, -150});
+  gm->currentSoldiers.emplace_back(soldier.gameObject());
+  StepFor(kDelay + 1);
+  EXPECT_FALSE(siege->besieging) << "a soldier stands on the field";
+  // The wave's last soldier falls.
+  gm->currentSoldiers.clear();
+  StepFor(kRegroup - 0.5f);
+  EXPECT_FALSE(siege->besieging);
+  StepFor(1);
+  EXPECT_TRUE(siege->besieging);
 }
 
 TEST_F(BaseSiegeTest, NoSiegeWhileASoldierStandsOrTheMatchIsDecided) {
