@@ -16,11 +16,11 @@ class VehicleSquad;
 // field left without a landed soldier of the player brings the enemy out against the base,
 // after `siegeDelay` seconds while the first wave is still being set up, after the shorter
 // `regroupDelay` once soldiers have fought there (between waves the enemy presses its
-// advantage, so the base feels every slow wave; the first board is given time to think): the foot soldiers nearest to it march on it with a war cry and strike
-// its walls, every car with nobody in view drives within range and shells it. The first
-// soldier to land lifts the siege: the marchers turn on the soldiers and the cars take up
-// whoever their sensors find. A player who keeps fighting never sees it; one who leaves the
-// field empty loses the base, and with it the match.
+// advantage, so the base feels every slow wave; the first board is given time to think): the foot
+// soldiers nearest to it march on it with a war cry and strike its walls, every car with nobody in
+// view drives within range and shells it. The first soldier to land lifts the siege: the marchers
+// turn on the soldiers and the cars take up whoever their sensors find. A player who keeps fighting
+// never sees it; one who leaves the field empty loses the base, and with it the match.
 class BaseSiege : public Component {
  public:
   Ref<PlayerBase> base;
