@@ -17,10 +17,16 @@ target_include_directories(legion_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(legion_web SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
   ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
 # Debian emscripten's clang warns that its coroutines live under std::experimental.
-# -fexceptions: the data readers catch what the JSON parser throws and refuse with a message,
-# as on the desktop; without it a throw ends the program.
-target_compile_options(legion_web PRIVATE -O2 -mtail-call -fexceptions
-  -Wno-deprecated-experimental-coroutine -Wno-mismatched-tags)
+target_compile_options(legion_web PRIVATE -O2 -mtail-call -Wno-deprecated-experimental-coroutine
+  -Wno-mismatched-tags)
+# The data readers catch what the JSON parser throws and refuse with a message, as on the
+# desktop: they are compiled with exceptions (and the program linked with them). The rest of
+# the game throws nothing in its frames, and emscripten's exceptions slow every call that may
+# throw by a third of a frame's time: it is compiled without.
+file(GLOB web_throwing CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/scene/*Data.cpp
+  ${CMAKE_SOURCE_DIR}/src/scene/DataRe*.cpp ${CMAKE_SOURCE_DIR}/src/scene/UnitKinds.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/analytics/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/AllocationCounter.cpp)
+set_source_files_properties(${web_throwing} TARGET_DIRECTORY legion_web PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The fonts, cut to the glyphs the game's texts use, packed where the game looks for them.
 find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -16,6 +16,9 @@ HASHED = re.compile(r'\.[0-9a-f]{10}\.[a-z]+$')
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):  # quiet: the browser asks for a dozen files at each start
+        pass
+
     root = pathlib.Path('.')
 
     def do_GET(self, body=True):

@@ -414,11 +414,13 @@ void SdlHost::BrowserFrame() {
   const float dt = browserLast_ > 0 ? static_cast<float>(now - browserLast_) : 1.0f / 60.0f;
   browserLast_ = now;
   // The drawing size follows the page, the device's scale (a zoom, a move to another screen:
-  // no resize event tells of it) and the render scale the frame times ask for.
+  // no resize event tells of it) and the render scale the frame times ask for. The game counts
+  // touches in drawn pixels, so the render scale changes only while no finger is down.
   int pageW = 0, pageH = 0, windowW = 0, windowH = 0;
   PageSize(pageW, pageH);
   SDL_GetWindowSize(window_, &windowW, &windowH);
-  if (renderScale_.Frame(dt) || pageW != windowW || pageH != windowH ||
+  const bool held = !touches_.empty() || mouseHeld_;
+  if ((!held && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
       emscripten_get_device_pixel_ratio() != pageScale_)
     FitPage();
   if (beforeFrame) beforeFrame(browserFrames_);

@@ -1,6 +1,6 @@
-#include "platform/app/DrawingSize.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/app/DrawingSize.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ TEST(DrawingSize, DeviceScaleIsCappedThenThePixelBudget) {
   };
   for (const Case& c : cases) {
     const DrawingSize::Pixels got = DrawingSize::For(c.w, c.h, c.deviceScale, c.renderScale);
-    EXPECT_EQ(got, c.want) << c.w << "x" << c.h << " at " << c.deviceScale << " -> " << got.w
-                           << "x" << got.h;
+    EXPECT_EQ(got, c.want) << c.w << "x" << c.h << " at " << c.deviceScale << " -> " << got.w << "x"
+                           << got.h;
     EXPECT_LE(static_cast<long>(got.w) * got.h, DrawingSize::kPixelBudget + got.w + got.h);
   }
 }
