@@ -2,6 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/Haptics.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/SceneParts.h"
 
@@ -11,8 +12,11 @@ void AudioManager::Start() {
     PlayerPrefs::SetInt("MusicState", 1);
     PlayerPrefs::SetInt("SFXState", 1);
     PlayerPrefs::Save();
+    Haptics::SetOn(true);
     return;
   }
+  // The phone's buzzes go with the effects, as the effects were left.
+  Haptics::SetOn(PlayerPrefs::GetInt("SFXState") != 0);
   if (PlayerPrefs::GetInt("MusicState") == 0) MusicState(false);
   if (PlayerPrefs::GetInt("SFXState") == 0) SFXState(false);
 }
@@ -29,6 +33,7 @@ void AudioManager::SFXState(bool state) {
   Show(SFXOnIcon, state);
   Show(SFXOffIcon, !state);
   Audio::Mixer().SetFloat("SFX", state ? kOnDecibels : kOffDecibels);
+  Haptics::SetOn(state);
   PlayerPrefs::SetInt("SFXState", state ? 1 : 0);
   PlayerPrefs::Save();
 }
