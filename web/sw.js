@@ -4,6 +4,7 @@
 // tab of the old one is closed and is used from the next start, never in a game under way.
 const VERSION = '{{{ VERSION }}}';
 const FILES = {{{ FILES }}};
+const PAGE = '{{{ PAGE }}}';  // this version's index.html
 const CACHE = 'legion-' + VERSION;
 
 self.addEventListener('install', (event) => {
@@ -22,6 +23,6 @@ self.addEventListener('fetch', (event) => {
   // A start asks for the page under any address in scope: it is this version's page.
   const navigation = request.mode === 'navigate';
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(navigation ? './' : request))
+    .then((cache) => cache.match(navigation ? PAGE : request))
     .then((kept) => kept || fetch(request)));
 });

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "GameSceneHarness.h"
-#include "launch/CatapultController.h"
 #include "enemies/PlayerBase.h"
 #include "enemies/VehicleSquad.h"
+#include "launch/CatapultController.h"
 #include "meta/AudioManager.h"
 #include "platform/audio/Haptics.h"
 

@@ -77,13 +77,20 @@ def main(link_dir, icon_dir, web_dir, out_dir):
             sys.exit(f'publish: web/shell.html has no {mark}')
         page = page.replace(mark, text)
     put('index.html', page.encode(), hashed=False)
+    # The worker keeps the page under a hashed name too: what it keeps is this version's page
+    # even when the server has moved on to the next one while it was installing.
+    kept_page = put('page.html', page.encode())
 
     # The worker keeps one version: the page and every file it names. Its own text changes
     # with any of them, which is what makes the browser install the next version.
-    kept = ['./'] + sorted(n for n in written if n != 'index.html')
-    version = hashlib.sha256(''.join(sorted(written)).encode() + page.encode()).hexdigest()[:10]
+    kept = sorted(n for n in written if n != 'index.html')
+    version = hashlib.sha256(''.join(kept).encode()).hexdigest()[:10]
     worker = (web_dir / 'sw.js').read_text()
-    worker = worker.replace('{{{ VERSION }}}', version).replace('{{{ FILES }}}', json.dumps(kept))
+    for mark, text in (('{{{ VERSION }}}', version), ('{{{ FILES }}}', json.dumps(kept)),
+                       ('{{{ PAGE }}}', kept_page)):
+        if mark not in worker:
+            sys.exit(f'publish: web/sw.js has no {mark}')
+        worker = worker.replace(mark, text)
     put('sw.js', worker.encode(), hashed=False)
 
     # What an earlier build left is removed: the folder holds one version and nothing else.

@@ -19,8 +19,9 @@ const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.resolve(process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'legion-web-')));
 fs.mkdirSync(shots, { recursive: true });
 let failed = 0, passed = 0;
+const began = Date.now();
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} [${Math.round((Date.now() - began) / 1000)} s] ${what}`);
   if (ok) passed++; else failed++;
 }
 
@@ -51,6 +52,12 @@ function serve(patch) {
     res.end(body);
   });
   return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
+}
+// Ends the server and the browser's open connections to it: the network is gone.
+function stop(s) {
+  const closed = new Promise((r) => s.close(r));
+  s.closeAllConnections();
+  return closed;
 }
 let server = await serve();
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -248,8 +255,7 @@ try {
 
   // 3. With no server at all, the service worker starts the game and the card is placed.
   check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'a service worker serves the page');
-  await new Promise((r) => server.close(r));
-  server.closeAllConnections();
+  await stop(server);
   await page.reload();
   await firstFrame('reload with no network');
   await new Promise((r) => setTimeout(r, 1500));
