@@ -3,8 +3,8 @@
 // level-1 tutorial's free card into its frame with a finger, checks the pictures, the drawing
 // size through device-scale changes and that a second tab waits and writes nothing, reloads
 // the page and checks the progress is still there, then with the server gone starts it again
-// from the service worker and places the card; last, a page whose packed data holds a broken
-// file shows the game's refusal.
+// from the service worker and places the card, checks a new version waits for the next start;
+// last, a page whose packed data holds a broken file shows the game's refusal.
 // Usage: node web/test/browser-test.mjs [build/web] [screenshot folder]
 import http from 'node:http';
 import fs from 'node:fs';
@@ -29,7 +29,7 @@ function check(ok, what) {
 // it, hashed names kept for a year. `patch` may change a file's bytes before they are sent.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ico': 'image/x-icon' };
 let sent = 0;
-function serve(patch) {
+function serve(patch, port = 0) {
   const server = http.createServer((req, res) => {
     const name = new URL(req.url, 'http://x').pathname;
     const file = path.join(root, decodeURIComponent(name === '/' ? '/index.html' : name));
@@ -51,7 +51,7 @@ function serve(patch) {
     res.writeHead(200, headers);
     res.end(body);
   });
-  return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
+  return new Promise((r) => server.listen(port, '127.0.0.1', () => r(server)));
 }
 // Ends the server and the browser's open connections to it: the network is gone.
 function stop(s) {
@@ -265,9 +265,32 @@ try {
   const offlinePlaced = await shot('5-offline-placed');
   check(share(offlinePlaced, cardBox, blue) > share(offline, cardBox, blue) + 0.05, 'with no network the card is placed in the frame');
 
-  // 4. Packed data with a broken file: the page shows the refusal the desktop prints.
-  const dataName = await page.evaluate(() => legionFiles['legion.data']);
-  const program = fs.readFileSync(path.join(root, await page.evaluate(() => legionFiles['legion.js'])), 'utf8');
+  // 4. A new version on the server (its worker names another version) is fetched while the
+  // game plays on, and is what the next start runs.
+  const oldKeys = await page.evaluate(() => caches.keys());
+  server = await serve((name, body) => name === 'sw.js' ? Buffer.from(body.toString().replace(/const VERSION = '([0-9a-f]+)'/, "const VERSION = '$1-next'")) : null,
+    new URL(url).port);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  const waiting = await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), { timeout: 20000 }).then(() => true, () => false);
+  const framesThen = await frames();
+  await new Promise((r) => setTimeout(r, 1000));
+  check(waiting && (await frames()) > framesThen && (await page.evaluate(() => caches.keys())).includes(oldKeys[0]),
+    `a new version waits while the game goes on (waiting: ${waiting}, caches ${(await page.evaluate(() => caches.keys())).join(', ')})`);
+  await page.close();
+  const next = await browser.newPage();
+  await next.setViewport({ width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await next.goto(url);
+  await next.waitForFunction(() => window.legionFirstFrameMs !== undefined, { timeout: 60000 });
+  const newKeys = await next.waitForFunction(async () => { const k = await caches.keys(); return k.length === 1 && k[0].endsWith('-next') ? k : false; }, { timeout: 20000 })
+    .then((h) => h.jsonValue(), () => next.evaluate(() => caches.keys()));
+  check(newKeys.length === 1 && newKeys[0] === oldKeys[0] + '-next', `the next start runs the new version and drops the old one (caches ${newKeys.join(', ')})`);
+  await next.close();
+  await stop(server);
+
+  // 5. Packed data with a broken file: the page shows the refusal the desktop prints.
+  const files = JSON.parse(fs.readFileSync(path.join(root, 'index.html'), 'utf8').match(/var legionFiles = (\{[^}]*\});/)[1]);
+  const dataName = files['legion.data'];
+  const program = fs.readFileSync(path.join(root, files['legion.js']), 'utf8');
   const entry = program.match(/"filename":"\/data\/cards\.json","start":(\d+),"end":(\d+)/);
   const broken = { start: +entry[1], end: +entry[2] };
   let where = '';
