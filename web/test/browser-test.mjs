@@ -194,6 +194,13 @@ try {
   check(saved.includes('currentLevel|1'), `the store holds the player's rows after the placement:\n${saved.trim().split('\n').map((l) => '       ' + l).join('\n')}`);
   check((await rows(true)) === saved, 'IndexedDB holds exactly those rows');
 
+  // The first tap made the page full screen; the corner button leaves it.
+  const full = await page.evaluate(() => !!document.fullscreenElement);
+  const leave = await page.evaluate(() => { const r = document.getElementById('leave').getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2, shown: r.width > 0 }; });
+  if (leave.shown) await page.touchscreen.tap(leave.x, leave.y);
+  await new Promise((r) => setTimeout(r, 300));
+  const left = await page.evaluate(() => !document.fullscreenElement);
+  check(full && leave.shown && left, `the first tap went full screen (${full}) and its button leaves it (${left})`);
   // A hidden tab gets no frames, and the game goes on when it is shown again.
   const frames = () => page.evaluate(() => Module.legionFrames);
   const other = await browser.newPage();
@@ -208,6 +215,15 @@ try {
   await new Promise((r) => setTimeout(r, 1000));
   const f3 = await frames();
   check(hidden && f2 - f1 <= 1 && f3 - f2 >= 2, `hidden, the game stands still (${f2 - f1} frames in 1 s), shown again it runs (${f3 - f2} frames in 1 s)`);
+
+  // Held sideways, a phone is asked to turn upright.
+  const turn = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  await page.setViewport({ width: H, height: W, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await new Promise((r) => setTimeout(r, 300));
+  const sideways = await turn();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await new Promise((r) => setTimeout(r, 300));
+  check(sideways && !(await turn()), `sideways the page asks to turn the phone (${sideways}), upright it does not`);
 
   // The drawing size follows the device's scale with no reload, never above two pixels per
   // page pixel, times the render scale the game settled on.
