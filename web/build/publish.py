@@ -104,8 +104,10 @@ def main(link_dir, icon_dir, web_dir, out_dir):
             path.write_bytes(data)
             for suffix in ('.br', '.gz'):
                 (out / (name + suffix)).unlink(missing_ok=True)
-        if name.endswith(('.png', '.ico')):
-            continue  # PNG pictures: already compressed
+        if name.endswith(('.png', '.ico')):  # PNG pictures: already compressed
+            for suffix in ('.br', '.gz'):
+                (out / (name + suffix)).unlink(missing_ok=True)
+            continue
         if not (out / (name + '.gz')).exists():
             (out / (name + '.gz')).write_bytes(gzip.compress(data, 9, mtime=0))
         if not (out / (name + '.br')).exists():
