@@ -1,14 +1,17 @@
 # The browser build (scripts/web): the whole game as one WebAssembly program with WebGL2,
 # linked against the libraries scripts/web builds from Debian's source packages into
-# LEGION_WEB_PREFIX. Writes index.html, legion.js, legion.wasm and legion.data to LEGION_WEB_OUT.
+# LEGION_WEB_PREFIX. The linker writes legion.js, legion.wasm and legion.data into link/;
+# web/build/publish.py lays them out in LEGION_WEB_OUT with their hashes in their names, beside
+# the page, its manifest, its icons and its service worker, each compressed as well.
 if(NOT LEGION_WEB_PREFIX OR NOT LEGION_WEB_OUT)
   message(FATAL_ERROR "the browser build is configured by scripts/web")
 endif()
 set(P ${LEGION_WEB_PREFIX})
 file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 add_executable(legion_web ${web_srcs})
+set(link_dir ${CMAKE_BINARY_DIR}/link)
 set_target_properties(legion_web PROPERTIES OUTPUT_NAME legion SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${LEGION_WEB_OUT})
+  RUNTIME_OUTPUT_DIRECTORY ${link_dir})
 # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
 target_include_directories(legion_web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(legion_web PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
@@ -17,22 +20,62 @@ target_include_directories(legion_web SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/inc
 # Debian emscripten's clang warns that its coroutines live under std::experimental.
 target_compile_options(legion_web PRIVATE -O2 -mtail-call -Wno-deprecated-experimental-coroutine
   -Wno-mismatched-tags)
+# The data readers catch what the JSON parser throws and refuse with a message, as on the
+# desktop: they are compiled with exceptions (and the program linked with them). The rest of
+# the game throws nothing in its frames, and emscripten's exceptions slow every call that may
+# throw by a third of a frame's time: it is compiled without.
+file(GLOB web_throwing CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/scene/*Data.cpp
+  ${CMAKE_SOURCE_DIR}/src/scene/DataRe*.cpp ${CMAKE_SOURCE_DIR}/src/scene/UnitKinds.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/analytics/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/AllocationCounter.cpp)
+set_source_files_properties(${web_throwing} TARGET_DIRECTORY legion_web PROPERTIES COMPILE_OPTIONS -fexceptions)
+
+# The fonts, cut to the glyphs the game's texts use, packed where the game looks for them.
+find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(fonts /usr/share/fonts/truetype/dejavu)
+set(cut_fonts ${CMAKE_BINARY_DIR}/fonts)
+file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+  ${CMAKE_SOURCE_DIR}/data/*.json)
+add_custom_command(OUTPUT ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/web/build/fonts.py ${cut_fonts}
+    ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/data -- ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/build/fonts.py ${texts} VERBATIM)
+add_custom_target(legion_web_fonts DEPENDS ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
+add_dependencies(legion_web legion_web_fonts)
 target_link_libraries(legion_web PRIVATE
   ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
   ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
   ${P}/lib/libsqlite3.a ${P}/lib/libstb.a)
-target_link_options(legion_web PRIVATE -O2 -mtail-call -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+target_link_options(legion_web PRIVATE -O2 -mtail-call -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
   # SDL's audio needs emscripten's helpers named in web/library.js.
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[legion_web_helpers]
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
-  "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
-# The page: web/shell.html with the program's script put in (written again when it changes).
-set_property(TARGET legion_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
-file(READ ${CMAKE_SOURCE_DIR}/web/shell.html page)
-string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"legion.js\"></script>" page "${page}")
-file(WRITE ${LEGION_WEB_OUT}/index.html "${page}")
+  "SHELL:--preload-file ${cut_fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${cut_fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+set_property(TARGET legion_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
+  ${texts} ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
+
+# The page's icons, drawn from the game's one SVG as the desktop's are.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert (librsvg2-bin) draws the game's icons: run scripts/setup --web")
+endif()
+set(icon_svg ${CMAKE_SOURCE_DIR}/packaging/legion-launch.svg)
+set(web_icons)
+foreach(size 16 32 48 180 192 512)
+  set(png ${CMAKE_BINARY_DIR}/icons/icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
+    DEPENDS ${icon_svg} VERBATIM)
+  list(APPEND web_icons ${png})
+endforeach()
+
+# The served folder, laid out again after every build (only changed files are compressed again).
+add_custom_target(legion_web_publish ALL
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/web/build/publish.py ${link_dir} ${CMAKE_BINARY_DIR}/icons
+    ${CMAKE_SOURCE_DIR}/web ${LEGION_WEB_OUT}
+  DEPENDS legion_web ${web_icons} ${CMAKE_SOURCE_DIR}/web/build/publish.py
+    ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.json
+  VERBATIM)

@@ -1,6 +1,7 @@
 #include "enemies/PlayerBase.h"
 
 #include "match/GameManager.h"
+#include "platform/audio/Haptics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
@@ -29,6 +30,7 @@ void PlayerBase::ReduceHealth(float damage) {
     gameManager->Lose();
     return;
   }
+  Haptics::Buzz(Haptics::Moment::BaseHit);
   MatWhite();
   if (healthCanvas) healthCanvas->SetActive(true);
 }

@@ -6,6 +6,7 @@
 #include "launch/CameraHolder.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Haptics.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -93,6 +94,7 @@ Routine CatapultController::BucketProcess() {
 }
 
 void CatapultController::ThrowProcess() {
+  Haptics::Buzz(Haptics::Moment::Launch);
   if (audioSource) {
     if (thumpSound) audioSource->PlayOneShot(thumpSound);
     if (whooshSound) audioSource->PlayOneShot(whooshSound);

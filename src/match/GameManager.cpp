@@ -18,6 +18,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -458,6 +459,7 @@ void GameManager::WinDelay() {
   PlayerPrefs::SetInt("currentLevel", currentLevel);
   PlayerPrefs::Save();
   Show(winPanel, true);
+  Haptics::Buzz(Haptics::Moment::Win);
   for (int i = 0; i < 3; ++i) Show(At(activeStars, i), true);
   const int money = currentLevel * 50;
   Write(rewardMoneyText, std::to_string(money));
@@ -480,6 +482,7 @@ void GameManager::Lose() {
 void GameManager::LoseWithDelay() {
   SetTimeScale(1);
   Show(losePanel, true);
+  Haptics::Buzz(Haptics::Moment::Loss);
   // Half of what a win would pay, rounded down.
   const int money = (currentLevel * 50 + 50) / 2;
   Write(rewardMoneyTextLose, std::to_string(money));

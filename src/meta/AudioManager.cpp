@@ -3,6 +3,7 @@
 #include "match/StoredValues.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/Haptics.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/SceneParts.h"
 
@@ -12,8 +13,11 @@ void AudioManager::Start() {
     PlayerPrefs::SetInt("MusicState", 1);
     PlayerPrefs::SetInt("SFXState", 1);
     PlayerPrefs::Save();
+    Haptics::SetOn(true);
     return;
   }
+  // The phone's buzzes go with the effects, as the effects were left.
+  Haptics::SetOn(StoredValues::Flag("SFXState", 1) != 0);
   if (StoredValues::Flag("MusicState", 1) == 0) MusicState(false);
   if (StoredValues::Flag("SFXState", 1) == 0) SFXState(false);
 }
@@ -30,6 +34,7 @@ void AudioManager::SFXState(bool state) {
   Show(SFXOnIcon, state);
   Show(SFXOffIcon, !state);
   Audio::Mixer().SetFloat("SFX", state ? kOnDecibels : kOffDecibels);
+  Haptics::SetOn(state);
   PlayerPrefs::SetInt("SFXState", state ? 1 : 0);
   PlayerPrefs::Save();
 }

@@ -139,15 +139,15 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
     }
   }
 #ifdef __EMSCRIPTEN__
-  // The page decides the size: the canvas follows the browser window (PageSize), SDL only
-  // multiplies it by the device's pixel ratio for the drawing buffer.
+  // The page decides the size: the canvas follows the browser window (PageSize) and its
+  // drawing buffer is sized by DrawingSize, not by SDL's own device-scale rule.
   PageSize(w, h);
-  const Uint32 resizable = 0;
+  const Uint32 sizing = 0;
 #else
-  const Uint32 resizable = SDL_WINDOW_RESIZABLE;
+  const Uint32 sizing = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_OPENGL | resizable | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, SDL_WINDOW_OPENGL | sizing);
   if (!window_) {
     error = std::string("cannot open a GL window: ") + SDL_GetError();
     return false;
@@ -239,7 +239,18 @@ void SdlHost::Close() {
 }
 
 void SdlHost::UpdateScreenSize() {
+#ifdef __EMSCRIPTEN__
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_, &w, &h);
+  pageScale_ = emscripten_get_device_pixel_ratio();
+  const DrawingSize::Pixels pixels = DrawingSize::For(w, h, pageScale_, renderScale_.scale());
+  emscripten_set_canvas_element_size("#canvas", pixels.w, pixels.h);
+  drawableW_ = pixels.w;
+  drawableH_ = pixels.h;
+  EM_ASM({ Module.legionRenderScale = $0; }, renderScale_.scale());
+#else
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+#endif
   Screen::SetSize(drawableW_, drawableH_);
 }
 
@@ -439,6 +450,16 @@ void SdlHost::BrowserFrame() {
   }
   const float dt = browserLast_ > 0 ? static_cast<float>(now - browserLast_) : 1.0f / 60.0f;
   browserLast_ = now;
+  // The drawing size follows the page, the device's scale (a zoom, a move to another screen:
+  // no resize event tells of it) and the render scale the frame times ask for. The game counts
+  // touches in drawn pixels, so the render scale changes only while no finger is down.
+  int pageW = 0, pageH = 0, windowW = 0, windowH = 0;
+  PageSize(pageW, pageH);
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const bool held = !touches_.empty() || mouseHeld_;
+  if ((!held && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
+      emscripten_get_device_pixel_ratio() != pageScale_)
+    FitPage();
   if (beforeFrame) beforeFrame(browserFrames_);
   engine_->Frame(dt, [&] {
     Scene* scene = engine_->scene();
@@ -467,6 +488,7 @@ int SdlHost::Run(Engine& engine) {
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame; this never returns, and main's objects stay as they are.
   engine_ = &engine;
+  EM_ASM({ Module.legionRunning = true; });  // the page tells a running game from one that stopped
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnPageResize);
   emscripten_set_main_loop_arg(BrowserFrameThunk, this, 0, true);
   return 0;

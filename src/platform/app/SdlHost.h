@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/DrawingSize.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 
@@ -82,6 +83,8 @@ class SdlHost {
   // The browser build's loop state.
   static void PageSize(int& w, int& h);
   Engine* engine_ = nullptr;  // set by Run for the browser's frame calls, which never end
+  RenderScale renderScale_;
+  double pageScale_ = 1;  // the device scale the drawing size was last set for
   double browserLast_ = 0;
   int browserFrames_ = 0;
 };
