@@ -8,6 +8,8 @@
 #include "board/CardController.h"
 #include "board/CardManager.h"
 #include "board/CardState.h"
+#include "board/CellOfGrid.h"
+#include "board/GridManager.h"
 #include "launch/CatapultController.h"
 #include "match/GameManager.h"
 #include "match/HandTut.h"
@@ -505,6 +507,7 @@ bool AutoplayBot::Board(GameManager& gm, CardManager& cm) {
   if (gm.waveNumber != lastWave_) {
     lastWave_ = gm.waveNumber;
     rerollsThisWave_ = 0;
+    cellTriedThisWave_ = false;
   }
   // The hand is played once the bottom panel has come up and stopped.
   Rect panel;
@@ -520,6 +523,7 @@ bool AutoplayBot::Board(GameManager& gm, CardManager& cm) {
     return false;
   }
   if (MergePlacedPair(gm, cm)) return true;
+  if (BuyCell(gm, cm)) return true;
   if (PlayHandCard(gm, cm)) return true;
   if (Reroll(gm, cm)) return true;
   Vector2 at;
@@ -709,6 +713,34 @@ bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
   if (freeCells < 2) return false;
   ++rerollsThisWave_;
   activity_ = "board: reroll";
+  Tap(at, 4);
+  return true;
+}
+
+bool AutoplayBot::BuyCell(GameManager& gm, CardManager& cm) {
+  // The tutorial's coins are counted for its own cards.
+  if (cellTriedThisWave_ || !gm.game || gm.tutorial || gm.currentLevel == 1) return false;
+  const Camera* camera = cm.mainCamera.get();
+  CellOfGrid* sale = gm.game->scene().FindObjectOfType<CellOfGrid>();
+  if (!camera || !sale || !sale->gridManager || !sale->sellCanvas ||
+      !sale->sellCanvas->activeInHierarchy())
+    return false;
+  // Worth it once half the board is taken, with the coins for the cell and a card to put on it.
+  int freeCells = 0;
+  for (const BoardCell& c : ReadCells(cm)) freeCells += c.free ? 1 : 0;
+  int cheapest = 0;
+  for (int price : gm.cardBasePrices)
+    if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
+  if (freeCells > 12 || gm.coinCount < sale->gridManager->currentCellPrice + 2 * cheapest)
+    return false;
+  GameObject* buy = FindActive(*sale->sellCanvas, "Buy");
+  if (!UsableButton(buy)) return false;
+  // The offer stands on the board: a finger presses it where the camera shows it.
+  const Vector3 p = camera->WorldToScreenPoint(buy->transform().position());
+  const Vector2 at{p.x, p.y};
+  if (p.z <= 0 || !OnScreen(at)) return false;
+  cellTriedThisWave_ = true;
+  activity_ = "board: buy the cell";
   Tap(at, 4);
   return true;
 }

@@ -78,6 +78,7 @@ class AutoplayBot {
   bool MergePlacedPair(GameManager& gm, CardManager& cm);
   bool PlayHandCard(GameManager& gm, CardManager& cm);
   bool Reroll(GameManager& gm, CardManager& cm);
+  bool BuyCell(GameManager& gm, CardManager& cm);
   // The visible tutorial hand: where it starts and what it points at, on screen.
   bool PointingHand(GameManager& gm, Vector2& from, Vector2& to) const;
   bool StartAim(GameManager& gm, CatapultController& catapult);
@@ -129,6 +130,7 @@ class AutoplayBot {
   int chooserSlides_ = 0;
   bool fastForwardPressed_ = false;
   int rerollsThisWave_ = 0;
+  bool cellTriedThisWave_ = false;
   // ---- shopping in the menu; reset at every scene load
   bool shopDone_ = false;
   bool upgradesDone_ = false;
