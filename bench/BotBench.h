@@ -24,7 +24,9 @@ inline constexpr int kPatience = 60 * 60 * 20;
 class BotGame {
  public:
   // The bot walks to `level` through the level chooser.
-  explicit BotGame(int level) : level_(level), store_(OpenStore()), bot_(Options(level)) {
+  // With `horde` it opens the horde from the menu of that level instead of playing the level.
+  explicit BotGame(int level, bool horde = false)
+      : level_(level), horde_(horde), store_(OpenStore()), bot_(Options(level, horde)) {
     engine_.RegisterScene(0, BuildBootScene);
     engine_.RegisterScene(1, BuildGameScene);
     engine_.LoadScene(0);
@@ -56,7 +58,7 @@ class BotGame {
   // The chosen level's match is on and its first soldier has landed.
   bool InBattle() const {
     GameManager* gm = Manager();
-    return gm && gm->currentLevel == level_ && gm->oneLanded;
+    return gm && gm->currentLevel == level_ && gm->horde == horde_ && gm->oneLanded;
   }
   int level() const { return level_; }
 
@@ -71,9 +73,10 @@ class BotGame {
     Screen::SetSize(720, 1280);
     return store;
   }
-  static AutoplayBot::Options Options(int level) {
+  static AutoplayBot::Options Options(int level, bool horde) {
     AutoplayBot::Options options;
     options.levelFrom = level;
+    options.horde = horde;
     options.frameTime = kFrame;
     return options;
   }
@@ -83,6 +86,7 @@ class BotGame {
   };
 
   int level_;
+  bool horde_;
   std::unique_ptr<ProgressStore> store_;
   StoreRelease release_;
   Engine engine_{7};

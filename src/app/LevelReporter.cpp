@@ -29,7 +29,6 @@ LevelReporter LevelReporter::Horde(std::FILE* out) {
 void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
   matchTime_ += dt;
   waveTime_ += dt;
-  waveEnemies_ = std::max(waveEnemies_, gm.totalEnemiesCount);
   char seconds[32];
   if (gm.hordeWave > hordeWave_) {
     std::snprintf(seconds, sizeof seconds, "%.1f", waveTime_);
@@ -40,6 +39,8 @@ void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
     waveTime_ = 0;
     waveEnemies_ = 0;
   }
+  // After the line of a cleared wave: the next one is counted in the frame that clears it.
+  waveEnemies_ = std::max(waveEnemies_, gm.totalEnemiesCount);
   if (!gm.gameIsRunning) {
     std::snprintf(seconds, sizeof seconds, "%.1f", matchTime_);
     Print("horde: run over on wave " + std::to_string(gm.hordeWave) + " after " + seconds +
