@@ -1,6 +1,7 @@
 #pragma once
 // The whole game, headless, played by the built-in bot from the boot scene to a chosen level on
 // an in-memory store: what the level and scale benchmarks time the battle frames of.
+#include <functional>
 #include <memory>
 
 #include "app/AutoplayBot.h"
@@ -45,6 +46,8 @@ class BotGame {
     bot_.Step(engine_);
   }
   void EngineFrame() { engine_.Frame(kFrame); }
+  // The same, drawing the frame with `draw`.
+  void EngineFrame(const std::function<void()>& draw) { engine_.Frame(kFrame, draw); }
   // One frame the bot sits out.
   void IdleFrame() {
     Input::BeginFrame();

@@ -2,20 +2,28 @@
 // copy of the game's data whose first wave is bench/data/horde.json's army, fills the open
 // board with the coins it gives, launches, and every frame of the fight from the first landing
 // on is timed headless, on one core: the game's whole frame (logic and physics), and the heap
-// allocations made inside it while the first wave is fought.
+// allocations made inside it while the first wave is fought; then the same fight drawn
+// offscreen at 720 x 1280 for its draw calls and triangles.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "BotBench.h"
+#include "OffscreenGl.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiRenderer.h"
 #include "scene/GameData.h"
 
 namespace {
@@ -42,36 +50,55 @@ std::string HordeData(const nlohmann::json& plan) {
   return dir.string();
 }
 
-void BM_HordeBattleFrame(benchmark::State& state) {
-  const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
-  const int level = plan["level"].get<int>();
+// The horde's first wave standing in full and the bot's launch landed in it, shared by the runs.
+struct HordeBattle {
+  std::unique_ptr<BotGame> game;
   std::string error;
-  if (!GameData::Use(HordeData(plan), &error)) {
-    state.SkipWithError(error.c_str());
+  int army = 0;
+
+  HordeBattle() {
+    const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
+    const int level = plan["level"].get<int>();
+    if (!GameData::Use(HordeData(plan), &error)) return;
+    army = GameData::Current().horde.EnemiesOfWave(1);
+    game = std::make_unique<BotGame>(level, true);
+    BotGame& g = *game;
+    // The wave is laid out one enemy a frame; the bot waits until all of it stands.
+    auto armyStanding = [&] {
+      GameManager* gm = g.Manager();
+      return gm && gm->horde && static_cast<int>(gm->currentEnemies.size()) >= army;
+    };
+    auto hordeOn = [&] {
+      GameManager* gm = g.Manager();
+      return gm && gm->horde && !gm->currentEnemies.empty();
+    };
+    int guard = 0;
+    while (!hordeOn() && ++guard < kPatience) g.Frame();
+    while (!armyStanding() && ++guard < kPatience) g.IdleFrame();
+    while (!g.InBattle() && ++guard < kPatience) g.Frame();
+    if (!g.InBattle()) {
+      error = "the bot never reached the horde's battle";
+      return;
+    }
+    // Every soldier of the launch is thrown and the first blows have filled the pools.
+    constexpr int kWarmUp = 480;
+    for (int i = 0; i < kWarmUp; ++i) g.Frame();
+  }
+  bool ok() const { return game && error.empty(); }
+};
+
+HordeBattle& TheBattle() {
+  static HordeBattle b;
+  return b;
+}
+
+void BM_HordeBattleFrame(benchmark::State& state) {
+  HordeBattle& battle = TheBattle();
+  if (!battle.ok()) {
+    state.SkipWithError(battle.error.c_str());
     return;
   }
-  const int army = GameData::Current().horde.EnemiesOfWave(1);
-  BotGame game(level, true);
-  // The wave is laid out one enemy a frame; the bot waits until all of it stands.
-  auto armyStanding = [&] {
-    GameManager* gm = game.Manager();
-    return gm && gm->horde && static_cast<int>(gm->currentEnemies.size()) >= army;
-  };
-  auto hordeOn = [&] {
-    GameManager* gm = game.Manager();
-    return gm && gm->horde && !gm->currentEnemies.empty();
-  };
-  int guard = 0;
-  while (!hordeOn() && ++guard < kPatience) game.Frame();
-  while (!armyStanding() && ++guard < kPatience) game.IdleFrame();
-  while (!game.InBattle() && ++guard < kPatience) game.Frame();
-  if (!game.InBattle()) {
-    state.SkipWithError("the bot never reached the horde's battle");
-    return;
-  }
-  // Every soldier of the launch is thrown and the first blows have filled the pools.
-  constexpr int kWarmUp = 480;
-  for (int i = 0; i < kWarmUp; ++i) game.Frame();
+  BotGame& game = *battle.game;
   GameManager* manager = game.Manager();
   const int wave = manager->hordeWave, launch = manager->waveNumber;
   const int enemies = static_cast<int>(manager->currentEnemies.size());
@@ -107,6 +134,59 @@ void BM_HordeBattleFrame(benchmark::State& state) {
 }
 // 900 frames: 15 s at 60 fps, 30 s of game time under the bot's fast-forward.
 BENCHMARK(BM_HordeBattleFrame)->Iterations(900)->Unit(benchmark::kMillisecond);
+
+// The same fight drawn offscreen at 720 x 1280 (see bench_battle_render): what its draw calls
+// and triangles are with a thousand enemies on the field.
+void BM_HordeBattleDraw(benchmark::State& state) {
+  OffscreenGl::Gl& gl = OffscreenGl::Context();
+  if (!gl.ok) {
+    state.SkipWithError(("no GL: " + gl.error).c_str());
+    return;
+  }
+  HordeBattle& battle = TheBattle();
+  if (!battle.ok()) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  BotGame& game = *battle.game;
+  double cpuSeconds = 0;
+  const std::function<void()> draw = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    if (Scene* s = game.Manager() ? &game.Manager()->scene() : nullptr) {
+      gl.renderer.Render(*s, OffscreenGl::kWidth, OffscreenGl::kHeight);
+      UiRenderer::DrawAll(*s);
+    }
+    gl.renderer.RenderOverlay(OffscreenGl::kWidth, OffscreenGl::kHeight);
+    cpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    glFinish();
+  };
+  auto step = [&] {
+    game.BotMove();
+    game.EngineFrame(draw);
+  };
+  for (int i = 0; i < 5; ++i) step();  // uploads and first-use costs out of the way
+  cpuSeconds = 0;
+  double drawCalls = 0, triangles = 0;
+  int maxDrawCalls = 0;
+  long long maxTriangles = 0;
+  for (auto _ : state) {
+    step();
+    const Renderer::Stats& st = gl.renderer.stats();
+    drawCalls += st.drawCalls;
+    triangles += static_cast<double>(st.triangles);
+    maxDrawCalls = std::max(maxDrawCalls, st.drawCalls);
+    maxTriangles = std::max(maxTriangles, st.triangles);
+  }
+  const double n = static_cast<double>(state.iterations());
+  GameManager* gm = game.Manager();
+  state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
+  state.counters["drawCalls"] = drawCalls / n;
+  state.counters["maxDrawCalls"] = maxDrawCalls;
+  state.counters["triangles"] = triangles / n;
+  state.counters["maxTriangles"] = static_cast<double>(maxTriangles);
+  state.counters["cpuMs"] = 1000.0 * cpuSeconds / n;
+}
+BENCHMARK(BM_HordeBattleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
 
 }  // namespace
 
