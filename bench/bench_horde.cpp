@@ -166,7 +166,7 @@ void BM_HordeBattleDraw(benchmark::State& state) {
   };
   for (int i = 0; i < 5; ++i) step();  // uploads and first-use costs out of the way
   cpuSeconds = 0;
-  double drawCalls = 0, triangles = 0;
+  double drawCalls = 0, triangles = 0, shadowTriangles = 0, instances = 0;
   int maxDrawCalls = 0;
   long long maxTriangles = 0;
   for (auto _ : state) {
@@ -174,6 +174,8 @@ void BM_HordeBattleDraw(benchmark::State& state) {
     const Renderer::Stats& st = gl.renderer.stats();
     drawCalls += st.drawCalls;
     triangles += static_cast<double>(st.triangles);
+    shadowTriangles += static_cast<double>(st.shadowTriangles);
+    instances += st.instances;
     maxDrawCalls = std::max(maxDrawCalls, st.drawCalls);
     maxTriangles = std::max(maxTriangles, st.triangles);
   }
@@ -184,6 +186,9 @@ void BM_HordeBattleDraw(benchmark::State& state) {
   state.counters["maxDrawCalls"] = maxDrawCalls;
   state.counters["triangles"] = triangles / n;
   state.counters["maxTriangles"] = static_cast<double>(maxTriangles);
+  // The shadow map's part of the triangles, and the objects drawn.
+  state.counters["shadowTriangles"] = shadowTriangles / n;
+  state.counters["instances"] = instances / n;
   state.counters["cpuMs"] = 1000.0 * cpuSeconds / n;
 }
 BENCHMARK(BM_HordeBattleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
