@@ -607,7 +607,8 @@ Routine GameManager::FormTheEnemy() {
   f.SetActive(true);
   totalEnemiesCount = slotCount + hiddenEnemiesCount;
   // The design's cars stand ahead of the formation and count like foot soldiers.
-  if (vehicleSquad) totalEnemiesCount += vehicleSquad->Deploy(d);
+  if (vehicleSquad)
+    totalEnemiesCount += vehicleSquad->Deploy(d, horde ? hordeRules.CarRoundsOfWave(hordeWave) : 1);
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);

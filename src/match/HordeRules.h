@@ -23,9 +23,12 @@ struct HordeRules {
   float spacing = 2.6f;
   // Every wave after the first makes the enemies this much healthier, as a fraction.
   float healthPerWave = 0.04f;
+  // The design's cars come once more every carsEvery waves: twice from wave carsEvery + 1.
+  int carsEvery = 2;
   // Gems paid at the run's end for every wave cleared past the best before the run.
   int gemsPerNewWave = 10;
 
+  int CarRoundsOfWave(int wave) const { return 1 + (wave > 1 ? wave - 1 : 0) / carsEvery; }
   int EnemiesOfWave(int wave) const {
     const long long n =
         firstEnemies + static_cast<long long>(enemiesPerWave) * (wave > 1 ? wave - 1 : 0);

@@ -7,7 +7,8 @@ HordeRules HordeData::Read(const std::string& file) {
   const nlohmann::json j = DataReader::ParseFile(file);
   DataReader r(file, j);
   r.Keys({"unlockLevel", "launches", "coins", "waveCoins", "firstEnemies", "enemiesPerWave",
-          "mostEnemies", "onField", "rowLength", "spacing", "healthPerWave", "gemsPerNewWave"});
+          "mostEnemies", "onField", "rowLength", "spacing", "healthPerWave", "carsEvery",
+          "gemsPerNewWave"});
   HordeRules h;
   // Level 1 is the tutorial, which never shows the menu.
   h.unlockLevel = r["unlockLevel"].Int(2, StoredValues::kHighestLevel);
@@ -24,6 +25,7 @@ HordeRules HordeData::Read(const std::string& file) {
   h.rowLength = r["rowLength"].Int(1, 200);
   h.spacing = r["spacing"].Float(1.0f, 10.0f);
   h.healthPerWave = r["healthPerWave"].Float(0.0f, 1.0f);
+  h.carsEvery = r["carsEvery"].Int(1, 1000);
   h.gemsPerNewWave = r["gemsPerNewWave"].Int(0, 1000);
   return h;
 }

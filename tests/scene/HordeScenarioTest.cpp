@@ -125,6 +125,10 @@ TEST_F(HordeScenario, LeavingAtAWaveBoundaryKeepsTheBestAndTouchesNoCampaignKey)
   ClearWave();
   ClearWave();
   ASSERT_EQ(gm().hordeWave, 3);
+  // The third wave brings the design's cars twice, the second round behind the first.
+  const int cars = static_cast<int>(data().levels[10].vehicles.size());
+  ASSERT_EQ(rules().CarRoundsOfWave(3), 2);
+  EXPECT_EQ(gm().totalEnemiesCount, rules().EnemiesOfWave(3) + 2 * cars);
   Tap(Find("HomeButton"));
   Frames(2);
   store->DiscardUnsaved();
