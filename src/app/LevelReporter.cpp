@@ -42,7 +42,10 @@ void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
   // After the line of a cleared wave: the next one is counted in the frame that clears it.
   waveEnemies_ = std::max(waveEnemies_, gm.totalEnemiesCount);
   if (!gm.gameIsRunning) {
-    std::snprintf(seconds, sizeof seconds, "%.1f", matchTime_);
+    // Said once the lose panel is up, by which time the run's gems are paid.
+    clock_ += dt;
+    if (!Shown(gm.losePanel) && clock_ < kPanelWait) return;
+    std::snprintf(seconds, sizeof seconds, "%.1f", matchTime_ - clock_);
     Print("horde: run over on wave " + std::to_string(gm.hordeWave) + " after " + seconds +
           " s game time, best " + std::to_string(StoredValues::HordeBest()));
     finished_ = true;
@@ -96,7 +99,7 @@ void LevelReporter::AfterFrame(Engine& engine) {
       if (gm.gameIsRunning && horde_ && gm.horde) {
         state_ = State::Running;
         hordeWave_ = gm.hordeWave;
-        matchTime_ = waveTime_ = 0;
+        matchTime_ = waveTime_ = clock_ = 0;
         break;
       }
       if (gm.gameIsRunning && !horde_) {

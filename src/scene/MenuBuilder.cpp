@@ -114,13 +114,13 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
 
   // The horde waits for the campaign's first ten levels, and says how far the player got.
   if (level < gm.hordeRules.unlockLevel) return;
-  Button& horde = UI::MakeButton(scene, page, "HordeButton", UI::kBottom, {0, 390}, {620, 150},
+  Button& horde = UI::MakeButton(scene, page, "HordeButton", UI::kBottom, {0, 350}, {620, 150},
                                  UI::kGold, Color::Hex(0xB08A1E), "sword", "HORDE", 76);
   horde.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->HordeBtn();
   });
   UI::Label(scene, page, "HordeBest", "BEST WAVE " + std::to_string(StoredValues::HordeBest()),
-            UI::kBottom, {0, 500}, {620, 60}, 44, UI::kGoldText);
+            UI::kBottom, {0, 453}, {620, 50}, 40, UI::kGoldText);
 }
 
 // The bottom bar's page buttons: the page on screen stands taller and lit.

@@ -165,6 +165,9 @@ TEST_F(LevelReporterTest, AHordeRunIsOneLinePerClearedWaveAndOneAtItsEnd) {
   store->SetInt("hordeBest", 2);
   EXPECT_FALSE(r.finished());
   gm().gameIsRunning = false;
+  Frames(r, 30);
+  EXPECT_EQ(r.lines().size(), 2u) << "reported before the lose panel came up";
+  gm().losePanel->SetActive(true);
   Frames(r, 1);
   ASSERT_EQ(r.lines().size(), 3u);
   EXPECT_EQ(r.lines()[2], "horde: run over on wave 3 after 15.0 s game time, best 2");
