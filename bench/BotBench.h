@@ -1,6 +1,7 @@
 #pragma once
 // The whole game, headless, played by the built-in bot from the boot scene to a chosen level on
 // an in-memory store: what the level and scale benchmarks time the battle frames of.
+#include <functional>
 #include <memory>
 
 #include "app/AutoplayBot.h"
@@ -24,7 +25,9 @@ inline constexpr int kPatience = 60 * 60 * 20;
 class BotGame {
  public:
   // The bot walks to `level` through the level chooser.
-  explicit BotGame(int level) : level_(level), store_(OpenStore()), bot_(Options(level)) {
+  // With `horde` it opens the horde from the menu of that level instead of playing the level.
+  explicit BotGame(int level, bool horde = false)
+      : level_(level), horde_(horde), store_(OpenStore()), bot_(Options(level, horde)) {
     engine_.RegisterScene(0, BuildBootScene);
     engine_.RegisterScene(1, BuildGameScene);
     engine_.LoadScene(0);
@@ -43,6 +46,8 @@ class BotGame {
     bot_.Step(engine_);
   }
   void EngineFrame() { engine_.Frame(kFrame); }
+  // The same, drawing the frame with `draw`.
+  void EngineFrame(const std::function<void()>& draw) { engine_.Frame(kFrame, draw); }
   // One frame the bot sits out.
   void IdleFrame() {
     Input::BeginFrame();
@@ -56,7 +61,7 @@ class BotGame {
   // The chosen level's match is on and its first soldier has landed.
   bool InBattle() const {
     GameManager* gm = Manager();
-    return gm && gm->currentLevel == level_ && gm->oneLanded;
+    return gm && gm->currentLevel == level_ && gm->horde == horde_ && gm->oneLanded;
   }
   int level() const { return level_; }
 
@@ -71,9 +76,10 @@ class BotGame {
     Screen::SetSize(720, 1280);
     return store;
   }
-  static AutoplayBot::Options Options(int level) {
+  static AutoplayBot::Options Options(int level, bool horde) {
     AutoplayBot::Options options;
     options.levelFrom = level;
+    options.horde = horde;
     options.frameTime = kFrame;
     return options;
   }
@@ -83,6 +89,7 @@ class BotGame {
   };
 
   int level_;
+  bool horde_;
   std::unique_ptr<ProgressStore> store_;
   StoreRelease release_;
   Engine engine_{7};

@@ -412,7 +412,9 @@ bool AutoplayBot::Menu(GameManager& gm) {
   GameObject& menu = *gm.menuCanvas;
   if (Shop(gm)) return true;
   Vector2 at;
-  Button* play = UsableButton(FindActive(menu, "PlayButton"));
+  Button* play = nullptr;
+  if (options_.horde) play = UsableButton(FindActive(menu, "HordeButton"));
+  if (!play) play = UsableButton(FindActive(menu, "PlayButton"));
   if (!play) {
     // Another page is on screen: back to the home page, the middle one of the bottom bar.
     MenuController* mc = gm.menuController.get();

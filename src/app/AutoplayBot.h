@@ -51,6 +51,7 @@ class AutoplayBot {
   struct Options {
     int levelFrom = -1;              // below it, the level chooser takes the bot there first
     bool fastForward = true;         // double speed in every match
+    bool horde = false;              // the menu's horde instead of the campaign's next level
     float frameTime = 1.0f / 60.0f;  // the host's real frame time: turns aim into pixels
   };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/GameManager.h"
+#include "match/StoredValues.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -18,6 +19,43 @@ std::string Plural(int n, const char* one, const char* many) {
 }  // namespace
 
 LevelReporter::LevelReporter(int levelTo, std::FILE* out) : levelTo_(levelTo), out_(out) {}
+
+LevelReporter LevelReporter::Horde(std::FILE* out) {
+  LevelReporter r(-1, out);
+  r.horde_ = true;
+  return r;
+}
+
+void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
+  matchTime_ += dt;
+  waveTime_ += dt;
+  char seconds[32];
+  if (gm.hordeWave > hordeWave_) {
+    std::snprintf(seconds, sizeof seconds, "%.1f", waveTime_);
+    Print("horde wave " + std::to_string(hordeWave_) + ": cleared in " + seconds +
+          " s game time, " + Plural(waveEnemies_, "enemy", "enemies") + ", " +
+          Plural(gm.coinCount, "coin", "coins"));
+    hordeWave_ = gm.hordeWave;
+    waveTime_ = 0;
+    waveEnemies_ = 0;
+  }
+  // After the line of a cleared wave: the next one is counted in the frame that clears it.
+  waveEnemies_ = std::max(waveEnemies_, gm.totalEnemiesCount);
+  if (!gm.gameIsRunning) {
+    // Said once the lose panel is up, by which time the run's gems are paid.
+    clock_ += dt;
+    if (!Shown(gm.losePanel) && clock_ < kPanelWait) return;
+    std::snprintf(seconds, sizeof seconds, "%.1f", matchTime_ - clock_);
+    Print("horde: run over on wave " + std::to_string(gm.hordeWave) + " after " + seconds +
+          " s game time, best " + std::to_string(StoredValues::HordeBest()));
+    finished_ = true;
+  } else if (waveTime_ > kLevelTimeLimit) {
+    Print("horde wave " + std::to_string(hordeWave_) + ": unfinished after " +
+          std::to_string(static_cast<int>(kLevelTimeLimit)) + " s");
+    failed_ = true;
+    finished_ = true;
+  }
+}
 
 void LevelReporter::Print(const std::string& line) {
   lines_.push_back(line);
@@ -58,7 +96,13 @@ void LevelReporter::AfterFrame(Engine& engine) {
   const double dt = Time::deltaTime();
   switch (state_) {
     case State::NoMatch:
-      if (gm.gameIsRunning) {
+      if (gm.gameIsRunning && horde_ && gm.horde) {
+        state_ = State::Running;
+        hordeWave_ = gm.hordeWave;
+        matchTime_ = waveTime_ = clock_ = 0;
+        break;
+      }
+      if (gm.gameIsRunning && !horde_) {
         state_ = State::Running;
         level_ = gm.currentLevel;
         if (levelTo_ < 0) levelTo_ = level_;
@@ -70,6 +114,10 @@ void LevelReporter::AfterFrame(Engine& engine) {
       if (clock_ > kLevelTimeLimit) Fail(gm.currentLevel);
       break;
     case State::Running:
+      if (horde_) {
+        HordeFrame(gm, dt);
+        break;
+      }
       matchTime_ += dt;
       if (!gm.gameIsRunning) {
         // Only the last kill wins, and a loss never leaves the enemy count at zero.

@@ -30,6 +30,12 @@ class LevelReporter {
 
   // `levelTo` is the last level to play; -1 means the level the first match plays.
   LevelReporter(int levelTo, std::FILE* out);
+  // For a horde run instead: one line per cleared wave and one when the run is over, which
+  // ends the report.
+  //
+  //   horde wave 3: cleared in 61.2 s game time, 120 enemies, 412 coins
+  //   horde: run over on wave 4 after 240.8 s game time, best 3
+  static LevelReporter Horde(std::FILE* out);
 
   void AfterFrame(Engine& engine);
 
@@ -46,6 +52,12 @@ class LevelReporter {
   void Report();
   void Fail(int level);
 
+  void HordeFrame(const GameManager& gm, double dt);
+
+  bool horde_ = false;
+  int hordeWave_ = 0;    // the wave being fought
+  int waveEnemies_ = 0;  // its enemies, cars included, once formed
+  double waveTime_ = 0;
   int levelTo_;
   std::FILE* out_;
   int load_ = -1;

@@ -104,6 +104,14 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
     return false;
   }
   // With --replay, --levels and --seed say what the record must have been made with.
+  if (cl.horde && !cl.autoplay) {
+    error = "--horde tells the bot what to play: add --autoplay";
+    return false;
+  }
+  if (cl.horde && (cl.levelFrom > 0 || !cl.record.empty())) {
+    error = "--horde plays one run from the store's level: drop --levels and --record";
+    return false;
+  }
   if (cl.levelFrom > 0 && !cl.autoplay && cl.replay.empty()) {
     error = "--levels tells the bot what to play: add --autoplay";
     return false;
@@ -230,7 +238,8 @@ int RunHeadless(const CommandLine& cl, Engine& engine, Session& session, Autopla
   const bool recording = !cl.record.empty();
   if (cl.autoplay) {
     AutoplayBot::Options options;
-    options.levelFrom = cl.levelFrom;
+    options.levelFrom = cl.horde ? GameData::Current().horde.unlockLevel : cl.levelFrom;
+    options.horde = cl.horde;
     options.frameTime = host.frameTime;
     play.bot = std::make_unique<AutoplayBot>(options);
     InputRecording& r = play.record;
@@ -323,7 +332,8 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   if (cl.autoplay) {
     // The window's bot: the level lines for the frame just shown, then the next frame's finger.
     AutoplayBot::Options botOptions;
-    botOptions.levelFrom = cl.levelFrom;
+    botOptions.levelFrom = cl.horde ? GameData::Current().horde.unlockLevel : cl.levelFrom;
+    botOptions.horde = cl.horde;
     play.bot = std::make_unique<AutoplayBot>(botOptions);
     host.beforeFrame = [&](int) {
       saves.Check(session.store.get());
@@ -399,7 +409,9 @@ int main(int argc, char** argv) {
 
   Autoplay play;
   if (cl.autoplay || replay)
-    play.reporter = std::make_unique<LevelReporter>(replay ? replay->levelTo : cl.levelTo, stdout);
+    play.reporter =
+        cl.horde ? std::make_unique<LevelReporter>(LevelReporter::Horde(stdout))
+                 : std::make_unique<LevelReporter>(replay ? replay->levelTo : cl.levelTo, stdout);
   if (cl.headless) return RunHeadless(cl, engine, session, play, replay);
   return RunWindow(cl, engine, session, play);
 }

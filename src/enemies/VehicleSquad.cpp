@@ -28,7 +28,7 @@ void VehicleSquad::GivePatrol(GameObject& car, const std::vector<Vector3>& at) {
   controller->totalPoints = static_cast<int>(controller->points.size());
 }
 
-int VehicleSquad::Deploy(int design) {
+int VehicleSquad::Deploy(int design, int rounds) {
   if (design < 0) return 0;
   const Field* field = design < static_cast<int>(designs.size()) ? &designs[design] : nullptr;
   const bool base = field && field->hasBase;
@@ -38,14 +38,22 @@ int VehicleSquad::Deploy(int design) {
   }
   if (!field || !vehicle) return 0;
   int count = 0;
-  for (const Vector3& at : field->cars) {
-    // Facing the player, like the formation behind them.
-    GameObject& car = scene().Instantiate(vehicle, at, Quaternion::Euler(0, 180, 0));
-    car.SetName("Vehicle" + std::to_string(count + 1));
-    if (count < static_cast<int>(field->patrols.size())) GivePatrol(car, field->patrols[count]);
-    vehicles_.emplace_back(car);
-    if (gameManager) gameManager->currentEnemies.emplace_back(car);
-    ++count;
+  for (int round = 0; round < rounds; ++round) {
+    const Vector3 back{0, 0, kRoundDepth * static_cast<float>(round)};
+    for (size_t k = 0; k < field->cars.size(); ++k) {
+      // Facing the player, like the formation behind them.
+      GameObject& car =
+          scene().Instantiate(vehicle, field->cars[k] + back, Quaternion::Euler(0, 180, 0));
+      car.SetName("Vehicle" + std::to_string(vehicles_.size() + 1));
+      if (k < field->patrols.size()) {
+        std::vector<Vector3> patrol = field->patrols[k];
+        for (Vector3& p : patrol) p = p + back;
+        GivePatrol(car, patrol);
+      }
+      vehicles_.emplace_back(car);
+      if (gameManager) gameManager->currentEnemies.emplace_back(car);
+      ++count;
+    }
   }
   return count;
 }

@@ -32,8 +32,11 @@ class VehicleSquad : public Component {
   void Awake() override;
 
   // Spawns the cars of design `design` (counted from 0), books them with the match and shows
-  // the design's base; returns how many cars came.
-  int Deploy(int design);
+  // the design's base; returns how many cars came. With `rounds` above 1 the design's cars come
+  // that many times, each round kRoundDepth further from the player than the one before, with
+  // its patrol moved back with it: the farther from the board, the farther out of its reach.
+  static constexpr float kRoundDepth = 8.0f;
+  int Deploy(int design, int rounds = 1);
   const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
 
  private:

@@ -120,6 +120,91 @@ void GameManager::PlayBtn() {
   PrepareLevel();
 }
 
+void GameManager::HordeBtn() {
+  if (gameIsRunning || horde || currentLevel < hordeRules.unlockLevel) return;
+  const size_t d = static_cast<size_t>(shadowLevel - 1);
+  GameObject* formation = At(formations, shadowLevel - 1);
+  if (!formation || d >= firstCoins.size() || d >= waveCountInLevels.size()) return;
+  horde = true;
+  hordeWave = 1;
+  hordeBestAtStart = StoredValues::HordeBest();
+  // The run plays on the design's field with its own numbers in place of the design's; the
+  // scene is loaded anew when the run is left, so the design's own come back with it.
+  firstCoins[d] = hordeRules.coins;
+  waveCountInLevels[d] = hordeRules.launches;
+  float x = 0, z = 0;
+  bool first = true;
+  for (Transform* slot : formation->transform().children()) {
+    const Vector3 p = slot->position();
+    x += p.x;
+    if (first || p.z < z) z = p.z;
+    first = false;
+  }
+  const int slots = formation->transform().childCount();
+  hordeFront = {slots > 0 ? x / static_cast<float>(slots) : 0.0f,
+                slots > 0 ? formation->transform().GetChild(0)->position().y : 1.0f, z};
+  LayHordeWave();
+  Write(levelText, "Wave\n1");
+  PlayBtn();
+}
+
+void GameManager::LayHordeWave() {
+  GameObject* formation = At(formations, shadowLevel - 1);
+  if (!formation) return;
+  const int count = hordeRules.EnemiesOfWave(hordeWave);
+  if (const size_t d = static_cast<size_t>(shadowLevel - 1); d < enemiesneedInLevel.size())
+    enemiesneedInLevel[d] = count;
+  // The last wave's slots go, and the fallen under them with them.
+  std::vector<Transform*> old;
+  for (Transform* slot : formation->transform().children()) old.push_back(slot);
+  for (Transform* slot : old) {
+    slot->SetParent(nullptr, true);
+    scene().Destroy(slot->gameObject());
+  }
+  const int slots = std::min(count, hordeRules.onField);
+  const int columns = std::min(slots, hordeRules.rowLength);
+  const float s = hordeRules.spacing;
+  for (int k = 0; k < slots; ++k) {
+    const int row = k / columns, column = k % columns;
+    GameObject& slot =
+        scene().CreateObject("Slot " + std::to_string(k + 1), &formation->transform());
+    // Rows go away from the player, the first one where the design's front row stood.
+    slot.transform().SetPosition(
+        {hordeFront.x + (static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * s,
+         hordeFront.y, hordeFront.z + static_cast<float>(row) * s});
+    slot.transform().SetEulerAngles({0, 180, 0});
+  }
+}
+
+void GameManager::HordeWaveCleared() {
+  if (hordeWave > StoredValues::HordeBest()) {
+    PlayerPrefs::SetInt("hordeBest", hordeWave);
+    PlayerPrefs::Save();
+  }
+  Analytics::LevelFinished(true, 0, "horde " + std::to_string(hordeWave));
+  hordeWave = std::min(hordeWave + 1, StoredValues::kHighestHordeWave);
+  Write(levelText, "Wave\n" + std::to_string(hordeWave));
+  ChangeCoin(hordeRules.waveCoins);
+  reduceHealthFactor =
+      hordeBaseHealth * (1 + hordeRules.healthPerWave * static_cast<float>(hordeWave - 1));
+  // The survivors' launch is over: they leave the field, and the wave's end below refills the
+  // launches from the first.
+  const std::vector<Ref<GameObject>> survivors = currentSoldiers;
+  currentSoldiers.clear();
+  for (const Ref<GameObject>& soldier : survivors)
+    if (soldier) scene().Destroy(*soldier);
+  waveNumber = 0;
+  if (cameraHolder && cameraHolder->gameObject().activeInHierarchy())
+    cameraHolder->StartCoroutine(cameraHolder->GoToPuzzleView());
+  else
+    WaveIsDone();
+  if (const int* waves = At(waveCountInLevels, shadowLevel - 1))
+    Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
+  currentEnemies.clear();
+  LayHordeWave();
+  StartCoroutine(FormTheEnemy());
+}
+
 void GameManager::ShowLevelLook() {
   const int d = shadowLevel - 1;
   for (const Ref<GameObject>& env : envs) Show(env, false);
@@ -139,8 +224,9 @@ void GameManager::PrepareLevel() {
   UpdateCardDamages();
   if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
   if (const float* strike = At(designEnemyDamage, d)) enemyDamageFactor = *strike;
-  // A level that follows a loss is played against weaker enemies; once per scene load.
-  const int lostCount = StoredValues::LostCount();
+  // A level that follows a loss is played against weaker enemies; once per scene load. The
+  // horde keeps its own strength.
+  const int lostCount = horde ? 0 : StoredValues::LostCount();
   if (lostCount == 1) {
     reduceHealthFactor *= 0.75f;
     Show(lostCountImage, true);
@@ -168,7 +254,8 @@ void GameManager::PrepareLevel() {
     StartCoroutine(MoveBottomStuff(kBottomPanelTravel, 0.2f));
     if (cardManager) cardManager->SpawnCardsTut1();
   }
-  Analytics::LevelStarted(std::to_string(currentLevel));
+  hordeBaseHealth = reduceHealthFactor;
+  Analytics::LevelStarted(horde ? "horde" : std::to_string(currentLevel));
 }
 
 void GameManager::UpdateCardDamages() {
@@ -444,6 +531,10 @@ void GameManager::WaveIsDone() {
 }
 
 void GameManager::Win() {
+  if (horde) {
+    HordeWaveCleared();
+    return;
+  }
   gameIsRunning = false;
   Invoke("WinDelay", kWinDelay);
   // Made durable by WinDelay's flush: a win cut short before it is not a win.
@@ -474,6 +565,10 @@ void GameManager::Lose() {
   if (!gameIsRunning) return;
   gameIsRunning = false;
   Invoke("LoseWithDelay", kLoseDelay);
+  if (horde) {
+    Analytics::LevelFinished(false, 0, "horde " + std::to_string(hordeWave));
+    return;
+  }
   PlayerPrefs::SetInt("lostCount", std::min(StoredValues::LostCount(), INT_MAX - 1) + 1);
   PlayerPrefs::Save();
   Analytics::LevelFinished(false, 0, std::to_string(currentLevel));
@@ -483,6 +578,15 @@ void GameManager::LoseWithDelay() {
   SetTimeScale(1);
   Show(losePanel, true);
   Haptics::Buzz(Haptics::Moment::Loss);
+  if (horde) {
+    // The run pays gems for every wave cleared past the best it started from, and no coins.
+    const int gems =
+        hordeRules.gemsPerNewWave * std::max(0, StoredValues::HordeBest() - hordeBestAtStart);
+    Write(rewardMoneyTextLose, "0");
+    Write(rewardGemTextLose, std::to_string(gems));
+    if (menuController && gems > 0) menuController->ChangeGemCount(gems);
+    return;
+  }
   // Half of what a win would pay, rounded down.
   const int money = (currentLevel * 50 + 50) / 2;
   Write(rewardMoneyTextLose, std::to_string(money));
@@ -506,7 +610,8 @@ Routine GameManager::FormTheEnemy() {
   f.SetActive(true);
   totalEnemiesCount = slotCount + hiddenEnemiesCount;
   // The design's cars stand ahead of the formation and count like foot soldiers.
-  if (vehicleSquad) totalEnemiesCount += vehicleSquad->Deploy(d);
+  if (vehicleSquad)
+    totalEnemiesCount += vehicleSquad->Deploy(d, horde ? hordeRules.CarRoundsOfWave(hordeWave) : 1);
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
@@ -528,6 +633,9 @@ Routine GameManager::FormTheEnemy() {
   const Vector3 place = newEnemyPlace ? newEnemyPlace->transform().position() : Vector3::zero();
   const Quaternion facing =
       newEnemyPlace ? newEnemyPlace->transform().rotation() : Quaternion::Euler(0, 180, 0);
+  if (reserveHolder) scene().Destroy(*reserveHolder);
+  reserveEnemies.clear();
+  nextReserve = 0;
   GameObject& holder = scene().CreateObject("Reserve");
   holder.SetActive(false);
   reserveHolder = &holder;

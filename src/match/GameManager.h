@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/HordeRules.h"
 #include "match/StoredValues.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -171,6 +172,16 @@ class GameManager : public Component {
   std::shared_ptr<const AudioClip> battleSound;
   // The level's cars and base; absent in scenes without vehicles.
   Ref<VehicleSquad> vehicleSquad;
+  // ---- the horde, an endless run beside the campaign: it plays on the field of the design
+  // the player's level plays, and writes no campaign key (level, money, lost count); its only
+  // keys are "hordeBest", stored at every cleared wave, and the gems its run pays at the end.
+  HordeRules hordeRules;
+  bool horde = false;
+  int hordeWave = 0;  // the wave being fought, from 1
+  int hordeBestAtStart = 0;
+  float hordeBaseHealth = 1;
+  // Where the horde's front row stands: the middle of the design's front row.
+  Vector3 hordeFront;
 
   void Awake() override;
   void Start() override;
@@ -180,6 +191,13 @@ class GameManager : public Component {
   // The coins a kill worth `enemyValue` pays with the coin bonus; fractions add up over kills.
   int KillCoins(int enemyValue);
   void PlayBtn();
+  // Starts a horde run from the menu; nothing before the unlock level.
+  void HordeBtn();
+  // A horde wave is cleared: the best is stored, the survivors leave the field, the launches
+  // refill and the next, bigger wave forms.
+  void HordeWaveCleared();
+  // Lays the formation slots of the current horde wave in place of the design's.
+  void LayHordeWave();
   void PrepareLevel();
   // Shows the environment and sky of the design the current level plays, and no other.
   void ShowLevelLook();

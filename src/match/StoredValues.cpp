@@ -34,3 +34,7 @@ int StoredValues::LostCount() {
 int StoredValues::Flag(const std::string& key, int missing) {
   return PlayerPrefs::GetIntInRange(key, 0, 1, missing);
 }
+
+int StoredValues::HordeBest() {
+  return PlayerPrefs::GetIntInRange("hordeBest", 0, kHighestHordeWave, 0);
+}

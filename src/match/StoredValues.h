@@ -27,6 +27,9 @@ int Money(int missing = 0);
 int Gems(int missing = 0);
 // "skillLevel": the next skill to buy, 1 to lastSkill + 1 (every skill bought).
 int SkillLevel(int lastSkill);
+// "hordeBest": the most horde waves cleared in one run, 0 to kHighestHordeWave.
+constexpr int kHighestHordeWave = 100'000;
+int HordeBest();
 // "lostCount": levels lost in a row, never negative.
 int LostCount();
 // The yes/no keys ("checkReward", "newCard", "upgradeTut", "MusicState", "SFXState"): 0 or 1.

@@ -14,6 +14,7 @@
 #include "platform/core/Debug.h"
 #include "scene/DataError.h"
 #include "scene/DataReader.h"
+#include "scene/HordeData.h"
 #include "scene/LevelDesignData.h"
 #include "scene/UnitKinds.h"
 
@@ -340,6 +341,7 @@ GameData GameData::LoadFrom(const std::string& directory) {
       PowerupData::Read(Join(directory, "powerups.json"), static_cast<int>(d.unitTypes.size()));
   d.progression = ProgressionData::Read(Join(directory, "progression.json"),
                                         static_cast<int>(d.unitTypes.size()));
+  d.horde = HordeData::Read(Join(directory, "horde.json"));
   {
     const std::string file = Join(directory, "units.json");
     const nlohmann::json j = DataReader::ParseFile(file);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/HordeRules.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -141,6 +142,7 @@ class GameData {
   // The power-ups (powerups.json).
   PowerupData powerups;
   ProgressionData progression;  // progression.json
+  HordeRules horde;             // horde.json
   // The units that shoot (units.json).
   UnitsData units;
   VehicleData vehicles;  // vehicles.json

@@ -342,6 +342,7 @@ void BuildGameScene(Scene& scene) {
   b.cardManager->gameManager = &gm;
 
   gm.reduceHealthFactor = data.reduceHealthFactor;
+  gm.hordeRules = data.horde;
   for (const auto& u : data.unitTypes) {
     gm.upgradeLevels.push_back(1);
     gm.cardDamages.push_back(u.damage);

@@ -6,6 +6,7 @@
 #include "board/CardManager.h"
 #include "effects/RandomItem.h"
 #include "match/GameManager.h"
+#include "match/StoredValues.h"
 #include "meta/MenuController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -110,6 +111,16 @@ void HomePage(Scene& scene, Transform& page, GameManager& gm, int level) {
   play.onClick.AddListener([gmRef] {
     if (gmRef) gmRef->PlayBtn();
   });
+
+  // The horde waits for the campaign's first ten levels, and says how far the player got.
+  if (level < gm.hordeRules.unlockLevel) return;
+  Button& horde = UI::MakeButton(scene, page, "HordeButton", UI::kBottom, {0, 350}, {620, 150},
+                                 UI::kGold, Color::Hex(0xB08A1E), "sword", "HORDE", 76);
+  horde.onClick.AddListener([gmRef] {
+    if (gmRef) gmRef->HordeBtn();
+  });
+  UI::Label(scene, page, "HordeBest", "BEST WAVE " + std::to_string(StoredValues::HordeBest()),
+            UI::kBottom, {0, 453}, {620, 50}, 40, UI::kGoldText);
 }
 
 // The bottom bar's page buttons: the page on screen stands taller and lit.

@@ -12,6 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/ProgressStore.h"
 
 namespace {
 
@@ -125,6 +127,53 @@ TEST_F(LevelReporterTest, AStorePastTheLastLevelPlaysNothing) {
   EXPECT_TRUE(r.finished());
   EXPECT_FALSE(r.failed());
   EXPECT_TRUE(r.lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelReporterTest, AHordeRunIsOneLinePerClearedWaveAndOneAtItsEnd) {
+  auto store = ProgressStore::OpenInMemory();
+  PlayerPrefs::SetStore(store.get());
+  LevelReporter r = LevelReporter::Horde(nullptr);
+  level = 12;
+  Load();
+  // A campaign match is not the horde's: nothing is reported of it.
+  gm().gameIsRunning = true;
+  Frames(r, 60);
+  EXPECT_TRUE(r.lines().empty());
+  gm().horde = true;
+  gm().hordeWave = 1;
+  gm().totalEnemiesCount = 22;
+  gm().coinCount = 300;
+  Frames(r, 600);
+  EXPECT_TRUE(r.lines().empty());
+  // The frame that clears a wave forms the next one: its enemies are the next line's.
+  gm().hordeWave = 2;
+  gm().totalEnemiesCount = 52;
+  gm().coinCount = 250;
+  Frames(r, 1);
+  ASSERT_EQ(r.lines().size(), 1u);
+  EXPECT_EQ(r.lines()[0], "horde wave 1: cleared in 10.0 s game time, 22 enemies, 250 coins");
+  Frames(r, 299);
+  gm().hordeWave = 3;
+  gm().coinCount = 1;
+  Frames(r, 1);
+  ASSERT_EQ(r.lines().size(), 2u);
+  EXPECT_EQ(r.lines()[1], "horde wave 2: cleared in 5.0 s game time, 52 enemies, 1 coin");
+  store->SetInt("hordeBest", 2);
+  EXPECT_FALSE(r.finished());
+  gm().gameIsRunning = false;
+  Frames(r, 30);
+  EXPECT_EQ(r.lines().size(), 2u) << "reported before the lose panel came up";
+  gm().losePanel->SetActive(true);
+  Frames(r, 1);
+  ASSERT_EQ(r.lines().size(), 3u);
+  EXPECT_EQ(r.lines()[2], "horde: run over on wave 3 after 15.0 s game time, best 2");
+  EXPECT_TRUE(r.finished());
+  EXPECT_FALSE(r.failed());
+  PlayerPrefs::SetStore(nullptr);
 }
 
 }  // namespace

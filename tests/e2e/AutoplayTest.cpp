@@ -328,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"ReplayWithTheBot", "--headless --autoplay --replay BAD", "drop --autoplay"},
         MisuseCase{"RecordInAWindow", "--autoplay --record x.rec", "need --headless"},
         MisuseCase{"RecordWithoutTheBot", "--headless --record x.rec", "add --autoplay"},
-        MisuseCase{"LevelsWithoutTheBot", "--headless --levels 1-2", "add --autoplay"}),
+        MisuseCase{"LevelsWithoutTheBot", "--headless --levels 1-2", "add --autoplay"},
+        MisuseCase{"HordeWithoutTheBot", "--headless --horde", "add --autoplay"},
+        MisuseCase{"HordeWithLevels", "--headless --autoplay --horde --levels 3", "drop --levels"}),
     [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -154,7 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEdit{"progression.json", "[10, 15, 20,", "[10, 5, 20,",
                 "/skills/prices/1: a skill must not cost less"},
         BadEdit{"progression.json", "\"cardType\": 3", "\"cardType\": 12",
-                "/powerupCards/0/cardType: expected an integer from 1 to 9"}));
+                "/powerupCards/0/cardType: expected an integer from 1 to 9"},
+        BadEdit{"horde.json", "\"launches\": 3", "\"launches\": 0",
+                "/launches: expected an integer from 1 to 20"},
+        BadEdit{"horde.json", "\"mostEnemies\": 1200", "\"mostEnemies\": 10",
+                "/mostEnemies: fewer than firstEnemies (20)"},
+        BadEdit{"horde.json", "\"spacing\": 2.6", "\"spacing\": 0.2",
+                "/spacing: expected a number from 1"},
+        BadEdit{"horde.json", "\"coins\": 300", "\"coinz\": 300", "/: unknown key \"coinz\""}));
 
 TEST_F(DataDirTest, MissingFileIsNamed) {
   fs::remove(dir / "board.json");

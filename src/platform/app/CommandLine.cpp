@@ -43,6 +43,7 @@ constexpr CommandLine::Option kBot[] = {
     {"--frames", "N", "run N frames, then exit"},
     {"--autoplay", "", "the built-in bot plays; one line per finished level"},
     {"--levels", "A-B", "the levels the bot plays (or one level A); needs --autoplay"},
+    {"--horde", "", "the bot plays one horde run, one line per wave; needs --autoplay"},
     {"--seed", "N", "seed of the run's randomness (default 1)"},
 };
 constexpr CommandLine::Option kRecord[] = {
@@ -141,6 +142,9 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
     } else if (flag == "--autoplay") {
       if (!noValue()) return false;
       out.autoplay = true;
+    } else if (flag == "--horde") {
+      if (!noValue()) return false;
+      out.horde = true;
     } else if (flag == "--gles") {
       if (!noValue()) return false;
       out.gles = true;

@@ -17,6 +17,7 @@ class CommandLine {
   std::string store;
   std::string data;
   bool autoplay = false;
+  bool horde = false;                // --horde: the bot plays a horde run
   int levelFrom = -1, levelTo = -1;  // --levels A-B; -1 when not given
   std::string record;
   std::string replay;

@@ -46,9 +46,11 @@ TEST(CommandLine, EveryOptionIsStored) {
   EXPECT_EQ(cl.record, "run.rec");
   EXPECT_FALSE(cl.gles);
   EXPECT_FALSE(cl.stats);
-  ASSERT_TRUE(
-      Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles", "--stats"},
-            cl, error));
+  EXPECT_FALSE(cl.horde);
+  ASSERT_TRUE(Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles",
+                     "--stats", "--horde"},
+                    cl, error));
+  EXPECT_TRUE(cl.horde);
   EXPECT_TRUE(cl.gles);
   EXPECT_TRUE(cl.stats);
   EXPECT_EQ(cl.screenshot, "a.png");

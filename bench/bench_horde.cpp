@@ -1,0 +1,198 @@
+// A horde battle of a thousand: the built-in bot opens the horde from the menu of level 11 on a
+// copy of the game's data whose first wave is bench/data/horde.json's army, fills the open
+// board with the coins it gives, launches, and every frame of the fight from the first landing
+// on is timed headless, on one core: the game's whole frame (logic and physics), and the heap
+// allocations made inside it while the first wave is fought; then the same fight drawn
+// offscreen at 720 x 1280 for its draw calls and triangles.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "BotBench.h"
+#include "OffscreenGl.h"
+#include "match/GameManager.h"
+#include "platform/core/AllocationCounter.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiRenderer.h"
+#include "scene/GameData.h"
+
+namespace {
+
+using namespace BotBench;
+namespace fs = std::filesystem;
+
+nlohmann::json ReadJson(const fs::path& p) {
+  std::ifstream in(p);
+  return nlohmann::json::parse(in);
+}
+
+// The game's data with the plan's horde rules laid over its own and every board cell open.
+std::string HordeData(const nlohmann::json& plan) {
+  const fs::path dir = fs::temp_directory_path() / "legion_bench_horde";
+  fs::remove_all(dir);
+  fs::copy(GameData::DefaultDirectory(), dir, fs::copy_options::recursive);
+  nlohmann::json horde = ReadJson(dir / "horde.json");
+  for (auto it = plan["horde"].begin(); it != plan["horde"].end(); ++it) horde[it.key()] = *it;
+  std::ofstream(dir / "horde.json") << horde.dump(1);
+  nlohmann::json board = ReadJson(dir / "board.json");
+  board.erase("buyableCell");
+  std::ofstream(dir / "board.json") << board.dump(1);
+  return dir.string();
+}
+
+// The horde's first wave standing in full and the bot's launch landed in it, shared by the runs.
+struct HordeBattle {
+  std::unique_ptr<BotGame> game;
+  std::string error;
+  int army = 0;
+
+  HordeBattle() {
+    const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
+    const int level = plan["level"].get<int>();
+    if (!GameData::Use(HordeData(plan), &error)) return;
+    army = GameData::Current().horde.EnemiesOfWave(1);
+    game = std::make_unique<BotGame>(level, true);
+    BotGame& g = *game;
+    // The wave is laid out one enemy a frame; the bot waits until all of it stands.
+    auto armyStanding = [&] {
+      GameManager* gm = g.Manager();
+      return gm && gm->horde && static_cast<int>(gm->currentEnemies.size()) >= army;
+    };
+    auto hordeOn = [&] {
+      GameManager* gm = g.Manager();
+      return gm && gm->horde && !gm->currentEnemies.empty();
+    };
+    int guard = 0;
+    while (!hordeOn() && ++guard < kPatience) g.Frame();
+    while (!armyStanding() && ++guard < kPatience) g.IdleFrame();
+    while (!g.InBattle() && ++guard < kPatience) g.Frame();
+    if (!g.InBattle()) {
+      error = "the bot never reached the horde's battle";
+      return;
+    }
+    // Every soldier of the launch is thrown and the first blows have filled the pools.
+    constexpr int kWarmUp = 480;
+    for (int i = 0; i < kWarmUp; ++i) g.Frame();
+  }
+  bool ok() const { return game && error.empty(); }
+};
+
+HordeBattle& TheBattle() {
+  static HordeBattle b;
+  return b;
+}
+
+void BM_HordeBattleFrame(benchmark::State& state) {
+  HordeBattle& battle = TheBattle();
+  if (!battle.ok()) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  BotGame& game = *battle.game;
+  GameManager* manager = game.Manager();
+  const int wave = manager->hordeWave, launch = manager->waveNumber;
+  const int enemies = static_cast<int>(manager->currentEnemies.size());
+  size_t soldiers = 0;
+  uint64_t allocations = 0, bulletAllocations = 0;
+  int fightingFrames = 0;
+  double total = 0;
+  for (auto _ : state) {
+    game.BotMove();
+    const uint64_t before = AllocationCounter::Count();
+    const uint64_t bulletBefore = AllocationCounter::LibraryCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    game.EngineFrame();
+    total +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    GameManager* gm = game.Manager();
+    if (gm == manager && gm->hordeWave == wave && gm->waveNumber == launch) {
+      allocations += AllocationCounter::Count() - before;
+      bulletAllocations += AllocationCounter::LibraryCount() - bulletBefore;
+      soldiers = std::max(soldiers, gm->currentSoldiers.size());
+      ++fightingFrames;
+    }
+  }
+  const double frames = std::max(fightingFrames, 1);
+  GameManager* gm = game.Manager();
+  state.counters["enemiesAtStart"] = enemies;
+  state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
+  state.counters["soldiersMost"] = static_cast<double>(soldiers);
+  state.counters["fightingFrames"] = fightingFrames;
+  state.counters["msPerFrame"] = total / static_cast<double>(state.iterations());
+  state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
+  state.counters["bulletAllocsPerFrame"] = static_cast<double>(bulletAllocations) / frames;
+}
+// 900 frames: 15 s at 60 fps, 30 s of game time under the bot's fast-forward.
+BENCHMARK(BM_HordeBattleFrame)->Iterations(900)->Unit(benchmark::kMillisecond);
+
+// The same fight drawn offscreen at 720 x 1280 (see bench_battle_render): what its draw calls
+// and triangles are with a thousand enemies on the field.
+void BM_HordeBattleDraw(benchmark::State& state) {
+  OffscreenGl::Gl& gl = OffscreenGl::Context();
+  if (!gl.ok) {
+    state.SkipWithError(("no GL: " + gl.error).c_str());
+    return;
+  }
+  HordeBattle& battle = TheBattle();
+  if (!battle.ok()) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  BotGame& game = *battle.game;
+  double cpuSeconds = 0;
+  const std::function<void()> draw = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    if (Scene* s = game.Manager() ? &game.Manager()->scene() : nullptr) {
+      gl.renderer.Render(*s, OffscreenGl::kWidth, OffscreenGl::kHeight);
+      UiRenderer::DrawAll(*s);
+    }
+    gl.renderer.RenderOverlay(OffscreenGl::kWidth, OffscreenGl::kHeight);
+    cpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    glFinish();
+  };
+  auto step = [&] {
+    game.BotMove();
+    game.EngineFrame(draw);
+  };
+  for (int i = 0; i < 5; ++i) step();  // uploads and first-use costs out of the way
+  cpuSeconds = 0;
+  double drawCalls = 0, triangles = 0, shadowTriangles = 0, instances = 0;
+  int maxDrawCalls = 0;
+  long long maxTriangles = 0;
+  for (auto _ : state) {
+    step();
+    const Renderer::Stats& st = gl.renderer.stats();
+    drawCalls += st.drawCalls;
+    triangles += static_cast<double>(st.triangles);
+    shadowTriangles += static_cast<double>(st.shadowTriangles);
+    instances += st.instances;
+    maxDrawCalls = std::max(maxDrawCalls, st.drawCalls);
+    maxTriangles = std::max(maxTriangles, st.triangles);
+  }
+  const double n = static_cast<double>(state.iterations());
+  GameManager* gm = game.Manager();
+  state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
+  state.counters["drawCalls"] = drawCalls / n;
+  state.counters["maxDrawCalls"] = maxDrawCalls;
+  state.counters["triangles"] = triangles / n;
+  state.counters["maxTriangles"] = static_cast<double>(maxTriangles);
+  // The shadow map's part of the triangles, and the objects drawn.
+  state.counters["shadowTriangles"] = shadowTriangles / n;
+  state.counters["instances"] = instances / n;
+  state.counters["cpuMs"] = 1000.0 * cpuSeconds / n;
+}
+BENCHMARK(BM_HordeBattleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
+}  // namespace
+
+BENCHMARK_MAIN();
