@@ -8,10 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/AutoplayBot.h"
-#include "app/LevelReporter.h"
 #include "match/GameManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -24,15 +21,12 @@
 #include "powerups/AirStoneManager.h"
 #include "powerups/MineController.h"
 #include "powerups/PlayerRocket.h"
-#include "scene/BootScene.h"
 #include "scene/GameData.h"
-#include "scene/GameScene.h"
+#include "support/BotPlay.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class BotPowerups : public ::testing::Test {
  protected:
@@ -48,7 +42,7 @@ class BotPowerups : public ::testing::Test {
     PlayerPrefs::SetStore(store.get());
   }
   void TearDown() override {
-    engine.reset();
+    play.reset();
     PlayerPrefs::SetStore(nullptr);
     Input::Reset();
     Time::Reset();
@@ -59,7 +53,7 @@ class BotPowerups : public ::testing::Test {
   }
 
   std::unique_ptr<ProgressStore> store;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<BotPlay> play;
   fs::path dir;
 };
 
@@ -84,25 +78,13 @@ TEST_F(BotPowerups, WithCoinsToSpareTheBotUsesEveryPowerupOfLevelSixAndWins) {
   std::string error;
   ASSERT_TRUE(GameData::Use((dir / "data").string(), &error)) << error;
 
-  engine = std::make_unique<Engine>(1);
-  engine->RegisterScene(0, BuildBootScene);
-  engine->RegisterScene(1, BuildGameScene);
-  AutoplayBot::Options options;
-  options.levelFrom = 6;
-  options.frameTime = kFrame;
-  AutoplayBot bot(options);
-  LevelReporter reporter(6, nullptr);
-  engine->LoadScene(0);
-
+  play = std::make_unique<BotPlay>(1, 6, 6);
   Seen seen;
   int lastShot = 0, lastRocket = 0;
-  for (int frame = 0; frame < 60 * 60 * 20 && !reporter.finished(); ++frame) {
-    Input::BeginFrame();
-    bot.Step(*engine);
-    engine->Frame(kFrame);
-    reporter.AfterFrame(*engine);
-    Scene* scene = engine->scene();
-    GameManager* gm = scene ? scene->FindObjectOfType<GameManager>(true) : nullptr;
+  for (int frame = 0; frame < 60 * 60 * 20 && !play->finished(); ++frame) {
+    play->Frame();
+    Scene* scene = play->scene();
+    GameManager* gm = play->Match();
     if (!gm || gm->currentLevel != 6) continue;
     // Pools count round and round: every step of an index is a shot.
     if (auto* gun = scene->FindObjectOfType<AirArrow>(true)) {
@@ -122,9 +104,10 @@ TEST_F(BotPowerups, WithCoinsToSpareTheBotUsesEveryPowerupOfLevelSixAndWins) {
       seen.mineWentOff |= !mine->gameObject().activeSelf();
     }
   }
-  ASSERT_TRUE(reporter.finished()) << "the bot never finished level 6";
-  ASSERT_FALSE(reporter.lines().empty());
-  EXPECT_EQ(reporter.lines().back().rfind("level 6: won", 0), 0u) << reporter.lines().back();
+  ASSERT_TRUE(play->reporter.finished()) << "the bot never finished level 6";
+  ASSERT_FALSE(play->reporter.lines().empty());
+  EXPECT_EQ(play->reporter.lines().back().rfind("level 6: won", 0), 0u)
+      << play->reporter.lines().back();
   EXPECT_GT(seen.gunShots, 0) << "the gun never fired";
   EXPECT_GT(seen.rockets, 0) << "the barrage never launched";
   EXPECT_TRUE(seen.stoneStruck) << "the stone never struck";

@@ -11,25 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/AutoplayBot.h"
-#include "app/LevelReporter.h"
 #include "board/CardController.h"
 #include "match/GameManager.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ProgressStore.h"
-#include "scene/BootScene.h"
 #include "scene/GameData.h"
-#include "scene/GameScene.h"
+#include "support/BotPlay.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // What one play of level 1 went through, frame by frame.
 struct Walk {
@@ -53,7 +46,7 @@ class TutorialPlay : public ::testing::TestWithParam<int> {
     PlayerPrefs::SetStore(store.get());
   }
   void TearDown() override {
-    engine.reset();
+    play.reset();
     PlayerPrefs::SetStore(nullptr);
     Input::Reset();
     Time::Reset();
@@ -61,24 +54,11 @@ class TutorialPlay : public ::testing::TestWithParam<int> {
   }
 
   Walk PlayLevelOne(int seed) {
-    engine = std::make_unique<Engine>(seed);
-    engine->RegisterScene(0, BuildBootScene);
-    engine->RegisterScene(1, BuildGameScene);
-    AutoplayBot::Options options;
-    options.levelFrom = 1;
-    options.frameTime = kFrame;
-    AutoplayBot bot(options);
-    LevelReporter reporter(1, nullptr);
-    engine->LoadScene(0);
-
+    play = std::make_unique<BotPlay>(seed, 1, 1);
     Walk walk;
-    for (int frame = 0; frame < 60 * 60 * 10 && !reporter.finished(); ++frame) {
-      Input::BeginFrame();
-      bot.Step(*engine);
-      engine->Frame(kFrame);
-      reporter.AfterFrame(*engine);
-      Scene* scene = engine->scene();
-      GameManager* gm = scene ? scene->FindObjectOfType<GameManager>(true) : nullptr;
+    for (int frame = 0; frame < 60 * 60 * 10 && !play->finished(); ++frame) {
+      play->Frame();
+      GameManager* gm = play->Match();
       if (!gm || gm->currentLevel != 1) continue;
       // Step 0 is the scene before the level's set-up has entered the chain.
       if (gm->tutStep != 0 && (walk.steps.empty() || walk.steps.back() != gm->tutStep)) {
@@ -91,17 +71,16 @@ class TutorialPlay : public ::testing::TestWithParam<int> {
                 walk.cardLevelsInSecondBattle.push_back(c->cardLevel);
       }
     }
-    if (Scene* scene = engine->scene())
-      if (GameManager* gm = scene->FindObjectOfType<GameManager>(true))
-        for (int i = 0; i < 6 && i < static_cast<int>(gm->tutParts.size()); ++i)
-          walk.hintShownAtTheEnd |= gm->tutParts[i] && gm->tutParts[i]->activeInHierarchy();
-    if (!reporter.lines().empty()) walk.line = reporter.lines().back();
+    if (GameManager* gm = play->Match())
+      for (int i = 0; i < 6 && i < static_cast<int>(gm->tutParts.size()); ++i)
+        walk.hintShownAtTheEnd |= gm->tutParts[i] && gm->tutParts[i]->activeInHierarchy();
+    if (!play->reporter.lines().empty()) walk.line = play->reporter.lines().back();
     walk.won = walk.line.rfind("level 1: won", 0) == 0;
     return walk;
   }
 
   std::unique_ptr<ProgressStore> store;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<BotPlay> play;
 };
 
 TEST_P(TutorialPlay, TheFirstBattleLeavesEnemiesAndTheChainRunsItsEightStepsBeforeTheWin) {
