@@ -414,6 +414,11 @@ void ProgressionPages::BuildSkillPage(Scene& scene, GameObject& page, const Game
     UI::Label(scene, b.transform(), "Number", std::to_string(k + 1), UI::kCenter, {0, 0}, {80, 60},
               46, Color::white());
     const float side = xOf(k) + 130;
+    // The battlefield shows through the page; a plate keeps the title and price readable over
+    // bright grass and props.
+    UI::Panel(scene, c, "Plate " + std::to_string(k + 1), UI::kBottom, {side + 225, yOf(k) + 85},
+              {530, 150}, UI::kPanel)
+        .raycastTarget = false;
     Text& title = UI::Label(scene, c, "Title " + std::to_string(k + 1), "", UI::kBottom,
                             {side + 230, yOf(k) + 115}, {460, 64}, 50, Color::white(),
                             TextAnchor::MiddleLeft);
