@@ -24,6 +24,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
+#include "platform/core/StartupSteps.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
@@ -38,6 +39,9 @@
 namespace {
 
 constexpr int kHeadlessFrames = 600;
+// What each frame of a window spends making the sounds, after the first frame: about a quarter
+// of a 60 Hz frame, so the menu's music is there within a second or so and no frame stalls.
+constexpr double kSoundMakingPerFrame = 0.004;
 
 // One line on stderr; returns `status` for the caller to exit with.
 int Fail(const std::string& message, int status) {
@@ -348,12 +352,31 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   }
   std::string error;
   if (!host.Open(error)) return Fail(error, 1);
+  StartupSteps::Mark("window");
   std::printf("legion: %s\n", host.glDescription().c_str());
   // At once, for a script that waits for the window to be open.
   std::fflush(stdout);
   // Screenshot runs stay silent; a window plays sound when a device is there.
   Audio::Init(!cl.screenshot.empty());
-  SoundLibrary::Build();
+  StartupSteps::Mark("audio");
+  // The sounds are made after the first frame, a little in each (see SoundLibrary). A
+  // screenshot is taken of a fixed frame whatever the machine: there they are made at once.
+  if (cl.screenshot.empty()) {
+    SoundLibrary::Begin();
+    host.afterFrame = [&cl](int frame) {
+      if (frame < 1 || SoundLibrary::built()) return;
+      if (SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
+      const SoundLibrary::Making& m = SoundLibrary::making();
+      char line[160];
+      std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
+                    m.pieces, m.ms, m.longestMs, frame + 1);
+      if (cl.stats) std::printf("legion: sounds made: %s\n", line);
+      SdlHost::TellPage("legionSounds", line);
+    };
+  } else {
+    SoundLibrary::Build();
+  }
+  StartupSteps::Mark("sounds");
   {
     // The soldiers' and power-ups' pictures for the interface, drawn once before the first scene.
     const auto start = std::chrono::steady_clock::now();
@@ -363,7 +386,9 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
     if (cl.stats || std::getenv("LEGION_RENDER_STATS"))
       std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
   }
+  StartupSteps::Mark("pictures");
   engine.LoadScene(0);
+  StartupSteps::Mark("first scene");
   int status = host.Run(engine);
   if (!SaveOnStopSignal(session)) status = 1;
   if (cl.stats) PrintStats();
@@ -396,6 +421,7 @@ int main(int argc, char** argv) {
   // A record that cannot be written is told before the run, not after it.
   if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) return Fail(error, 1);
 
+  StartupSteps::Begin();
   Session session;
   Engine engine(cl.seed);
   if (cl.demo) {
@@ -407,6 +433,7 @@ int main(int argc, char** argv) {
     engine.RegisterScene(1, BuildGameScene);
   }
 
+  StartupSteps::Mark("data and store");
   Autoplay play;
   if (cl.autoplay || replay)
     play.reporter =

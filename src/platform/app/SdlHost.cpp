@@ -15,6 +15,7 @@
 #include "platform/core/Sanitizers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/core/StartupSteps.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/StatsOverlay.h"
@@ -473,15 +474,32 @@ void SdlHost::BrowserFrame() {
     FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
   });
   SDL_GL_SwapWindow(window_);
+  if (browserFrames_ == 0) {
+    StartupSteps::Mark("first frame");
+    if (options_.stats) std::printf("legion: start-up: %s\n", StartupSteps::Line().c_str());
+    // The page keeps the steps for whoever looks (the browser test prints them).
+    TellPage("legionStartup", StartupSteps::Line());
+  }
   // The page learns of the first frame (to drop the loading bar) and counts them all.
   EM_ASM(
       {
         Module.legionFrames = $0;
         if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame();
       },
-      ++browserFrames_);
+      browserFrames_ + 1);
+  if (afterFrame) afterFrame(browserFrames_);
+  ++browserFrames_;
 }
 #endif
+
+void SdlHost::TellPage(const char* key, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module[UTF8ToString($0)] = UTF8ToString($1); }, key, text.c_str());
+#else
+  (void)key;
+  (void)text;
+#endif
+}
 
 int SdlHost::Run(Engine& engine) {
   if (!window_ || !renderer_.initialized()) return 1;
@@ -539,6 +557,11 @@ int SdlHost::Run(Engine& engine) {
       }
     });
     SDL_GL_SwapWindow(window_);
+    if (frame == 0) {
+      StartupSteps::Mark("first frame");
+      if (options_.stats) std::printf("legion: start-up: %s\n", StartupSteps::Line().c_str());
+    }
+    if (afterFrame) afterFrame(frame);
     ++frame;
     if (frames > 0 && frame >= frames) break;
     if (!shooting) {

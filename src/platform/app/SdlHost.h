@@ -43,9 +43,16 @@ class SdlHost {
 
   // Called after input is gathered, before each frame (the bot, replays).
   std::function<void(int frame)> beforeFrame;
+  // Called once the frame is handed to the screen: work that waits for no frame (the sounds
+  // made after the first one) takes a little of each frame's time here.
+  std::function<void(int frame)> afterFrame;
   // The clock frame times are measured with. Tests replace it to step time themselves, so what
   // they check about pauses and frame times does not depend on how busy the machine is.
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+
+  // Sets Module[key] to the text on the page of the browser build, for its scripts and tests;
+  // nothing on the desktop.
+  static void TellPage(const char* key, const std::string& text);
 
   // The browser's frame and page-resize calls (the web build's frame loop).
   void BrowserFrame();
