@@ -359,34 +359,33 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   // Screenshot runs stay silent; a window plays sound when a device is there.
   Audio::Init(!cl.screenshot.empty());
   StartupSteps::Mark("audio");
-  // The sounds are made after the first frame, a little in each (see SoundLibrary). A
-  // screenshot is taken of a fixed frame whatever the machine: there they are made at once.
+  // What the first frame (the boot scene's title) does not need is made after it, a little in
+  // each frame: the soldiers' and power-ups' pictures for the interface, one a frame, then the
+  // sounds (see SoundLibrary). A screenshot is taken of a fixed frame whatever the machine:
+  // there everything is made before the first frame.
+  const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
   if (cl.screenshot.empty()) {
     SoundLibrary::Begin();
-    host.afterFrame = [&cl](int frame) {
+    host.afterFrame = [&host, stats](int frame) {
       if (frame < 1 || SoundLibrary::built()) return;
+      if (ModelPictures::Render(host.renderer(), 1) > 0) return;
       if (SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
       const SoundLibrary::Making& m = SoundLibrary::making();
       char line[160];
       std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
                     m.pieces, m.ms, m.longestMs, frame + 1);
-      if (cl.stats) std::printf("legion: sounds made: %s\n", line);
+      if (stats) std::printf("legion: sounds made: %s\n", line);
       SdlHost::TellPage("legionSounds", line);
     };
   } else {
     SoundLibrary::Build();
-  }
-  StartupSteps::Mark("sounds");
-  {
-    // The soldiers' and power-ups' pictures for the interface, drawn once before the first scene.
     const auto start = std::chrono::steady_clock::now();
     const int drawn = ModelPictures::Render(host.renderer());
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (cl.stats || std::getenv("LEGION_RENDER_STATS"))
-      std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
+    if (stats) std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
   }
-  StartupSteps::Mark("pictures");
+  StartupSteps::Mark("sounds and pictures");
   engine.LoadScene(0);
   StartupSteps::Mark("first scene");
   int status = host.Run(engine);

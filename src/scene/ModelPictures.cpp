@@ -1,6 +1,7 @@
 #include "scene/ModelPictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -253,36 +254,33 @@ std::string ModelPictures::PowerupPicture(Powerup which) {
   return name;
 }
 
-int ModelPictures::Render(Renderer& renderer) {
+int ModelPictures::Render(Renderer& renderer, int limit) {
   if (!renderer.initialized()) return 0;
   PictureLook look;
   int rendered = 0;
-  static bool powerupsDrawn = false;
-  if (!powerupsDrawn) {
-    struct Item {
-      Powerup which;
-      void (*build)(Scene&, Transform&);
-      View view;
-    };
-    const Item items[] = {
-        {Powerup::Gun, PowerupBuilder::GunModel, {.yaw = 75, .pitch = 12, .fill = 0.96f}},
-        {Powerup::Stone, PowerupBuilder::StoneModel, {.yaw = 30, .pitch = 20, .fill = 0.86f}},
-        {Powerup::Mine, PowerupBuilder::MineModel, {.yaw = 20, .pitch = 42, .fill = 0.92f}},
-        {Powerup::Rocket,
-         PowerupBuilder::RocketModel,
-         {.yaw = 90, .pitch = 10, .fill = 0.96f, .roll = -40}},
-    };
-    bool all = true;
-    for (const Item& item : items) {
-      const bool ok = RenderOne(renderer, PowerupPicture(item.which), item.view,
-                                [&](Scene& s, Transform& t) { item.build(s, t); });
-      rendered += ok;
-      all = all && ok;
-    }
-    powerupsDrawn = all;
+  static std::array<bool, kPowerupCount> powerupsDrawn{};
+  struct Item {
+    Powerup which;
+    void (*build)(Scene&, Transform&);
+    View view;
+  };
+  const Item items[] = {
+      {Powerup::Gun, PowerupBuilder::GunModel, {.yaw = 75, .pitch = 12, .fill = 0.96f}},
+      {Powerup::Stone, PowerupBuilder::StoneModel, {.yaw = 30, .pitch = 20, .fill = 0.86f}},
+      {Powerup::Mine, PowerupBuilder::MineModel, {.yaw = 20, .pitch = 42, .fill = 0.92f}},
+      {Powerup::Rocket,
+       PowerupBuilder::RocketModel,
+       {.yaw = 90, .pitch = 10, .fill = 0.96f, .roll = -40}},
+  };
+  for (const Item& item : items) {
+    bool& drawn = powerupsDrawn[static_cast<size_t>(item.which)];
+    if (drawn || rendered >= limit) continue;
+    drawn = RenderOne(renderer, PowerupPicture(item.which), item.view,
+                      [&](Scene& s, Transform& t) { item.build(s, t); });
+    rendered += drawn;
   }
   for (const UnitKind& kind : UnitKinds::All()) {
-    if (Drawn().count(kind.type)) continue;
+    if (Drawn().count(kind.type) || rendered >= limit) continue;
     const bool offHand = kind.hand == SoldierTemplates::kOffHand;
     const View view{
         .yaw = offHand ? -65.0f : 30.0f, .pitch = 10, .fill = 0.96f, .cropBottom = 0.18f};

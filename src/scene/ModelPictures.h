@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <string>
 
 class Renderer;
@@ -18,7 +19,8 @@ class ModelPictures {
   // The sprite name of a power-up's picture, its slot reserved.
   static std::string PowerupPicture(Powerup which);
 
-  // Renders every picture not rendered yet: all of them the first time, then those of unit
-  // kinds added to the table since. Returns how many it rendered; 0 without a working renderer.
-  static int Render(Renderer& renderer);
+  // Renders the pictures not rendered yet, at most `limit` of them: all of them the first
+  // time, then those of unit kinds added to the table since. Returns how many it rendered; 0
+  // without a working renderer (and once every picture is there).
+  static int Render(Renderer& renderer, int limit = INT_MAX);
 };
