@@ -352,7 +352,6 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   }
   std::string error;
   if (!host.Open(error)) return Fail(error, 1);
-  StartupSteps::Mark("window");
   std::printf("legion: %s\n", host.glDescription().c_str());
   // At once, for a script that waits for the window to be open.
   std::fflush(stdout);

@@ -86,8 +86,8 @@ TEST_F(LateSounds, TheGamePlaysTheSameWhenItsSoundsComeLate) {
   ASSERT_EQ(late.states.size(), made.states.size());
   for (size_t i = 0; i < made.states.size(); ++i)
     ASSERT_EQ(late.states[i], made.states[i])
-        << "the states part at check " << i << ": its " << DifferingParts(late.states[i], made.states[i])
-        << " differ";
+        << "the states part at check " << i << ": its "
+        << DifferingParts(late.states[i], made.states[i]) << " differ";
   EXPECT_EQ(late.end, made.end);
   // The two runs did hear differently: the sounds asked for before their clips were made were
   // missed, and the rest were heard.

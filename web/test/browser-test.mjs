@@ -4,7 +4,8 @@
 // size through device-scale changes and that a second tab waits and writes nothing, reloads
 // the page and checks the progress is still there, then with the server gone starts it again
 // from the service worker and places the card, checks a new version waits for the next start;
-// last, a page whose packed data holds a broken file shows the game's refusal.
+// that no task of the start keeps the page busy for long; last, a page whose packed data holds
+// a broken file shows the game's refusal.
 // Usage: node web/test/browser-test.mjs [build/web] [screenshot folder]
 import http from 'node:http';
 import fs from 'node:fs';
@@ -70,6 +71,13 @@ const W = 360, H = 640;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  // Every main-thread task over 50 ms, as the browser times them, from the page's first script.
+  await page.evaluateOnNewDocument(() => {
+    window.legionLongTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.legionLongTasks.push({ start: e.startTime, ms: e.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const logs = [];
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
@@ -138,6 +146,17 @@ try {
   console.log(`transferred ${(transferred / 1e6).toFixed(2)} MB compressed`);
   check(transferred <= 3e6, 'the page is at most 3 MB compressed');
   check(startMs <= 3000, 'the first frame comes within 3 s');
+  // The sounds and the interface's pictures are made after the first frame, a little in each:
+  // no task of the start stalls the page for long. Unthrottled on the development machine the
+  // longest (the one before the first frame: data, window, renderer, audio, first frame) takes
+  // 350-450 ms (630 ms with the machine busy), and 980-1215 ms when the sounds were made in it;
+  // 800 ms leaves room for a slower machine and still fails if they go back in.
+  const made = await page.waitForFunction(() => Module.legionSounds, { timeout: 30000 }).then(() => true, () => false);
+  const start = await page.evaluate(() => ({ steps: Module.legionStartup, sounds: Module.legionSounds, tasks: window.legionLongTasks }));
+  console.log(`start-up steps: ${start.steps}`);
+  console.log(`sounds made after the first frame: ${start.sounds}`);
+  const longest = Math.max(0, ...start.tasks.map((t) => t.ms));
+  check(made && longest <= 800, `the sounds are made after the first frame (${made}) and no task of the start takes over 800 ms (${start.tasks.map((t) => `${Math.round(t.ms)} ms at ${Math.round(t.start)}`).join(', ')})`);
 
   // The page installs as an app: chromium finds nothing missing, and every icon the manifest
   // names loads as a picture of its stated size.

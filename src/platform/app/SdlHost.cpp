@@ -205,6 +205,7 @@ bool SdlHost::Open(std::string& error) {
     }
   }
   sdlStarted_ = true;
+  StartupSteps::Mark("sdl");
   std::string coreError, esError;
   const bool core = !options_.gles && CreateWindowAndContext(false, coreError);
   if (!core && !CreateWindowAndContext(true, esError)) {
@@ -217,10 +218,12 @@ bool SdlHost::Open(std::string& error) {
   // Pictures are taken as fast as possible; play is synchronised to the display.
   SDL_GL_SetSwapInterval(options_.vsync && !shooting ? 1 : 0);
   UpdateScreenSize();
+  StartupSteps::Mark("window and context");
   if (!renderer_.Init(error)) {
     error = "renderer: " + error;
     return false;
   }
+  StartupSteps::Mark("renderer");
   Application::Reset();
   return true;
 }
@@ -489,6 +492,18 @@ void SdlHost::BrowserFrame() {
       browserFrames_ + 1);
   if (afterFrame) afterFrame(browserFrames_);
   ++browserFrames_;
+  // Once a second the page is told where the last second's frames went (the browser tests
+  // print it): the game's own phases, against the task the browser timed.
+  if (browserFrames_ % 60 == 0) {
+    const FrameStats::Window w = FrameStats::LastSecond();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%d frames, mean ms: logic %.1f, physics %.1f, render %.1f; %.0f draw calls, "
+                  "drawing %dx%d",
+                  w.frames, w.mean.logic, w.mean.physics, w.mean.render, w.drawCalls, drawableW_,
+                  drawableH_);
+    TellPage("legionLastSecond", line);
+  }
 }
 #endif
 
