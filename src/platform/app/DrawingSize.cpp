@@ -12,6 +12,11 @@ Pixels For(int pageW, int pageH, double deviceScale, float renderScale) {
   return {std::max(1, static_cast<int>(std::lround(w * k))),
           std::max(1, static_cast<int>(std::lround(h * k)))};
 }
+
+int ShadowMapSize(float renderScale) {
+  if (renderScale >= 0.75f) return kFullShadowMap;
+  return renderScale >= 0.5f ? kFullShadowMap / 2 : kFullShadowMap / 4;
+}
 }  // namespace DrawingSize
 
 bool RenderScale::Frame(float dt) {

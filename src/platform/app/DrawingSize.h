@@ -17,6 +17,12 @@ struct Pixels {
 
 // The drawing buffer for a page of pageW x pageH at the device's scale, times renderScale.
 Pixels For(int pageW, int pageH, double deviceScale, float renderScale);
+
+// The shadow map's texels per side at a render scale: the full map down to three quarters,
+// then a half and a quarter of it. A GPU too slow for the full drawing size is as slow filling
+// the map, which does not shrink with the drawing otherwise.
+inline constexpr int kFullShadowMap = 2048;
+int ShadowMapSize(float renderScale);
 }  // namespace DrawingSize
 
 // The render scale a frame time history asks for. Frames that run long for a while lower it

@@ -462,8 +462,10 @@ void SdlHost::BrowserFrame() {
   SDL_GetWindowSize(window_, &windowW, &windowH);
   const bool held = !touches_.empty() || mouseHeld_;
   if ((!held && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
-      emscripten_get_device_pixel_ratio() != pageScale_)
+      emscripten_get_device_pixel_ratio() != pageScale_) {
     FitPage();
+    renderer_.SetShadowMapSize(DrawingSize::ShadowMapSize(renderScale_.scale()));
+  }
   if (beforeFrame) beforeFrame(browserFrames_);
   engine_->Frame(dt, [&] {
     Scene* scene = engine_->scene();

@@ -93,6 +93,16 @@ Renderer::~Renderer() {
   Shutdown();
 }
 
+void Renderer::SetShadowMapSize(int size) {
+  shadowMapSize = size;
+  if (!initialized_ || std::clamp(size, 256, 4096) == shadowSize_) return;
+  shadowSize_ = std::clamp(size, 256, 4096);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool Renderer::Init(std::string& error) {
   if (initialized_) return true;
   MeshBuffers::SetContextAlive(true);

@@ -55,6 +55,10 @@ class Renderer {
   const Stats& stats() const { return stats_; }
   // Shadow map resolution in texels per side; takes effect at Init.
   int shadowMapSize = 2048;
+  // Changes the shadow map's resolution of a renderer already set up (a drawing size that
+  // shrank leaves fewer pixels for each texel to shade).
+  void SetShadowMapSize(int size);
+  int shadowSize() const { return shadowSize_; }
   // A mesh's coarser stand-ins (Mesh::lowDetail) are drawn wherever their surface strays from
   // the true shape by at most this many pixels of the camera's rect, judged at the object's
   // depth and scale: the choice depends only on the scene and the camera.

@@ -327,6 +327,11 @@ TEST_F(RendererTest, ShadowsDarkenOnlyWhereTheLightIsBlocked) {
   const Pixel shadowed = ground({0, 0, 2.0f}), open = ground({0, 0, -2.0f});
   EXPECT_GT(open.r, shadowed.r + 40);
   EXPECT_GT(renderer->stats().shadowCasters, 0);
+  // A smaller map set while running (a slow GPU's) still casts the shadow.
+  renderer->SetShadowMapSize(512);
+  EXPECT_EQ(renderer->shadowSize(), 512);
+  Draw();
+  EXPECT_GT(ground({0, 0, -2.0f}).r, ground({0, 0, 2.0f}).r + 40);
   // Without shadows both spots are lit alike.
   sun.shadows = LightShadows::None;
   Draw();
