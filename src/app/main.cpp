@@ -359,16 +359,16 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   Audio::Init(!cl.screenshot.empty());
   StartupSteps::Mark("audio");
   // What the first frame (the boot scene's title) does not need is made after it, a little in
-  // each frame: the soldiers' and power-ups' pictures for the interface, one a frame, then the
-  // sounds (see SoundLibrary). A screenshot is taken of a fixed frame whatever the machine:
-  // there everything is made before the first frame.
+  // each frame: the soldiers' and power-ups' pictures for the interface, one a frame without
+  // waiting for the GPU, and the sounds (see SoundLibrary). A screenshot is taken of a fixed
+  // frame whatever the machine: there everything is made before the first frame.
   const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
   if (cl.screenshot.empty()) {
     SoundLibrary::Begin();
     host.afterFrame = [&host, stats](int frame) {
-      if (frame < 1 || SoundLibrary::built()) return;
-      if (ModelPictures::Render(host.renderer(), 1) > 0) return;
-      if (SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
+      if (frame < 1) return;
+      ModelPictures::RenderLater(host.renderer());
+      if (SoundLibrary::built() || SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
       const SoundLibrary::Making& m = SoundLibrary::making();
       char line[160];
       std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
