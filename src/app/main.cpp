@@ -355,18 +355,18 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   std::printf("legion: %s\n", host.glDescription().c_str());
   // At once, for a script that waits for the window to be open.
   std::fflush(stdout);
-  // Screenshot runs stay silent; a window plays sound when a device is there.
-  Audio::Init(!cl.screenshot.empty());
-  StartupSteps::Mark("audio");
   // What the first frame (the boot scene's title) does not need is made after it, a little in
-  // each frame: the soldiers' and power-ups' pictures for the interface, one a frame without
-  // waiting for the GPU, and the sounds (see SoundLibrary). A screenshot is taken of a fixed
-  // frame whatever the machine: there everything is made before the first frame.
+  // each frame: the sound device is opened after the first frame (a browser plays nothing
+  // before the player's first touch anyway), then the soldiers' and power-ups' pictures for the
+  // interface are drawn, one a frame without waiting for the GPU, and the sounds are made (see
+  // SoundLibrary). A screenshot is taken of a fixed frame whatever the machine, silent: there
+  // everything is made before the first frame.
   const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
   if (cl.screenshot.empty()) {
     SoundLibrary::Begin();
     host.afterFrame = [&host, stats](int frame) {
-      if (frame < 1) return;
+      if (frame == 1) Audio::Init(false);
+      if (frame < 2) return;
       ModelPictures::RenderLater(host.renderer());
       if (SoundLibrary::built() || SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
       const SoundLibrary::Making& m = SoundLibrary::making();
@@ -377,6 +377,7 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
       SdlHost::TellPage("legionSounds", line);
     };
   } else {
+    Audio::Init(true);
     SoundLibrary::Build();
     const auto start = std::chrono::steady_clock::now();
     const int drawn = ModelPictures::Render(host.renderer());
