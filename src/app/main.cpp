@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kHeadlessFrames = 600;
 // What each frame of a window spends making the sounds, after the first frame: about a quarter
-// of a 60 Hz frame, so the menu's music is there within a second or so and no frame stalls.
+// of a 60 Hz frame, so the music asked for is there within a second or so and no frame stalls.
 constexpr double kSoundMakingPerFrame = 0.004;
 
 // One line on stderr; returns `status` for the caller to exit with.
