@@ -350,44 +350,55 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
       play.bot->Step(engine);
     };
   }
+  // All that comes once the window and its renderer are open, up to the first scene.
+  auto ready = [&] {
+    std::printf("legion: %s\n", host.glDescription().c_str());
+    // At once, for a script that waits for the window to be open.
+    std::fflush(stdout);
+    // What the first frame (the boot scene's title) does not need is made after it, a little in
+    // each frame: the sound device is opened after the first frame (a browser plays nothing
+    // before the player's first touch anyway), then the soldiers' and power-ups' pictures for the
+    // interface are drawn, one a frame without waiting for the GPU, and the sounds are made (see
+    // SoundLibrary). A screenshot is taken of a fixed frame whatever the machine, silent: there
+    // everything is made before the first frame.
+    const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
+    if (cl.screenshot.empty()) {
+      SoundLibrary::Begin();
+      host.afterFrame = [&host, stats](int frame) {
+        if (frame == 1) Audio::Init(false);
+        if (frame < 2) return;
+        ModelPictures::RenderLater(host.renderer());
+        if (SoundLibrary::built() || SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
+        const SoundLibrary::Making& m = SoundLibrary::making();
+        char line[160];
+        std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
+                      m.pieces, m.ms, m.longestMs, frame + 1);
+        if (stats) std::printf("legion: sounds made: %s\n", line);
+        SdlHost::TellPage("legionSounds", line);
+      };
+    } else {
+      Audio::Init(true);
+      SoundLibrary::Build();
+      const auto start = std::chrono::steady_clock::now();
+      const int drawn = ModelPictures::Render(host.renderer());
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      if (stats) std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
+    }
+    StartupSteps::Mark("sounds and pictures");
+    engine.LoadScene(0);
+    StartupSteps::Mark("first scene");
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser opens the window, the renderer and the first scene each in a task of its own
+  // and then runs the frames; this never returns, and the objects here stay as they are.
+  host.StartInSteps(engine, ready);
+  return 0;
+#endif
   std::string error;
   if (!host.Open(error)) return Fail(error, 1);
-  std::printf("legion: %s\n", host.glDescription().c_str());
-  // At once, for a script that waits for the window to be open.
-  std::fflush(stdout);
-  // What the first frame (the boot scene's title) does not need is made after it, a little in
-  // each frame: the sound device is opened after the first frame (a browser plays nothing
-  // before the player's first touch anyway), then the soldiers' and power-ups' pictures for the
-  // interface are drawn, one a frame without waiting for the GPU, and the sounds are made (see
-  // SoundLibrary). A screenshot is taken of a fixed frame whatever the machine, silent: there
-  // everything is made before the first frame.
-  const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
-  if (cl.screenshot.empty()) {
-    SoundLibrary::Begin();
-    host.afterFrame = [&host, stats](int frame) {
-      if (frame == 1) Audio::Init(false);
-      if (frame < 2) return;
-      ModelPictures::RenderLater(host.renderer());
-      if (SoundLibrary::built() || SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
-      const SoundLibrary::Making& m = SoundLibrary::making();
-      char line[160];
-      std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
-                    m.pieces, m.ms, m.longestMs, frame + 1);
-      if (stats) std::printf("legion: sounds made: %s\n", line);
-      SdlHost::TellPage("legionSounds", line);
-    };
-  } else {
-    Audio::Init(true);
-    SoundLibrary::Build();
-    const auto start = std::chrono::steady_clock::now();
-    const int drawn = ModelPictures::Render(host.renderer());
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (stats) std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
-  }
-  StartupSteps::Mark("sounds and pictures");
-  engine.LoadScene(0);
-  StartupSteps::Mark("first scene");
+  ready();
   int status = host.Run(engine);
   if (!SaveOnStopSignal(session)) status = 1;
   if (cl.stats) PrintStats();

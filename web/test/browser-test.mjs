@@ -4,8 +4,8 @@
 // size through device-scale changes and that a second tab waits and writes nothing, reloads
 // the page and checks the progress is still there, then with the server gone starts it again
 // from the service worker and places the card, checks a new version waits for the next start;
-// that no task of the start keeps the page busy for long; last, a page whose packed data holds
-// a broken file shows the game's refusal.
+// that no task of the start keeps the page busy for long; then a page whose packed data holds
+// a broken file shows the game's refusal, and a browser without WebGL says it has none.
 // Usage: node web/test/browser-test.mjs [build/web] [screenshot folder]
 import http from 'node:http';
 import fs from 'node:fs';
@@ -352,6 +352,20 @@ try {
   check(said.startsWith(`legion: /data/cards.json: ${where}: syntax error`) && !said.includes('\n'),
     `a broken data file shows one line: "${said}"`);
   await fresh.close();
+
+  // 6. A browser without WebGL: the start's window step fails, and the page says why.
+  const plain = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: args.concat(['--disable-webgl', '--disable-3d-apis']) });
+  const good = await serve();
+  try {
+    const none = await plain.newPage();
+    await none.goto(`http://127.0.0.1:${good.address().port}/`);
+    await none.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none', { timeout: 30000 }).catch(() => {});
+    const told = await none.evaluate(() => document.getElementById('lines').innerText.trim());
+    check(/^legion: .*no OpenGL ES 3\.0 context/.test(told), `without WebGL the page says: "${told}"`);
+  } finally {
+    await plain.close();
+    await stop(good);
+  }
 } finally {
   await browser.close();
   server.close();

@@ -184,6 +184,10 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
 }
 
 bool SdlHost::Open(std::string& error) {
+  return OpenWindow(error) && OpenRenderer(error);
+}
+
+bool SdlHost::OpenWindow(std::string& error) {
   [[maybe_unused]] DriverAllocationsIgnored ignored;
   const bool shooting = !options_.screenshot.empty();
 #ifndef __EMSCRIPTEN__
@@ -219,6 +223,11 @@ bool SdlHost::Open(std::string& error) {
   SDL_GL_SetSwapInterval(options_.vsync && !shooting ? 1 : 0);
   UpdateScreenSize();
   StartupSteps::Mark("window and context");
+  return true;
+}
+
+bool SdlHost::OpenRenderer(std::string& error) {
+  [[maybe_unused]] DriverAllocationsIgnored ignored;
   if (!renderer_.Init(error)) {
     error = "renderer: " + error;
     return false;
@@ -438,6 +447,18 @@ void SdlHost::FitPage() {
 }
 
 void SdlHost::BrowserFrame() {
+  if (startStep_ < startSteps_.size()) {
+    StartupSteps::Wait();
+    std::string error;
+    if (startSteps_[startStep_++](error)) return;
+    std::fprintf(stderr, "legion: %s\n", error.c_str());
+    emscripten_cancel_main_loop();
+    EM_ASM({
+      Module.legionRunning = false;
+      if (Module.legionStopped) Module.legionStopped();
+    });
+    return;
+  }
   // A Save is written back to IndexedDB before the game goes on: no input, no frame until then.
   if (BrowserStorage::Persisting()) return;
   if (Application::quitRequested()) {
@@ -466,6 +487,7 @@ void SdlHost::BrowserFrame() {
     FitPage();
     renderer_.SetShadowMapSize(DrawingSize::ShadowMapSize(renderScale_.scale()));
   }
+  if (browserFrames_ == 0) StartupSteps::Wait();
   if (beforeFrame) beforeFrame(browserFrames_);
   engine_->Frame(dt, [&] {
     Scene* scene = engine_->scene();
@@ -517,6 +539,28 @@ void SdlHost::TellPage(const char* key, const std::string& text) {
   (void)text;
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlHost::StartInSteps(Engine& engine, std::function<void()> ready) {
+  engine_ = &engine;
+  startSteps_ = {
+      [this](std::string& error) { return OpenWindow(error); },
+      [this](std::string& error) {
+        if (!OpenRenderer(error)) return false;
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                       OnPageResize);
+        return true;
+      },
+      [ready](std::string&) {
+        ready();
+        return true;
+      },
+  };
+  startStep_ = 0;
+  EM_ASM({ Module.legionRunning = true; });  // the page tells a running game from one that stopped
+  emscripten_set_main_loop_arg(BrowserFrameThunk, this, 0, true);
+}
+#endif
 
 int SdlHost::Run(Engine& engine) {
   if (!window_ || !renderer_.initialized()) return 1;

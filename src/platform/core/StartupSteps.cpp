@@ -27,6 +27,10 @@ void StartupSteps::Mark(const std::string& name) {
   s.last = now;
 }
 
+void StartupSteps::Wait() {
+  S().last = Clock::now();
+}
+
 const std::vector<StartupSteps::Step>& StartupSteps::Steps() {
   return S().steps;
 }

@@ -13,6 +13,9 @@ struct Step {
 void Begin();
 // The step since the previous mark (or Begin) ends now, under this name.
 void Mark(const std::string& name);
+// The time since the previous mark went waiting (for the browser's next task), not starting:
+// it is left out.
+void Wait();
 const std::vector<Step>& Steps();
 // "data 12.0 ms, store 3.1 ms, ... (total 140.2 ms)"; empty before any mark.
 std::string Line();
