@@ -147,22 +147,23 @@ try {
   check(transferred <= 3e6, 'the page is at most 3 MB compressed');
   check(startMs <= 3000, 'the first frame comes within 3 s');
   // The sound device, the sounds and the interface's pictures are made after the first frame,
-  // a little in each: the game's own timing of the start says they took nothing before it, and
-  // no task from the page's start to a second after the first frame (the start, the game
-  // scene's build) stalls the page for long. Unthrottled on the development machine the
-  // longest (the one before the first frame: data, window, renderer, first frame) takes
-  // 350-450 ms, 500 ms with the machine busy, and 980-1215 ms when the sounds were made in
-  // it; 1000 ms leaves room for a slower machine. Later frames are left out: how long they
-  // take is the software GPU's business, and a busy machine makes them long.
+  // a little in each: the game's own timing of the start says they took nothing before it. And
+  // the start runs in steps, each a task of its own (data and store, window, renderer, first
+  // scene and frame): unthrottled on the development machine the longest takes 70-170 ms
+  // quiet and 250-320 ms with the machine busy, where the whole start was one task of
+  // 980-1215 ms when it made the sounds too. 600 ms leaves room for a slower machine. The
+  // tasks after the first frame are printed: the game scene's build and first frames, whose
+  // length is mostly the software GPU's.
   const made = await page.waitForFunction(() => Module.legionSounds, { timeout: 30000 }).then(() => true, () => false);
   const start = await page.evaluate(() => ({ steps: Module.legionStartup, sounds: Module.legionSounds, tasks: window.legionLongTasks }));
   console.log(`start-up steps: ${start.steps}`);
   console.log(`sounds made after the first frame: ${start.sounds}`);
   const ahead = +((start.steps || '').match(/sounds and pictures ([\d.]+) ms/) || [0, 1e9])[1];
   check(made && ahead < 20, `the sounds and pictures take ${ahead} ms before the first frame and are made after it (${made})`);
-  const early = start.tasks.filter((t) => t.start < startMs + 1000);
-  const longest = Math.max(0, ...early.map((t) => t.ms));
-  check(longest <= 1000, `no task of the start takes over 1000 ms (${early.map((t) => `${Math.round(t.ms)} ms at ${Math.round(t.start)}`).join(', ')})`);
+  const show = (tasks) => tasks.map((t) => `${Math.round(t.ms)} ms at ${Math.round(t.start)}`).join(', ');
+  const starting = start.tasks.filter((t) => t.start < startMs);
+  const longest = Math.max(0, ...starting.map((t) => t.ms));
+  check(longest <= 600, `no task of the start takes over 600 ms (${show(starting)}; in the second after: ${show(start.tasks.filter((t) => t.start >= startMs && t.start < startMs + 1000))})`);
 
   // The page installs as an app: chromium finds nothing missing, and every icon the manifest
   // names loads as a picture of its stated size.
