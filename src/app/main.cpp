@@ -24,6 +24,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
+#include "platform/core/StartupSteps.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
@@ -38,6 +39,9 @@
 namespace {
 
 constexpr int kHeadlessFrames = 600;
+// What each frame of a window spends making the sounds, after the first frame: about a quarter
+// of a 60 Hz frame, so the music asked for is there within a second or so and no frame stalls.
+constexpr double kSoundMakingPerFrame = 0.004;
 
 // One line on stderr; returns `status` for the caller to exit with.
 int Fail(const std::string& message, int status) {
@@ -346,24 +350,55 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
       play.bot->Step(engine);
     };
   }
+  // All that comes once the window and its renderer are open, up to the first scene.
+  auto ready = [&] {
+    std::printf("legion: %s\n", host.glDescription().c_str());
+    // At once, for a script that waits for the window to be open.
+    std::fflush(stdout);
+    // What the first frame (the boot scene's title) does not need is made after it, a little in
+    // each frame: the sound device is opened after the first frame (a browser plays nothing
+    // before the player's first touch anyway), then the soldiers' and power-ups' pictures for the
+    // interface are drawn, one a frame without waiting for the GPU, and the sounds are made (see
+    // SoundLibrary). A screenshot is taken of a fixed frame whatever the machine, silent: there
+    // everything is made before the first frame.
+    const bool stats = cl.stats || std::getenv("LEGION_RENDER_STATS");
+    if (cl.screenshot.empty()) {
+      SoundLibrary::Begin();
+      host.afterFrame = [&host, stats](int frame) {
+        if (frame == 1) Audio::Init(false);
+        if (frame < 2) return;
+        ModelPictures::RenderLater(host.renderer());
+        if (SoundLibrary::built() || SoundLibrary::MakeFor(kSoundMakingPerFrame)) return;
+        const SoundLibrary::Making& m = SoundLibrary::making();
+        char line[160];
+        std::snprintf(line, sizeof line, "%d pieces in %.1f ms, longest %.1f ms, ready at frame %d",
+                      m.pieces, m.ms, m.longestMs, frame + 1);
+        if (stats) std::printf("legion: sounds made: %s\n", line);
+        SdlHost::TellPage("legionSounds", line);
+      };
+    } else {
+      Audio::Init(true);
+      SoundLibrary::Build();
+      const auto start = std::chrono::steady_clock::now();
+      const int drawn = ModelPictures::Render(host.renderer());
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      if (stats) std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
+    }
+    StartupSteps::Mark("sounds and pictures");
+    engine.LoadScene(0);
+    StartupSteps::Mark("first scene");
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser opens the window, the renderer and the first scene each in a task of its own
+  // and then runs the frames; this never returns, and the objects here stay as they are.
+  host.StartInSteps(engine, ready);
+  return 0;
+#endif
   std::string error;
   if (!host.Open(error)) return Fail(error, 1);
-  std::printf("legion: %s\n", host.glDescription().c_str());
-  // At once, for a script that waits for the window to be open.
-  std::fflush(stdout);
-  // Screenshot runs stay silent; a window plays sound when a device is there.
-  Audio::Init(!cl.screenshot.empty());
-  SoundLibrary::Build();
-  {
-    // The soldiers' and power-ups' pictures for the interface, drawn once before the first scene.
-    const auto start = std::chrono::steady_clock::now();
-    const int drawn = ModelPictures::Render(host.renderer());
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (cl.stats || std::getenv("LEGION_RENDER_STATS"))
-      std::printf("legion: %d pictures drawn in %.1f ms\n", drawn, ms);
-  }
-  engine.LoadScene(0);
+  ready();
   int status = host.Run(engine);
   if (!SaveOnStopSignal(session)) status = 1;
   if (cl.stats) PrintStats();
@@ -396,6 +431,7 @@ int main(int argc, char** argv) {
   // A record that cannot be written is told before the run, not after it.
   if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) return Fail(error, 1);
 
+  StartupSteps::Begin();
   Session session;
   Engine engine(cl.seed);
   if (cl.demo) {
@@ -407,6 +443,7 @@ int main(int argc, char** argv) {
     engine.RegisterScene(1, BuildGameScene);
   }
 
+  StartupSteps::Mark("data and store");
   Autoplay play;
   if (cl.autoplay || replay)
     play.reporter =

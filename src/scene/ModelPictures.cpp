@@ -1,9 +1,13 @@
 #include "scene/ModelPictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/anim/HumanoidRig.h"
@@ -174,10 +178,9 @@ class PictureLook {
   std::shared_ptr<SkyMaterial> sky_;
 };
 
-// Builds a model in a scene of its own with a sun and a camera, renders it and sets the picture.
+// Builds a model in a scene of its own with a sun and a camera framing it.
 template <class Build>
-bool RenderOne(Renderer& renderer, const std::string& name, const View& view, Build build) {
-  Scene scene;
+void BuildPictureScene(Scene& scene, const View& view, Build build) {
   scene.BeginConstruction();
   GameObject& model = scene.CreateObject("Model");
   build(scene, model.transform());
@@ -191,8 +194,10 @@ bool RenderOne(Renderer& renderer, const std::string& name, const View& view, Bu
   camera.backgroundColor = Color(1, 1, 1, 0);
   scene.EndConstruction();
   Frame(camera, model, view);
-  std::vector<uint8_t> big;
-  if (!renderer.RenderPicture(scene, kRenderSize, kRenderSize, big)) return false;
+}
+
+// Sets the picture from the rendered pixels, made smaller and rimmed.
+bool SetPicture(const std::string& name, const std::vector<uint8_t>& big) {
   std::vector<uint8_t> picture = Downsample(big);
   AddRim(picture);
   return SpriteAtlas::SetPicture(name, picture);
@@ -253,47 +258,115 @@ std::string ModelPictures::PowerupPicture(Powerup which) {
   return name;
 }
 
-int ModelPictures::Render(Renderer& renderer) {
-  if (!renderer.initialized()) return 0;
-  PictureLook look;
-  int rendered = 0;
-  static bool powerupsDrawn = false;
-  if (!powerupsDrawn) {
-    struct Item {
-      Powerup which;
-      void (*build)(Scene&, Transform&);
-      View view;
-    };
-    const Item items[] = {
-        {Powerup::Gun, PowerupBuilder::GunModel, {.yaw = 75, .pitch = 12, .fill = 0.96f}},
-        {Powerup::Stone, PowerupBuilder::StoneModel, {.yaw = 30, .pitch = 20, .fill = 0.86f}},
-        {Powerup::Mine, PowerupBuilder::MineModel, {.yaw = 20, .pitch = 42, .fill = 0.92f}},
-        {Powerup::Rocket,
-         PowerupBuilder::RocketModel,
-         {.yaw = 90, .pitch = 10, .fill = 0.96f, .roll = -40}},
-    };
-    bool all = true;
-    for (const Item& item : items) {
-      const bool ok = RenderOne(renderer, PowerupPicture(item.which), item.view,
-                                [&](Scene& s, Transform& t) { item.build(s, t); });
-      rendered += ok;
-      all = all && ok;
-    }
-    powerupsDrawn = all;
+namespace {
+// A picture still to draw: its sprite, how it is seen, its model, and what marks it drawn.
+struct Wanted {
+  std::string name;
+  View view;
+  std::function<void(Scene&, Transform&)> build;
+  std::function<void()> drawn;
+};
+
+std::array<bool, ModelPictures::kPowerupCount>& PowerupsDrawn() {
+  static std::array<bool, ModelPictures::kPowerupCount> drawn{};
+  return drawn;
+}
+
+// Every picture not drawn yet: the power-ups', then each unit kind's.
+std::vector<Wanted> Missing() {
+  using Powerup = ModelPictures::Powerup;
+  struct Item {
+    Powerup which;
+    void (*build)(Scene&, Transform&);
+    View view;
+  };
+  const Item items[] = {
+      {Powerup::Gun, PowerupBuilder::GunModel, {.yaw = 75, .pitch = 12, .fill = 0.96f}},
+      {Powerup::Stone, PowerupBuilder::StoneModel, {.yaw = 30, .pitch = 20, .fill = 0.86f}},
+      {Powerup::Mine, PowerupBuilder::MineModel, {.yaw = 20, .pitch = 42, .fill = 0.92f}},
+      {Powerup::Rocket,
+       PowerupBuilder::RocketModel,
+       {.yaw = 90, .pitch = 10, .fill = 0.96f, .roll = -40}},
+  };
+  std::vector<Wanted> missing;
+  for (const Item& item : items) {
+    const size_t i = static_cast<size_t>(item.which);
+    if (PowerupsDrawn()[i]) continue;
+    missing.push_back({ModelPictures::PowerupPicture(item.which), item.view, item.build,
+                       [i] { PowerupsDrawn()[i] = true; }});
   }
   for (const UnitKind& kind : UnitKinds::All()) {
     if (Drawn().count(kind.type)) continue;
     const bool offHand = kind.hand == SoldierTemplates::kOffHand;
     const View view{
         .yaw = offHand ? -65.0f : 30.0f, .pitch = 10, .fill = 0.96f, .cropBottom = 0.18f};
-    const bool ok = RenderOne(renderer, UnitPicture(kind.type), view, [&](Scene& s, Transform& t) {
-      HumanoidRig& rig = SoldierTemplates::BuildArmedFigure(s, t, kind.type, 0, 1.7f);
-      Pose(rig, offHand);
-    });
-    if (ok) {
-      Drawn().insert(kind.type);
-      ++rendered;
-    }
+    const int type = kind.type;
+    missing.push_back({ModelPictures::UnitPicture(type), view,
+                       [type, offHand](Scene& s, Transform& t) {
+                         HumanoidRig& rig = SoldierTemplates::BuildArmedFigure(s, t, type, 0, 1.7f);
+                         Pose(rig, offHand);
+                       },
+                       [type] { Drawn().insert(type); }});
+  }
+  return missing;
+}
+
+// The picture RenderLater started, waiting for its pixels.
+std::optional<Wanted>& Started() {
+  static std::optional<Wanted> started;
+  return started;
+}
+}  // namespace
+
+int ModelPictures::Render(Renderer& renderer, int limit) {
+  if (!renderer.initialized()) return 0;
+  PictureLook look;
+  int rendered = 0;
+  for (const Wanted& w : Missing()) {
+    if (rendered >= limit) break;
+    Scene scene;
+    BuildPictureScene(scene, w.view, w.build);
+    std::vector<uint8_t> big;
+    if (!renderer.RenderPicture(scene, kRenderSize, kRenderSize, big) || !SetPicture(w.name, big))
+      continue;
+    w.drawn();
+    ++rendered;
   }
   return rendered;
+}
+
+bool ModelPictures::RenderLater(Renderer& renderer) {
+  if (!renderer.initialized()) return false;
+  std::optional<Wanted>& started = Started();
+  if (started) {
+    std::vector<uint8_t> big;
+    if (renderer.picturePending() && !renderer.FinishPicture(big)) return true;
+    if (!big.empty() && SetPicture(started->name, big)) started->drawn();
+    started.reset();
+  }
+  // Checked without building the list: a frame after the last picture allocates nothing.
+  const bool powerups =
+      std::all_of(PowerupsDrawn().begin(), PowerupsDrawn().end(), [](bool drawn) { return drawn; });
+  if (powerups && Drawn().size() >= UnitKinds::All().size()) return false;
+  std::vector<Wanted> missing = Missing();
+  if (missing.empty()) return false;
+  PictureLook look;
+  Scene scene;
+  BuildPictureScene(scene, missing.front().view, missing.front().build);
+  if (renderer.StartPicture(scene, kRenderSize, kRenderSize)) {
+    started = std::move(missing.front());
+    return true;
+  }
+  // No picture could be started (a context without fences): drawn at once instead.
+  std::vector<uint8_t> big;
+  if (renderer.RenderPicture(scene, kRenderSize, kRenderSize, big) &&
+      SetPicture(missing.front().name, big))
+    missing.front().drawn();
+  return missing.size() > 1;
+}
+
+void ModelPictures::Forget() {
+  PowerupsDrawn().fill(false);
+  Drawn().clear();
+  Started().reset();
 }

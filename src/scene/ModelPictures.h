@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <string>
 
 class Renderer;
@@ -18,7 +19,15 @@ class ModelPictures {
   // The sprite name of a power-up's picture, its slot reserved.
   static std::string PowerupPicture(Powerup which);
 
-  // Renders every picture not rendered yet: all of them the first time, then those of unit
-  // kinds added to the table since. Returns how many it rendered; 0 without a working renderer.
-  static int Render(Renderer& renderer);
+  // Renders the pictures not rendered yet, at most `limit` of them: all of them the first
+  // time, then those of unit kinds added to the table since. Returns how many it rendered; 0
+  // without a working renderer (and once every picture is there).
+  static int Render(Renderer& renderer, int limit = INT_MAX);
+  // The same a picture at a time without waiting for the GPU (Renderer::StartPicture): each
+  // call sets the picture the last one started once its pixels are back, then starts the
+  // next. True while pictures remain to draw or to set.
+  static bool RenderLater(Renderer& renderer);
+  // Forgets which pictures are drawn: the next Render or RenderLater draws every one again
+  // (for a new renderer, whose atlas texture starts from the pixels kept).
+  static void Forget();
 };

@@ -109,6 +109,28 @@ TEST_F(ModelPicturesTest, EveryUnitKindsPictureShowsAModelAndNoOtherKindsPicture
           << UnitKinds::All()[a].name << " and " << UnitKinds::All()[b].name;
 }
 
+// A window draws the pictures after its first frame without waiting for the GPU: each comes
+// out as the one drawn at once.
+TEST_F(ModelPicturesTest, PicturesDrawnLaterAreThoseDrawnAtOnce) {
+  std::vector<std::string> names;
+  for (const UnitKind& kind : UnitKinds::All()) names.push_back(kind.face.icon);
+  for (int i = 0; i < ModelPictures::kPowerupCount; ++i)
+    names.push_back(ModelPictures::PowerupPicture(static_cast<ModelPictures::Powerup>(i)));
+  std::map<std::string, std::vector<int>> atOnce;
+  for (const std::string& n : names) atOnce[n] = Texels(*Sprite::Get(n));
+  // Cleared, so what is seen below is what the later drawing put there.
+  for (const std::string& n : names)
+    ASSERT_TRUE(SpriteAtlas::SetPicture(
+        n, std::vector<uint8_t>(SpriteAtlas::kSpriteSize * SpriteAtlas::kSpriteSize * 4, 0)));
+  ModelPictures::Forget();
+  int calls = 0;
+  while (ModelPictures::RenderLater(host->renderer()) && calls < 10000) ++calls;
+  EXPECT_GE(calls, static_cast<int>(names.size())) << "more than one picture a call";
+  for (const std::string& n : names) EXPECT_EQ(Texels(*Sprite::Get(n)), atOnce[n]) << n;
+  EXPECT_FALSE(ModelPictures::RenderLater(host->renderer()));
+  EXPECT_EQ(ModelPictures::Render(host->renderer()), 0) << "every picture is there";
+}
+
 TEST_F(ModelPicturesTest, EachPowerupButtonShowsItsOwnObjectAndNoOtherButtonsIcon) {
   StartAt(8);
   const std::map<std::string, ModelPictures::Powerup> buttons = {

@@ -4,7 +4,8 @@
 // size through device-scale changes and that a second tab waits and writes nothing, reloads
 // the page and checks the progress is still there, then with the server gone starts it again
 // from the service worker and places the card, checks a new version waits for the next start;
-// last, a page whose packed data holds a broken file shows the game's refusal.
+// that no task of the start keeps the page busy for long; then a page whose packed data holds
+// a broken file shows the game's refusal, and a browser without WebGL says it has none.
 // Usage: node web/test/browser-test.mjs [build/web] [screenshot folder]
 import http from 'node:http';
 import fs from 'node:fs';
@@ -70,6 +71,13 @@ const W = 360, H = 640;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  // Every main-thread task over 50 ms, as the browser times them, from the page's first script.
+  await page.evaluateOnNewDocument(() => {
+    window.legionLongTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.legionLongTasks.push({ start: e.startTime, ms: e.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const logs = [];
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
@@ -138,6 +146,24 @@ try {
   console.log(`transferred ${(transferred / 1e6).toFixed(2)} MB compressed`);
   check(transferred <= 3e6, 'the page is at most 3 MB compressed');
   check(startMs <= 3000, 'the first frame comes within 3 s');
+  // The sound device, the sounds and the interface's pictures are made after the first frame,
+  // a little in each: the game's own timing of the start says they took nothing before it. And
+  // the start runs in steps, each a task of its own (data and store, window, renderer, first
+  // scene and frame): unthrottled on the development machine the longest takes 70-170 ms
+  // quiet and 250-320 ms with the machine busy, where the whole start was one task of
+  // 980-1215 ms when it made the sounds too. 600 ms leaves room for a slower machine. The
+  // tasks after the first frame are printed: the game scene's build and first frames, whose
+  // length is mostly the software GPU's.
+  const made = await page.waitForFunction(() => Module.legionSounds, { timeout: 30000 }).then(() => true, () => false);
+  const start = await page.evaluate(() => ({ steps: Module.legionStartup, sounds: Module.legionSounds, tasks: window.legionLongTasks }));
+  console.log(`start-up steps: ${start.steps}`);
+  console.log(`sounds made after the first frame: ${start.sounds}`);
+  const ahead = +((start.steps || '').match(/sounds and pictures ([\d.]+) ms/) || [0, 1e9])[1];
+  check(made && ahead < 20, `the sounds and pictures take ${ahead} ms before the first frame and are made after it (${made})`);
+  const show = (tasks) => tasks.map((t) => `${Math.round(t.ms)} ms at ${Math.round(t.start)}`).join(', ');
+  const starting = start.tasks.filter((t) => t.start < startMs);
+  const longest = Math.max(0, ...starting.map((t) => t.ms));
+  check(longest <= 600, `no task of the start takes over 600 ms (${show(starting)}; in the second after: ${show(start.tasks.filter((t) => t.start >= startMs && t.start < startMs + 1000))})`);
 
   // The page installs as an app: chromium finds nothing missing, and every icon the manifest
   // names loads as a picture of its stated size.
@@ -327,6 +353,20 @@ try {
   check(said.startsWith(`legion: /data/cards.json: ${where}: syntax error`) && !said.includes('\n'),
     `a broken data file shows one line: "${said}"`);
   await fresh.close();
+
+  // 6. A browser without WebGL: the start's window step fails, and the page says why.
+  const plain = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: args.concat(['--disable-webgl', '--disable-3d-apis']) });
+  const good = await serve();
+  try {
+    const none = await plain.newPage();
+    await none.goto(`http://127.0.0.1:${good.address().port}/`);
+    await none.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none', { timeout: 30000 }).catch(() => {});
+    const told = await none.evaluate(() => document.getElementById('lines').innerText.trim());
+    check(/^legion: .*no OpenGL ES 3\.0 context/.test(told), `without WebGL the page says: "${told}"`);
+  } finally {
+    await plain.close();
+    await stop(good);
+  }
 } finally {
   await browser.close();
   server.close();

@@ -15,6 +15,7 @@
 #include "platform/core/Sanitizers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/core/StartupSteps.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/StatsOverlay.h"
@@ -183,6 +184,10 @@ bool SdlHost::CreateWindowAndContext(bool gles, std::string& error) {
 }
 
 bool SdlHost::Open(std::string& error) {
+  return OpenWindow(error) && OpenRenderer(error);
+}
+
+bool SdlHost::OpenWindow(std::string& error) {
   [[maybe_unused]] DriverAllocationsIgnored ignored;
   const bool shooting = !options_.screenshot.empty();
 #ifndef __EMSCRIPTEN__
@@ -204,6 +209,7 @@ bool SdlHost::Open(std::string& error) {
     }
   }
   sdlStarted_ = true;
+  StartupSteps::Mark("sdl");
   std::string coreError, esError;
   const bool core = !options_.gles && CreateWindowAndContext(false, coreError);
   if (!core && !CreateWindowAndContext(true, esError)) {
@@ -216,10 +222,17 @@ bool SdlHost::Open(std::string& error) {
   // Pictures are taken as fast as possible; play is synchronised to the display.
   SDL_GL_SetSwapInterval(options_.vsync && !shooting ? 1 : 0);
   UpdateScreenSize();
+  StartupSteps::Mark("window and context");
+  return true;
+}
+
+bool SdlHost::OpenRenderer(std::string& error) {
+  [[maybe_unused]] DriverAllocationsIgnored ignored;
   if (!renderer_.Init(error)) {
     error = "renderer: " + error;
     return false;
   }
+  StartupSteps::Mark("renderer");
   Application::Reset();
   return true;
 }
@@ -434,6 +447,18 @@ void SdlHost::FitPage() {
 }
 
 void SdlHost::BrowserFrame() {
+  if (startStep_ < startSteps_.size()) {
+    StartupSteps::Wait();
+    std::string error;
+    if (startSteps_[startStep_++](error)) return;
+    std::fprintf(stderr, "legion: %s\n", error.c_str());
+    emscripten_cancel_main_loop();
+    EM_ASM({
+      Module.legionRunning = false;
+      if (Module.legionStopped) Module.legionStopped();
+    });
+    return;
+  }
   // A Save is written back to IndexedDB before the game goes on: no input, no frame until then.
   if (BrowserStorage::Persisting()) return;
   if (Application::quitRequested()) {
@@ -458,8 +483,11 @@ void SdlHost::BrowserFrame() {
   SDL_GetWindowSize(window_, &windowW, &windowH);
   const bool held = !touches_.empty() || mouseHeld_;
   if ((!held && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
-      emscripten_get_device_pixel_ratio() != pageScale_)
+      emscripten_get_device_pixel_ratio() != pageScale_) {
     FitPage();
+    renderer_.SetShadowMapSize(DrawingSize::ShadowMapSize(renderScale_.scale()));
+  }
+  if (browserFrames_ == 0) StartupSteps::Wait();
   if (beforeFrame) beforeFrame(browserFrames_);
   engine_->Frame(dt, [&] {
     Scene* scene = engine_->scene();
@@ -473,13 +501,64 @@ void SdlHost::BrowserFrame() {
     FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
   });
   SDL_GL_SwapWindow(window_);
+  if (browserFrames_ == 0) {
+    StartupSteps::Mark("first frame");
+    if (options_.stats) std::printf("legion: start-up: %s\n", StartupSteps::Line().c_str());
+    // The page keeps the steps for whoever looks (the browser test prints them).
+    TellPage("legionStartup", StartupSteps::Line());
+  }
   // The page learns of the first frame (to drop the loading bar) and counts them all.
   EM_ASM(
       {
         Module.legionFrames = $0;
         if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame();
       },
-      ++browserFrames_);
+      browserFrames_ + 1);
+  if (afterFrame) afterFrame(browserFrames_);
+  ++browserFrames_;
+  // Once a second the page is told where the last second's frames went (the browser tests
+  // print it): the game's own phases, against the task the browser timed.
+  if (browserFrames_ % 60 == 0) {
+    const FrameStats::Window w = FrameStats::LastSecond();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%d frames, mean ms: logic %.1f, physics %.1f, render %.1f; %.0f draw calls, "
+                  "drawing %dx%d",
+                  w.frames, w.mean.logic, w.mean.physics, w.mean.render, w.drawCalls, drawableW_,
+                  drawableH_);
+    TellPage("legionLastSecond", line);
+  }
+}
+#endif
+
+void SdlHost::TellPage(const char* key, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module[UTF8ToString($0)] = UTF8ToString($1); }, key, text.c_str());
+#else
+  (void)key;
+  (void)text;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+void SdlHost::StartInSteps(Engine& engine, std::function<void()> ready) {
+  engine_ = &engine;
+  startSteps_ = {
+      [this](std::string& error) { return OpenWindow(error); },
+      [this](std::string& error) {
+        if (!OpenRenderer(error)) return false;
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                       OnPageResize);
+        return true;
+      },
+      [ready](std::string&) {
+        ready();
+        return true;
+      },
+  };
+  startStep_ = 0;
+  EM_ASM({ Module.legionRunning = true; });  // the page tells a running game from one that stopped
+  emscripten_set_main_loop_arg(BrowserFrameThunk, this, 0, true);
 }
 #endif
 
@@ -539,6 +618,11 @@ int SdlHost::Run(Engine& engine) {
       }
     });
     SDL_GL_SwapWindow(window_);
+    if (frame == 0) {
+      StartupSteps::Mark("first frame");
+      if (options_.stats) std::printf("legion: start-up: %s\n", StartupSteps::Line().c_str());
+    }
+    if (afterFrame) afterFrame(frame);
     ++frame;
     if (frames > 0 && frame >= frames) break;
     if (!shooting) {

@@ -37,15 +37,29 @@ class SdlHost {
 
   // Window, context and renderer; false with one line in `error`.
   bool Open(std::string& error);
+  // Open's two halves: the window with its context, then the renderer.
+  bool OpenWindow(std::string& error);
+  bool OpenRenderer(std::string& error);
   // Runs frames until quit or the frame count; returns the exit status.
   int Run(Engine& engine);
+  // The browser's start: the window, the renderer and then `ready` (which sets up the first
+  // scene) each in a browser task of its own, so the page is never held for all of them at
+  // once; then the frames, as Run. A step that fails prints its line, and the page shows it.
+  void StartInSteps(Engine& engine, std::function<void()> ready);
   void Close();
 
   // Called after input is gathered, before each frame (the bot, replays).
   std::function<void(int frame)> beforeFrame;
+  // Called once the frame is handed to the screen: work that waits for no frame (the sounds
+  // made after the first one) takes a little of each frame's time here.
+  std::function<void(int frame)> afterFrame;
   // The clock frame times are measured with. Tests replace it to step time themselves, so what
   // they check about pauses and frame times does not depend on how busy the machine is.
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+
+  // Sets Module[key] to the text on the page of the browser build, for its scripts and tests;
+  // nothing on the desktop.
+  static void TellPage(const char* key, const std::string& text);
 
   // The browser's frame and page-resize calls (the web build's frame loop).
   void BrowserFrame();
@@ -87,4 +101,7 @@ class SdlHost {
   double pageScale_ = 1;  // the device scale the drawing size was last set for
   double browserLast_ = 0;
   int browserFrames_ = 0;
+  // StartInSteps' steps still to run, one a browser frame, before the first frame.
+  std::vector<std::function<bool(std::string& error)>> startSteps_;
+  size_t startStep_ = 0;
 };

@@ -11,12 +11,27 @@
 // library and by every source playing it, and outlives scene loads. The device backend keeps its
 // own copy in the device's format (a Mix_Chunk over a buffer that lives exactly as long as the
 // chunk); when a clip goes, that copy goes with it and any channel still playing it is halted.
+//
+// A clip may be handed out before its samples exist (the game's sounds are made after the first
+// frame, SoundLibrary): such a clip is not ready, has no samples, and the mixer plays nothing
+// for it until Fill gives it its samples. It keeps its id, so whoever holds it gets the sound.
 class AudioClip {
  public:
   AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+  // A clip whose samples come later, through Fill.
+  AudioClip(std::string name, int sampleRate, int channels);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
+
+  // Takes the samples (in the format given at construction); the clip is ready from then on.
+  // Filling a clip twice is a programming error.
+  void Fill(std::vector<int16_t> samples);
+  bool ready() const { return ready_; }
+  // Someone asked to play the clip before it was ready: whoever makes it makes the clips asked
+  // for first, in the order they were first asked for. 0 for a clip never asked for.
+  void Ask() const;
+  uint64_t askedOrder() const { return askedOrder_; }
 
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }
@@ -56,6 +71,8 @@ class AudioClip {
   float peak_ = 0;
   uint64_t id_;
   uint64_t family_;
+  bool ready_ = false;
+  mutable uint64_t askedOrder_ = 0;
   std::vector<std::shared_ptr<const AudioClip>> variants_;
   float volumeSpread_ = 0;
   int maxCopies_ = 0;

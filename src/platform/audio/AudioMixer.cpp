@@ -136,7 +136,11 @@ void AudioMixer::ApplyGain(int channel) {
 
 AudioMixer::Voice AudioMixer::Play(AudioGroup group, const AudioClip& clip, float gain, bool loop,
                                    float pan) {
-  if (!backend_) return {};
+  // A clip still being made plays nothing, and takes neither a channel nor a random draw: the
+  // sound is missed, and the clip is made next (a loop's owner asks again every frame, and it
+  // starts once the clip is ready).
+  if (!clip.ready()) clip.Ask();
+  if (!backend_ || !clip.ready()) return {};
   // A loop is a standing sound (an engine, a flame): it keeps its own pitch and level.
   const AudioClip* sound = &clip;
   float trim = 1.0f;

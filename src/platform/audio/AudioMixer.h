@@ -77,7 +77,9 @@ class AudioMixer {
   static int GroupChannelCount(AudioGroup group);
   static AudioGroup GroupOfChannel(int channel);
 
-  // Starts a clip in a group at the sound's own gain; an invalid voice when there is no backend.
+  // Starts a clip in a group at the sound's own gain; an invalid voice when there is no backend
+  // or the clip is not ready yet (AudioClip::ready): a sound asked for before it is made is not
+  // kept for later, but its clip is made before the others (AudioClip::Ask).
   Voice Play(AudioGroup group, const AudioClip& clip, float gain, bool loop, float pan = 0);
   // The voice still holds its channel and has sound left (paused counts).
   bool IsPlaying(Voice voice) const;

@@ -277,12 +277,6 @@ std::vector<int16_t> Quantise(const std::vector<const Track*>& channels) {
   return out;
 }
 
-std::shared_ptr<AudioClip> Effect(std::string_view name, Track t) {
-  RemoveDc(t);
-  FadeEnd(t);
-  return std::make_shared<AudioClip>(std::string(name), SoundSynth::kSampleRate, 1, Quantise({&t}));
-}
-
 // --------------------------------------------------------------- effects
 // Each effect is a few layers; lengths are chosen so every layer has died away before the end.
 
@@ -892,80 +886,114 @@ struct MusicPlan {
 // rendered into tracks a second longer than the loop and the overhang is folded back onto the
 // start, which is exactly what the loop sounds like when it repeats. The battle plan drives
 // harder: a kick on every beat, a snare on two and four, sixteenth hats and a pushed bass.
-std::shared_ptr<AudioClip> MusicLoop(std::string_view name, const MusicPlan& plan) {
-  const float beat = 60.0f / plan.tempo;
-  const float eighth = beat / 2;
-  const float loopLength = beat * 4.0f * SoundSynth::kMusicBars;
-  const size_t loopSamples = Samples(loopLength);
-  const float overhang = 1.0f;
-  Track l(loopSamples + Samples(overhang), 0.0f), r(l.size(), 0.0f);
+//
+// A loop is made a piece at a time (a layer of one bar, then the fold), so the pieces can go
+// into different frames; they add into the tracks in the same order as one go would, so the
+// samples are the same either way.
+class MusicLoopMaker {
+ public:
+  // The bass and chords of each bar, the tune of each bar, the kit of each bar, the fold.
+  static constexpr int kPieces = 3 * SoundSynth::kMusicBars + 1;
 
-  const std::vector<Partial> pluck = {{1, 1}, {2, 0.35f, 0.08f}, {3, 0.2f, 0.05f}};
-  const std::vector<Partial> bass = {{1, 1}, {2, 0.45f, 0.15f}, {3, 0.2f, 0.08f}};
+  MusicLoopMaker(std::string_view name, const MusicPlan& plan)
+      : name_(name),
+        plan_(plan),
+        beat_(60.0f / plan.tempo),
+        eighth_(beat_ / 2),
+        loopSamples_(Samples(beat_ * 4.0f * SoundSynth::kMusicBars)),
+        l_(loopSamples_ + Samples(1.0f), 0.0f),
+        r_(l_.size(), 0.0f) {}
 
-  for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
-    const MusicPlan::Chord& c = plan.chords[bar % 4];
-    const float barStart = static_cast<float>(bar) * beat * 4;
+  // Piece i of kPieces, in order; the last returns the loop's samples.
+  std::vector<int16_t> Piece(int i) {
+    const int bars = SoundSynth::kMusicBars;
+    if (i < bars)
+      Accompaniment(i);
+    else if (i < 2 * bars)
+      Tune(i - bars);
+    else if (i < 3 * bars)
+      Kit(i - 2 * bars);
+    else
+      return Fold();
+    return {};
+  }
+
+ private:
+  void Accompaniment(int bar) {
+    const std::vector<Partial> pluck = {{1, 1}, {2, 0.35f, 0.08f}, {3, 0.2f, 0.05f}};
+    const std::vector<Partial> bass = {{1, 1}, {2, 0.45f, 0.15f}, {3, 0.2f, 0.08f}};
+    const MusicPlan::Chord& c = plan_.chords[bar % 4];
+    const float barStart = static_cast<float>(bar) * beat_ * 4;
     // Bass over the eighths of the bar: root, fifth and octave.
     const int bounce[8] = {0, -1, 0, 7, 0, -1, 12, 7};
     const int drive[8] = {0, 0, 12, 0, 0, 7, 12, 7};
-    const int* pattern = plan.driving ? drive : bounce;
+    const int* pattern = plan_.driving ? drive : bounce;
     for (int e = 0; e < 8; ++e) {
       if (pattern[e] < 0) continue;
-      AddTone(Panned(l, r, 0), barStart + eighth * static_cast<float>(e), 0.3f,
+      AddTone(Panned(l_, r_, 0), barStart + eighth_ * static_cast<float>(e), 0.3f,
               Const(NoteHz(c.root + pattern[e])),
-              Times(Perc(0.004f, plan.driving ? 0.08f : 0.12f), Gate(0, 0.22f, 0.08f)), bass,
+              Times(Perc(0.004f, plan_.driving ? 0.08f : 0.12f), Gate(0, 0.22f, 0.08f)), bass,
               0.42f);
     }
     // Chord plucks on the off-beats.
     for (int b = 0; b < 4; ++b)
       for (int k = 0; k < 3; ++k)
-        AddTone(Panned(l, r, -0.35f), barStart + beat * static_cast<float>(b) + eighth, 0.35f,
+        AddTone(Panned(l_, r_, -0.35f), barStart + beat_ * static_cast<float>(b) + eighth_, 0.35f,
                 Const(NoteHz(c.notes[k])), Perc(0.003f, 0.09f), pluck, 0.13f);
   }
 
-  const std::vector<Partial> lead = {{1, 1}, {2, 0.25f}, {3, 0.3f, 0.2f}, {5, 0.1f, 0.1f}};
-  for (int bar = 0; bar < SoundSynth::kMusicBars; ++bar) {
+  void Tune(int bar) {
+    const std::vector<Partial> lead = {{1, 1}, {2, 0.25f}, {3, 0.3f, 0.2f}, {5, 0.1f, 0.1f}};
     for (int e = 0; e < 8; ++e) {
-      const int midi = plan.tune[bar % 4][e];
+      const int midi = plan_.tune[bar % 4][e];
       if (midi == 0) continue;
       int held = 1;
-      while (e + held < 8 && plan.tune[bar % 4][e + held] == 0) ++held;
-      const float at = static_cast<float>(bar) * beat * 4 + eighth * static_cast<float>(e);
-      const float hold = eighth * static_cast<float>(held) - 0.03f;
-      AddTone(Panned(l, r, 0.3f), at, hold + 0.12f,
+      while (e + held < 8 && plan_.tune[bar % 4][e + held] == 0) ++held;
+      const float at = static_cast<float>(bar) * beat_ * 4 + eighth_ * static_cast<float>(e);
+      const float hold = eighth_ * static_cast<float>(held) - 0.03f;
+      AddTone(Panned(l_, r_, 0.3f), at, hold + 0.12f,
               Vibrato(Const(NoteHz(midi)), 5.0f, 0.004f, 0.15f),
               Times(Gate(0.008f, hold, 0.1f), Perc(0, 0.6f)), lead, 0.22f);
     }
   }
 
-  const int totalBeats = SoundSynth::kMusicBars * 4;
-  for (int b = 0; b < totalBeats; ++b) {
-    const float at = beat * static_cast<float>(b);
-    const uint32_t layer = static_cast<uint32_t>(b);
-    const bool kick = plan.driving || b % 2 == 0;
-    if (kick)
-      AddTone(Panned(l, r, 0), at, 0.25f, Glide(120, 48, 0.08f), Perc(0.002f, 0.07f), {{1, 1}},
-              0.55f);
-    if (b % 2 == 1)
-      AddNoise(Panned(l, r, 0.1f), at, 0.2f, Seed(name, 100 + layer), Svf::Band,
-               Const(plan.driving ? 2200.0f : 1800.0f), 0.9f, Perc(0.002f, 0.045f),
-               plan.driving ? 0.45f : 0.35f);
-    const int hats = plan.driving ? 4 : 1;
-    for (int h = 0; h < hats; ++h) {
-      const float hatAt = plan.driving ? at + beat * 0.25f * static_cast<float>(h) : at + eighth;
-      AddNoise(Panned(l, r, 0.45f), hatAt, 0.06f, Seed(name, 200 + layer * 4 + h), Svf::High,
-               Const(7000), 0.7f, Perc(0.001f, 0.015f), h % 2 == 1 || !plan.driving ? 0.18f : 0.1f);
+  void Kit(int bar) {
+    for (int b = bar * 4; b < bar * 4 + 4; ++b) {
+      const float at = beat_ * static_cast<float>(b);
+      const uint32_t layer = static_cast<uint32_t>(b);
+      const bool kick = plan_.driving || b % 2 == 0;
+      if (kick)
+        AddTone(Panned(l_, r_, 0), at, 0.25f, Glide(120, 48, 0.08f), Perc(0.002f, 0.07f), {{1, 1}},
+                0.55f);
+      if (b % 2 == 1)
+        AddNoise(Panned(l_, r_, 0.1f), at, 0.2f, Seed(name_, 100 + layer), Svf::Band,
+                 Const(plan_.driving ? 2200.0f : 1800.0f), 0.9f, Perc(0.002f, 0.045f),
+                 plan_.driving ? 0.45f : 0.35f);
+      const int hats = plan_.driving ? 4 : 1;
+      for (int h = 0; h < hats; ++h) {
+        const float hatAt =
+            plan_.driving ? at + beat_ * 0.25f * static_cast<float>(h) : at + eighth_;
+        AddNoise(Panned(l_, r_, 0.45f), hatAt, 0.06f, Seed(name_, 200 + layer * 4 + h), Svf::High,
+                 Const(7000), 0.7f, Perc(0.001f, 0.015f),
+                 h % 2 == 1 || !plan_.driving ? 0.18f : 0.1f);
+      }
     }
   }
 
-  for (Track* t : {&l, &r}) {
-    for (size_t i = loopSamples; i < t->size(); ++i) (*t)[i - loopSamples] += (*t)[i];
-    t->resize(loopSamples);
+  std::vector<int16_t> Fold() {
+    for (Track* t : {&l_, &r_}) {
+      for (size_t i = loopSamples_; i < t->size(); ++i) (*t)[i - loopSamples_] += (*t)[i];
+      t->resize(loopSamples_);
+    }
+    return Quantise({&l_, &r_});
   }
-  return std::make_shared<AudioClip>(std::string(name), SoundSynth::kSampleRate, 2,
-                                     Quantise({&l, &r}));
-}
+
+  std::string_view name_;
+  const MusicPlan& plan_;
+  float beat_, eighth_;
+  size_t loopSamples_;
+  Track l_, r_;
+};
 
 // The menu: I-V-vi-IV in C at an easy walk, a sunny tune.
 const MusicPlan kMenuPlan = {
@@ -1080,21 +1108,64 @@ const std::vector<std::string_view>& SoundSynth::Names() {
   return names;
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Make(std::string_view name) {
-  if (name == kMenuMusic) return MusicLoop(name, kMenuPlan);
-  if (name == kBattleMusic) return MusicLoop(name, kBattlePlan);
-  for (const Recipe& r : kEffects) {
-    if (r.name != name) continue;
-    if (r.loop) {
-      const Track t = r.make(name);
-      auto clip = std::make_shared<AudioClip>(std::string(name), kSampleRate, 1, Quantise({&t}));
-      clip->SetVariation({}, 0, r.maxCopies);
-      return clip;
-    }
-    std::shared_ptr<AudioClip> clip = Effect(name, r.make(name));
-    clip->SetVariation({Repitched(*clip, kPitchSpread), Repitched(*clip, 1.0f / kPitchSpread)},
-                       kVolumeSpread, r.maxCopies);
-    return clip;
+struct SoundSynth::Job::State {
+  const Recipe* recipe = nullptr;
+  const MusicPlan* plan = nullptr;
+  std::unique_ptr<MusicLoopMaker> music;
+  int piece = 0;
+};
+
+SoundSynth::Job::Job(std::string_view name) : state_(std::make_unique<State>()) {
+  if (name == kMenuMusic || name == kBattleMusic) {
+    state_->plan = name == kMenuMusic ? &kMenuPlan : &kBattlePlan;
+    clip_ = std::make_shared<AudioClip>(std::string(name), kSampleRate, 2);
+    return;
   }
-  return nullptr;
+  for (const Recipe& r : kEffects)
+    if (r.name == name) {
+      state_->recipe = &r;
+      clip_ = std::make_shared<AudioClip>(std::string(name), kSampleRate, 1);
+      return;
+    }
+}
+
+SoundSynth::Job::~Job() = default;
+SoundSynth::Job::Job(Job&&) noexcept = default;
+SoundSynth::Job& SoundSynth::Job::operator=(Job&&) noexcept = default;
+
+bool SoundSynth::Job::done() const {
+  return !clip_ || clip_->ready();
+}
+
+void SoundSynth::Job::Step() {
+  if (done()) return;
+  State& s = *state_;
+  if (s.plan) {
+    // The maker holds the tracks only while the loop is being made.
+    if (!s.music) s.music = std::make_unique<MusicLoopMaker>(clip_->name(), *s.plan);
+    std::vector<int16_t> samples = s.music->Piece(s.piece++);
+    if (s.piece < MusicLoopMaker::kPieces) return;
+    s.music.reset();
+    clip_->Fill(std::move(samples));
+    return;
+  }
+  // An effect is one piece: the longest takes a few milliseconds.
+  const Recipe& r = *s.recipe;
+  Track t = r.make(r.name);
+  if (r.loop) {
+    clip_->Fill(Quantise({&t}));
+    clip_->SetVariation({}, 0, r.maxCopies);
+    return;
+  }
+  RemoveDc(t);
+  FadeEnd(t);
+  clip_->Fill(Quantise({&t}));
+  clip_->SetVariation({Repitched(*clip_, kPitchSpread), Repitched(*clip_, 1.0f / kPitchSpread)},
+                      kVolumeSpread, r.maxCopies);
+}
+
+std::shared_ptr<AudioClip> SoundSynth::Make(std::string_view name) {
+  Job job(name);
+  while (!job.done()) job.Step();
+  return job.clip();
 }

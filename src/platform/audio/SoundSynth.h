@@ -29,4 +29,25 @@ class SoundSynth {
   static const std::vector<std::string_view>& Names();
   // Null for a name not in Names().
   static std::shared_ptr<AudioClip> Make(std::string_view name);
+
+  // Makes one clip a piece at a time, so the work can be spread over frames: an effect is one
+  // piece (a few milliseconds at most), a music loop one per layer and bar. The clip exists
+  // from the start, not ready until the last piece fills it; the samples are those of Make.
+  class Job {
+   public:
+    explicit Job(std::string_view name);
+    ~Job();
+    Job(Job&&) noexcept;
+    Job& operator=(Job&&) noexcept;
+    // Null for a name not in Names().
+    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    bool done() const;
+    // Makes the next piece; nothing once done.
+    void Step();
+
+   private:
+    struct State;
+    std::shared_ptr<AudioClip> clip_;
+    std::unique_ptr<State> state_;
+  };
 };

@@ -93,6 +93,16 @@ Renderer::~Renderer() {
   Shutdown();
 }
 
+void Renderer::SetShadowMapSize(int size) {
+  shadowMapSize = size;
+  if (!initialized_ || std::clamp(size, 256, 4096) == shadowSize_) return;
+  shadowSize_ = std::clamp(size, 256, 4096);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool Renderer::Init(std::string& error) {
   if (initialized_) return true;
   MeshBuffers::SetContextAlive(true);
@@ -229,6 +239,10 @@ void Renderer::Shutdown() {
   glDeleteRenderbuffers(2, renderbuffers);
   pictureFbo_ = pictureColor_ = pictureDepth_ = 0;
   pictureW_ = pictureH_ = 0;
+  if (pictureSync_) glDeleteSync(static_cast<GLsync>(pictureSync_));
+  pictureSync_ = nullptr;
+  if (picturePbo_) glDeleteBuffers(1, &picturePbo_);
+  picturePbo_ = 0;
   instanceVbo_ = particleCornerVbo_ = particleVbo_ = overlayVbo_ = 0;
   emptyVao_ = particleVao_ = overlayVao_ = 0;
   shadowTex_ = spriteTex_ = glyphTex_ = shadowFbo_ = 0;
@@ -825,7 +839,7 @@ void Renderer::RenderOverlay(int width, int height) {
   batch.Clear();
 }
 
-bool Renderer::RenderPicture(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+bool Renderer::PictureTarget(int width, int height) {
   if (!initialized_ || width <= 0 || height <= 0) return false;
   if (width != pictureW_ || height != pictureH_) {
     if (!pictureFbo_) {
@@ -847,6 +861,11 @@ bool Renderer::RenderPicture(Scene& scene, int width, int height, std::vector<ui
     pictureW_ = width;
     pictureH_ = height;
   }
+  return true;
+}
+
+bool Renderer::RenderPicture(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+  if (picturePending() || !PictureTarget(width, height)) return false;
   // The cameras frame themselves by the screen's size: for the picture it is the picture's.
   const int screenW = Screen::width(), screenH = Screen::height();
   Screen::SetSize(width, height);
@@ -860,15 +879,69 @@ bool Renderer::RenderPicture(Scene& scene, int width, int height, std::vector<ui
   return read;
 }
 
+bool Renderer::StartPicture(Scene& scene, int width, int height) {
+  if (picturePending() || !PictureTarget(width, height)) return false;
+  // The cameras frame themselves by the screen's size: for the picture it is the picture's.
+  const int screenW = Screen::width(), screenH = Screen::height();
+  Screen::SetSize(width, height);
+  target_ = pictureFbo_;
+  Render(scene, width, height);
+  if (!picturePbo_) glGenBuffers(1, &picturePbo_);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, picturePbo_);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+               GL_STREAM_READ);
+  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target_ = 0;
+  Screen::SetSize(screenW, screenH);
+  if (glGetError() != GL_NO_ERROR) return false;
+  pictureSync_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // Sent now, so the fence can come true by the next frame.
+  glFlush();
+  return pictureSync_ != nullptr;
+}
+
+bool Renderer::FinishPicture(std::vector<uint8_t>& rgba) {
+  if (!pictureSync_) return false;
+  GLsync sync = static_cast<GLsync>(pictureSync_);
+  if (glClientWaitSync(sync, 0, 0) == GL_TIMEOUT_EXPIRED) return false;
+  glDeleteSync(sync);
+  pictureSync_ = nullptr;
+  std::vector<uint8_t> raw(static_cast<size_t>(pictureW_) * pictureH_ * 4);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, picturePbo_);
+#ifdef __EMSCRIPTEN__
+  glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(raw.size()), raw.data());
+#else
+  // OpenGL ES 3.0 reads a buffer only by mapping it; desktop GL can do either.
+  if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0,
+                                            static_cast<GLsizeiptr>(raw.size()), GL_MAP_READ_BIT)) {
+    std::memcpy(raw.data(), mapped, raw.size());
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+#endif
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  FlipRows(raw, pictureW_, pictureH_, rgba);
+  return true;
+}
+
+void Renderer::FlipRows(const std::vector<uint8_t>& raw, int width, int height,
+                        std::vector<uint8_t>& rgba) const {
+  // GL's first row is the bottom one; images start at the top.
+  rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) std::memcpy(&rgba[(height - 1 - y) * row], &raw[y * row], row);
+}
+
 bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
   if (!initialized_ || width <= 0 || height <= 0) return false;
   std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   if (glGetError() != GL_NO_ERROR) return false;
-  // GL's first row is the bottom one; images start at the top.
-  rgba.resize(raw.size());
-  const size_t row = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height; ++y) std::memcpy(&rgba[(height - 1 - y) * row], &raw[y * row], row);
+  FlipRows(raw, width, height, rgba);
   return true;
 }

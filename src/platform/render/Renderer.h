@@ -51,10 +51,22 @@ class Renderer {
   // keeps the camera's background colour, alpha included, so a clear background stays clear.
   // The window's framebuffer and the screen size are left as they were.
   bool RenderPicture(Scene& scene, int width, int height, std::vector<uint8_t>& rgba);
+  // The same picture without waiting for the GPU: StartPicture draws it and has its pixels
+  // copied into a buffer as the GPU gets to it; FinishPicture, at a later frame, hands them
+  // over once they are there (false until then, and when no picture was started). One picture
+  // at a time: false when one is still pending. A read back at once would stall the frame for
+  // all the GPU has still to draw, which a slow GPU makes a long wait.
+  bool StartPicture(Scene& scene, int width, int height);
+  bool FinishPicture(std::vector<uint8_t>& rgba);
+  bool picturePending() const { return pictureSync_ != nullptr; }
 
   const Stats& stats() const { return stats_; }
   // Shadow map resolution in texels per side; takes effect at Init.
   int shadowMapSize = 2048;
+  // Changes the shadow map's resolution of a renderer already set up (a drawing size that
+  // shrank leaves fewer pixels for each texel to shade).
+  void SetShadowMapSize(int size);
+  int shadowSize() const { return shadowSize_; }
   // A mesh's coarser stand-ins (Mesh::lowDetail) are drawn wherever their surface strays from
   // the true shape by at most this many pixels of the camera's rect, judged at the object's
   // depth and scale: the choice depends only on the scene and the camera.
@@ -125,6 +137,12 @@ class Renderer {
   // The offscreen target of RenderPicture, made at its first size; 0 while drawing on screen.
   unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
   int pictureW_ = 0, pictureH_ = 0;
+  // The buffer a started picture is read into, and the fence that says it is there.
+  unsigned picturePbo_ = 0;
+  void* pictureSync_ = nullptr;
+  bool PictureTarget(int width, int height);
+  void FlipRows(const std::vector<uint8_t>& raw, int width, int height,
+                std::vector<uint8_t>& rgba) const;
   unsigned target_ = 0;
   int shadowSize_ = 0;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/app/DrawingSize.h"
 
 namespace {
@@ -55,8 +58,45 @@ TEST(RenderScale, ShortFramesRaiseItBackButNotPastOne) {
 
 TEST(RenderScale, AStallSaysNothing) {
   RenderScale r;
-  for (int i = 0; i < 20; i++) EXPECT_FALSE(r.Frame(0.5f));  // a hidden tab shown again
+  for (int i = 0; i < 20; i++) EXPECT_FALSE(r.Frame(1.5f));  // a hidden tab shown again
   EXPECT_FALSE(r.Frame(0.0f));
+  EXPECT_EQ(r.scale(), 1.0f);
+}
+
+// Frames far too long lower the scale within a second, in one change, as far as their length
+// says the pixels must go (their share of the time taken for all of it), down to the floor.
+struct VerySlow {
+  float frame;
+  float scale;
+};
+class RenderScaleVerySlow : public testing::TestWithParam<VerySlow> {};
+
+TEST_P(RenderScaleVerySlow, OneChangeWithinASecondToTheScaleTheFramesAskFor) {
+  RenderScale r;
+  Feed(r, 1.0f / 60, 2);
+  EXPECT_EQ(Feed(r, GetParam().frame, 0.8f), 1);
+  EXPECT_EQ(r.scale(), GetParam().scale);
+  // Judged again at the new scale: frames that now fit hold it.
+  EXPECT_EQ(Feed(r, 1.0f / 50, 10), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderScaleVerySlow,
+                         testing::Values(VerySlow{1.0f / 20, 0.625f},  // sqrt(20/45) = 0.67
+                                         VerySlow{1.0f / 12, 0.5f},    // sqrt(12/45) = 0.52
+                                         VerySlow{1.0f / 8, RenderScale::kMin},
+                                         VerySlow{0.25f, RenderScale::kMin}),
+                         [](const testing::TestParamInfo<VerySlow>& info) {
+                           return "frames_of_" +
+                                  std::to_string(std::lround(info.param.frame * 1000)) + "_ms";
+                         });
+
+TEST(RenderScale, OneHitchAmongFramesOnTimeLowersNothing) {
+  RenderScale r;
+  Feed(r, 1.0f / 60, 2);
+  for (float hitch : {0.3f, 0.6f, 0.9f}) {
+    EXPECT_FALSE(r.Frame(hitch)) << hitch;
+    EXPECT_EQ(Feed(r, 1.0f / 60, 2), 0) << "after a hitch of " << hitch << " s";
+  }
   EXPECT_EQ(r.scale(), 1.0f);
 }
 

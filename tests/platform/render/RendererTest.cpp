@@ -327,6 +327,11 @@ TEST_F(RendererTest, ShadowsDarkenOnlyWhereTheLightIsBlocked) {
   const Pixel shadowed = ground({0, 0, 2.0f}), open = ground({0, 0, -2.0f});
   EXPECT_GT(open.r, shadowed.r + 40);
   EXPECT_GT(renderer->stats().shadowCasters, 0);
+  // A smaller map set while running (a slow GPU's) still casts the shadow.
+  renderer->SetShadowMapSize(512);
+  EXPECT_EQ(renderer->shadowSize(), 512);
+  Draw();
+  EXPECT_GT(ground({0, 0, -2.0f}).r, ground({0, 0, 2.0f}).r + 40);
   // Without shadows both spots are lit alike.
   sun.shadows = LightShadows::None;
   Draw();
@@ -455,6 +460,31 @@ TEST_F(RendererTest, APictureIsDrawnOffscreenAtItsOwnSizeWithItsBackgroundClear)
   Draw();
   EXPECT_EQ(At(2, 2).b, 255);
   EXPECT_GT(At(kW / 2, kH / 2).r, 120);
+}
+
+// Read back later, a picture has the pixels it has read back at once; while it waits, no other
+// picture starts or is drawn, and the window's frames go on.
+TEST_F(RendererTest, APictureReadBackLaterIsTheSameAsOneReadAtOnce) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 1, 0));
+  MakeLight({30, 20, 0}, false);
+  MakeBox({0, 0, 0}, Color(1, 0, 0), {2.5f, 2.5f, 2.5f});
+  std::vector<uint8_t> now, later;
+  ASSERT_TRUE(renderer->RenderPicture(*scene, 64, 48, now));
+  EXPECT_FALSE(renderer->FinishPicture(later)) << "nothing was started";
+  ASSERT_TRUE(renderer->StartPicture(*scene, 64, 48));
+  EXPECT_TRUE(renderer->picturePending());
+  EXPECT_FALSE(renderer->StartPicture(*scene, 64, 48));
+  std::vector<uint8_t> meanwhile;
+  EXPECT_FALSE(renderer->RenderPicture(*scene, 64, 48, meanwhile));
+  int frames = 0;
+  while (!renderer->FinishPicture(later) && frames < 600) {
+    Draw();
+    ++frames;
+  }
+  ASSERT_FALSE(renderer->picturePending()) << "the picture never came back";
+  EXPECT_EQ(later, now);
+  Draw();
+  EXPECT_GT(At(kW / 2, kH / 2).r, 120) << "the window draws as before";
 }
 
 }  // namespace
