@@ -1,10 +1,11 @@
 // Runs the browser build with a command line in Debian's headless chromium, as the desktop
 // program runs from a shell: what it prints on stdout and stderr comes out here (or goes to the
 // files given), and the runner exits with the program's status.
-// Usage: node web/test/run.mjs [--build build/web] [--out FILE] [--err FILE] [--timeout SECONDS]
-//                              [--size WxH] -- GAME ARGUMENTS...
+// Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
+//                              [--timeout SECONDS] [--size WxH] -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
+// --program runs another program the build links (the browser's benchmark), from its own folder.
 // --size is the page's size in CSS pixels (a phone's 360x640 by default), for runs that draw.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -14,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR] [--out FILE] [--err FILE] [--timeout S] [--size WxH] -- ARGS...';
-let build = path.resolve('build/web'), outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] -- ARGS...';
+let build = path.resolve('build/web'), program = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
 const argv = process.argv.slice(2);
 let gameArgs = [];
 for (let i = 0; i < argv.length; i++) {
@@ -25,6 +26,7 @@ for (let i = 0; i < argv.length; i++) {
   };
   if (a === '--') { gameArgs = argv.slice(i + 1); break; }
   else if (a === '--build') build = path.resolve(value());
+  else if (a === '--program') program = path.resolve(value());
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
@@ -39,12 +41,19 @@ const spaced = gameArgs.find((a) => /\s/.test(a) || a === '');
 if (spaced !== undefined) { console.error(`run: an argument of the browser build cannot hold white space: "${spaced}"`); process.exit(2); }
 if (!(timeout > 0)) { console.error(`run: --timeout wants a number of seconds\n${usage}`); process.exit(2); }
 
-const index = path.join(build, 'index.html');
-if (!fs.existsSync(index)) { console.error(`run: no ${index}: build with scripts/web first`); process.exit(2); }
-// The build's hashed file names, as its own page names them.
-const names = /<script>var legionFiles = (\{[^<]*\});<\/script>/.exec(fs.readFileSync(index, 'utf8'));
-if (!names) { console.error(`run: ${index} names no legionFiles`); process.exit(2); }
-const files = JSON.parse(names[1]);
+let files;
+if (program) {
+  if (!fs.existsSync(program)) { console.error(`run: no ${program}`); process.exit(2); }
+  build = path.dirname(program);
+  files = { 'legion.js': path.basename(program) };
+} else {
+  const index = path.join(build, 'index.html');
+  if (!fs.existsSync(index)) { console.error(`run: no ${index}: build with scripts/web first`); process.exit(2); }
+  // The build's hashed file names, as its own page names them.
+  const names = /<script>var legionFiles = (\{[^<]*\});<\/script>/.exec(fs.readFileSync(index, 'utf8'));
+  if (!names) { console.error(`run: ${index} names no legionFiles`); process.exit(2); }
+  files = JSON.parse(names[1]);
+}
 const page = fs.readFileSync(path.join(here, '..', 'run.html'), 'utf8').replace('{{{ SCRIPT }}}',
   `<script>var legionFiles = ${JSON.stringify(files)};</script>\n<script async src="${files['legion.js']}"></script>`);
 
