@@ -7,6 +7,12 @@ if(NOT LEGION_WEB_PREFIX OR NOT LEGION_WEB_OUT)
   message(FATAL_ERROR "the browser build is configured by scripts/web")
 endif()
 set(P ${LEGION_WEB_PREFIX})
+# How the game's code is optimised, compiled and linked alike (scripts/web-bench measures each
+# step): wasm's 128-bit SIMD for the loops the compiler vectorises, and link-time optimisation,
+# which inlines across the game's files and into Bullet's (scripts/web builds it for that too);
+# the game's logic takes a seventh less time with them. Every browser with wasm's tail calls,
+# which this build already needs, has SIMD too.
+set(LEGION_WEB_OPT -O2 -mtail-call -msimd128 -flto CACHE STRING "the browser build's optimisation flags")
 # The game but its main, compiled once for the page's program and the browser's benchmark.
 file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM web_srcs ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
@@ -20,6 +26,9 @@ add_executable(legion_web_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/l
 set_target_properties(legion_web_bench PROPERTIES OUTPUT_NAME level_battle SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_include_directories(legion_web_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+# Its functions keep their names, for the profiles of web/test/run.mjs --profile; the code is the
+# same as the page's program.
+target_link_options(legion_web_bench PRIVATE --profiling-funcs)
 foreach(t legion_web_game legion_web legion_web_bench)
   # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -27,7 +36,7 @@ foreach(t legion_web_game legion_web legion_web_bench)
   target_include_directories(${t} SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
     ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
   # Debian emscripten's clang warns that its coroutines live under std::experimental.
-  target_compile_options(${t} PRIVATE -O2 -mtail-call -Wno-deprecated-experimental-coroutine
+  target_compile_options(${t} PRIVATE ${LEGION_WEB_OPT} -Wno-deprecated-experimental-coroutine
     -Wno-mismatched-tags)
 endforeach()
 # The data readers catch what the JSON parser throws and refuse with a message, as on the
@@ -57,7 +66,7 @@ foreach(t legion_web legion_web_bench)
     ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
     ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
     ${P}/lib/libsqlite3.a ${P}/lib/libstb.a)
-  target_link_options(${t} PRIVATE -O2 -mtail-call -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  target_link_options(${t} PRIVATE ${LEGION_WEB_OPT} -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
     # SDL's audio needs emscripten's helpers named in web/library.js.

@@ -38,6 +38,8 @@ int Run(int argc, char** argv) {
   GameManager* manager = game.Manager();
   const int wave = manager ? manager->waveNumber : 0;
   int fightingFrames = 0, enemies = 0;
+  // A profile of the run (web/test/run.mjs --profile) covers these frames alone.
+  EM_ASM(console.profile('battle'));
   const double start = FrameStats::Now();
   for (int i = 0; i < kBattleFrames; ++i) {
     game.Frame();
@@ -46,6 +48,7 @@ int Run(int argc, char** argv) {
     if (gm) enemies = static_cast<int>(gm->currentEnemies.size());
   }
   const double wall = FrameStats::Now() - start;
+  EM_ASM(console.profileEnd('battle'));
   const FrameStats::Totals& t = FrameStats::totals();
   const double frames = static_cast<double>(std::max(t.frames, 1LL));
   std::printf(

@@ -2,10 +2,13 @@
 // program runs from a shell: what it prints on stdout and stderr comes out here (or goes to the
 // files given), and the runner exits with the program's status.
 // Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
-//                              [--timeout SECONDS] [--size WxH] -- GAME ARGUMENTS...
+//                              [--timeout SECONDS] [--size WxH] [--profile FILE] -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
 // --program runs another program the build links (the browser's benchmark), from its own folder.
+// --profile writes the run's CPU profile (DevTools' .cpuprofile) and prints the functions that
+// took the most time of their own: of the part between the page's console.profile() and
+// console.profileEnd() when it marks one (the benchmark's timed frames), else of the whole run.
 // --size is the page's size in CSS pixels (a phone's 360x640 by default), for runs that draw.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -15,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] -- ARGS...';
-let build = path.resolve('build/web'), program = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--profile FILE] -- ARGS...';
+let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
 const argv = process.argv.slice(2);
 let gameArgs = [];
 for (let i = 0; i < argv.length; i++) {
@@ -27,6 +30,7 @@ for (let i = 0; i < argv.length; i++) {
   if (a === '--') { gameArgs = argv.slice(i + 1); break; }
   else if (a === '--build') build = path.resolve(value());
   else if (a === '--program') program = path.resolve(value());
+  else if (a === '--profile') profileFile = value();
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
@@ -96,6 +100,14 @@ try {
   await tab.exposeFunction('legionExit', (code) => ended(Number(code)));
   tab.on('pageerror', (e) => { streams.stderr.write(`run: page error: ${e.message}\n`); ended(1); });
   tab.on('requestfailed', (r) => streams.stderr.write(`run: ${r.url()}: ${r.failure()?.errorText}\n`));
+  let cdp = null, marked = null;
+  if (profileFile) {
+    cdp = await tab.createCDPSession();
+    cdp.on('Profiler.consoleProfileFinished', (e) => { marked = e.profile; });
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 100 });  // microseconds
+    await cdp.send('Profiler.start');
+  }
   const query = new URLSearchParams({ args: gameArgs.join(' ') });
   await tab.goto(`http://127.0.0.1:${server.address().port}/run.html?${query}`);
   let timer;
@@ -104,6 +116,12 @@ try {
     r(124);
   }, timeout * 1000); })]);
   clearTimeout(timer);
+  if (cdp) {
+    const whole = (await cdp.send('Profiler.stop')).profile;
+    const profile = marked || whole;
+    fs.writeFileSync(profileFile, JSON.stringify(profile));
+    summarise(profile);
+  }
 } finally {
   await browser.close();
   server.close();
@@ -113,3 +131,21 @@ try {
     .map((s) => new Promise((r) => s.end(r))));
 }
 process.exit(status);
+
+// The 40 functions with the most samples of their own, on stderr.
+function summarise(profile) {
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const counts = new Map();
+  for (const id of profile.samples) counts.set(id, (counts.get(id) || 0) + 1);
+  let total = 0;
+  for (const [id, n] of counts) {
+    const f = byId.get(id).callFrame;
+    const name = f.functionName || `(${f.url ? path.basename(f.url) : 'program'})`;
+    self.set(name, (self.get(name) || 0) + n);
+    total += n;
+  }
+  const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, 40);
+  process.stderr.write(`run: profile of ${total} samples in ${profileFile}; most time of their own:\n`);
+  for (const [name, n] of top) process.stderr.write(`${(100 * n / total).toFixed(1).padStart(6)} %  ${name}\n`);
+}
