@@ -2,14 +2,18 @@
 // program runs from a shell: what it prints on stdout and stderr comes out here (or goes to the
 // files given), and the runner exits with the program's status.
 // Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
-//                              [--timeout SECONDS] [--size WxH] [--profile FILE] -- GAME ARGUMENTS...
+//                              [--timeout SECONDS] [--size WxH] [--scale N] [--profile FILE]
+//                              [--sample SECONDS] -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
 // --program runs another program the build links (the browser's benchmark), from its own folder.
 // --profile writes the run's CPU profile (DevTools' .cpuprofile) and prints the functions that
 // took the most time of their own: of the part between the page's console.profile() and
 // console.profileEnd() when it marks one (the benchmark's timed frames), else of the whole run.
-// --size is the page's size in CSS pixels (a phone's 360x640 by default), for runs that draw.
+// --size is the page's size in CSS pixels (a phone's 360x640 by default) and --scale its device
+// pixels per CSS pixel (1), for runs that draw. --sample ends a run that draws after SECONDS,
+// printing on stderr each second the frames drawn, the drawing size and, with the game's --stats,
+// its logic, physics and drawing milliseconds a frame.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -18,8 +22,8 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--profile FILE] -- ARGS...';
-let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] -- ARGS...';
+let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640, scale = 1, sample = 0;
 const argv = process.argv.slice(2);
 let gameArgs = [];
 for (let i = 0; i < argv.length; i++) {
@@ -31,6 +35,8 @@ for (let i = 0; i < argv.length; i++) {
   else if (a === '--build') build = path.resolve(value());
   else if (a === '--program') program = path.resolve(value());
   else if (a === '--profile') profileFile = value();
+  else if (a === '--scale') scale = Number(value());
+  else if (a === '--sample') sample = Number(value());
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
@@ -93,7 +99,7 @@ const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', he
 let status = 1;
 try {
   const tab = await browser.newPage();
-  await tab.setViewport({ width, height, deviceScaleFactor: 1 });
+  await tab.setViewport({ width, height, deviceScaleFactor: scale, isMobile: scale > 1, hasTouch: scale > 1 });
   let ended;
   const end = new Promise((r) => { ended = r; });
   await tab.exposeFunction('legionOutput', (stream, text) => { streams[stream === 'stdout' ? 'stdout' : 'stderr'].write(text + '\n'); });
@@ -110,6 +116,7 @@ try {
   }
   const query = new URLSearchParams({ args: gameArgs.join(' ') });
   await tab.goto(`http://127.0.0.1:${server.address().port}/run.html?${query}`);
+  if (sample > 0) sampling(tab, sample, ended);
   let timer;
   status = await Promise.race([end, new Promise((r) => { timer = setTimeout(() => {
     streams.stderr.write(`run: no end after ${timeout} s\n`);
@@ -131,6 +138,23 @@ try {
     .map((s) => new Promise((r) => s.end(r))));
 }
 process.exit(status);
+
+// Once a second for `seconds`, what the page drew in that second; then the run ends with 0.
+async function sampling(tab, seconds, ended) {
+  let last = null;
+  for (let i = 0; i <= seconds; i++) {
+    const now = await tab.evaluate(() => ({ t: performance.now(), frames: Module.legionFrames || 0,
+      w: Module.canvas.width, h: Module.canvas.height, stats: Module.legionStats || null }));
+    if (last && now.frames > last.frames) {
+      const n = now.frames - last.frames, s = now.stats;
+      process.stderr.write(`run: second ${i}: ${n} frames, ${((now.t - last.t) / n).toFixed(2)} ms a frame at ${now.w}x${now.h}` +
+        (s ? `; logic ${s.logic.toFixed(3)} physics ${s.physics.toFixed(3)} render ${s.render.toFixed(3)} ms` : '') + '\n');
+    }
+    last = now;
+    await new Promise((r) => setTimeout(r, 1000));
+  }
+  ended(0);
+}
 
 // The 40 functions with the most samples of their own, on stderr.
 function summarise(profile) {
