@@ -3,7 +3,7 @@
 // files given), and the runner exits with the program's status.
 // Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
 //                              [--timeout SECONDS] [--size WxH] [--scale N] [--profile FILE]
-//                              [--sample SECONDS] -- GAME ARGUMENTS...
+//                              [--sample SECONDS] [--js-flags FLAGS] -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
 // --program runs another program the build links (the browser's benchmark), from its own folder.
@@ -13,7 +13,7 @@
 // --size is the page's size in CSS pixels (a phone's 360x640 by default) and --scale its device
 // pixels per CSS pixel (1), for runs that draw. --sample ends a run that draws after SECONDS,
 // printing on stderr each second the frames drawn, the drawing size and, with the game's --stats,
-// its logic, physics and drawing milliseconds a frame.
+// its logic, physics and drawing milliseconds a frame. --js-flags hands flags to chromium's V8.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -22,8 +22,8 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] -- ARGS...';
-let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640, scale = 1, sample = 0;
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] [--js-flags FLAGS] -- ARGS...';
+let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640, scale = 1, sample = 0, jsFlags = null;
 const argv = process.argv.slice(2);
 let gameArgs = [];
 for (let i = 0; i < argv.length; i++) {
@@ -37,6 +37,7 @@ for (let i = 0; i < argv.length; i++) {
   else if (a === '--profile') profileFile = value();
   else if (a === '--scale') scale = Number(value());
   else if (a === '--sample') sample = Number(value());
+  else if (a === '--js-flags') jsFlags = value();
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
@@ -93,6 +94,7 @@ const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignor
   // A run in a page nobody looks at keeps its full speed.
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use the sandbox
+if (jsFlags) args.push(`--js-flags=${jsFlags}`);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'legion-run-'));
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, userDataDir: profile,
   protocolTimeout: (timeout + 60) * 1000 });
