@@ -507,6 +507,12 @@ void SdlHost::BrowserFrame() {
     // The page keeps the steps for whoever looks (the browser test prints them).
     TellPage("legionStartup", StartupSteps::Line());
   }
+  // With --stats the page can read the last second's figures too (web/test/run.mjs --sample).
+  if (options_.stats) {
+    const FrameStats::Window w = FrameStats::LastSecond();
+    EM_ASM(Module.legionStats = ({frames : $0, logic : $1, physics : $2, render : $3}), w.frames,
+           w.mean.logic, w.mean.physics, w.mean.render);
+  }
   // The page learns of the first frame (to drop the loading bar) and counts them all.
   EM_ASM(
       {
