@@ -11,6 +11,7 @@ class Camera;
 class Mesh;
 class Material;
 class Light;
+class LodGroup;
 
 // Draws a scene with OpenGL: for each enabled camera by depth, the lit and
 // shadowed meshes (instanced by mesh), the sky, see-through meshes back to front
@@ -62,6 +63,9 @@ class Renderer {
   // The same for shadow casters, in texels of the shadow map (whose filtering blurs an outline
   // over two or so), or the pixels above where the caster stands, whichever allows more.
   float shadowDetailTexels = 3.0f;
+  // A figure's shadow takes the level (LodGroup) the main camera would draw it at were it this
+  // much smaller: a shadow shows a soft outline, never the parts inside it.
+  float shadowLodScale = 0.5f;
 
  private:
   struct Item {
@@ -74,6 +78,14 @@ class Renderer {
     Vector3 scale;  // of the model matrix along each of the mesh's axes
     int layer;
     bool castShadows, receiveShadows, mirrored;
+    LodGroup* group;  // null: drawn at every size
+    uint8_t lodLevels;
+  };
+  // How a pass judges a figure's size: pixels per world unit at unit depth along `forward`
+  // (zero for a flat projection, whose depths all count as `nearDepth`).
+  struct LodView {
+    Vector3 eye, forward;
+    float nearDepth, pixelsPerUnit;
   };
   struct Frustum {
     float planes[6][4];
@@ -87,6 +99,8 @@ class Renderer {
   };
 
   void GatherItems(Scene& scene);
+  // Whether the item is drawn at the level its group takes in this pass (chosen once a pass).
+  bool AtGroupLevel(const Item& it, const LodView& view);
   // The mesh of the item's level-of-detail chain that strays at most `tolerance` world units.
   Mesh* Detail(const Item& it, float tolerance) const;
   bool PrepareShadows(Scene& scene, const Light*& light);
@@ -148,4 +162,6 @@ class Renderer {
   Vector3 lightDirs_[4], lightColors_[4];
   int lightCount_ = 0;
   Stats stats_;
+  uint64_t pass_ = 0;
+  LodView shadowLod_{};
 };
