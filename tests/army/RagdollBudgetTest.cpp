@@ -38,8 +38,8 @@ class RagdollBudgetTest : public BattleFixture {
   std::vector<HealthControllerEnemy*> Line(int count) {
     std::vector<HealthControllerEnemy*> line;
     for (int i = 0; i < count; ++i) {
-      GameObject& e = scene->Instantiate(recipe, {(i - count / 2) * 1.5f, 1, 0},
-                                         Quaternion::identity());
+      GameObject& e =
+          scene->Instantiate(recipe, {(i - count / 2) * 1.5f, 1, 0}, Quaternion::identity());
       line.push_back(e.GetComponent<HealthControllerEnemy>());
     }
     Step();
