@@ -21,16 +21,16 @@ TEST(HealthBarRule, ABarShowsWhileItTellsSomething) {
   const float kMin = HealthLook::kBarMinPixels, kLow = HealthLook::kBarLowFraction;
   const float kFor = HealthLook::kBarShowSeconds;
   const RuleCase cases[] = {
-      {0.6f, 0.5f, 100, true},         // just hit, near
-      {1.0f, 0.5f, 100, false},        // full: nothing to tell
-      {2.5f, 0.5f, 100, false},        // a strong soldier's over-full bar
-      {0.0f, 0.5f, 100, false},        // dead
-      {-0.1f, 0.5f, 100, false},       // overkilled
-      {0.6f, 0.5f, kMin - 1, false},   // a sliver far away
-      {0.6f, 0.5f, kMin, true},        // just readable
-      {0.6f, kFor, 100, true},         // the last moment after a hit
-      {0.6f, kFor + 0.1f, 100, false}, // the fight moved on
-      {kLow, kFor + 9, 100, true},     // low health shows for good
+      {0.6f, 0.5f, 100, true},          // just hit, near
+      {1.0f, 0.5f, 100, false},         // full: nothing to tell
+      {2.5f, 0.5f, 100, false},         // a strong soldier's over-full bar
+      {0.0f, 0.5f, 100, false},         // dead
+      {-0.1f, 0.5f, 100, false},        // overkilled
+      {0.6f, 0.5f, kMin - 1, false},    // a sliver far away
+      {0.6f, 0.5f, kMin, true},         // just readable
+      {0.6f, kFor, 100, true},          // the last moment after a hit
+      {0.6f, kFor + 0.1f, 100, false},  // the fight moved on
+      {kLow, kFor + 9, 100, true},      // low health shows for good
       {kLow + 0.01f, kFor + 9, 100, false},
       {0.1f, kFor + 9, kMin - 1, false},  // low, but too far to read
   };

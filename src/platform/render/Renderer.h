@@ -64,8 +64,9 @@ class Renderer {
   // over two or so), or the pixels above where the caster stands, whichever allows more.
   float shadowDetailTexels = 3.0f;
   // A figure's shadow takes the level (LodGroup) the main camera would draw it at were it this
-  // much smaller: a shadow shows a soft outline, never the parts inside it.
-  float shadowLodScale = 0.5f;
+  // much smaller: a shadow shows a soft outline, never the parts inside it, and in a crowd the
+  // outlines run together. A figure under a hundred pixels tall casts its dot's shadow, a blob.
+  float shadowLodScale = 0.15f;
 
  private:
   struct Item {

@@ -275,11 +275,16 @@ TEST_F(RendererTest, AGroupIsDrawnAtTheLevelItsHeightOnScreenCallsFor) {
   EXPECT_EQ(instancesAt(pixelsPerDepth / 11.0f), 3 + 2 + 1 + 1 + 1);
   lod.SetEnabled(true);
 
-  // Shadows: at 100 pixels the figure is drawn whole, its shadow (at half the size) from the
-  // stand-in.
+  // Shadows take the level of a figure shadowLodScale times as tall: drawn whole at 100
+  // pixels, the figure casts its stand-in's shadow; smaller still, a dot's.
   MakeLight({50, 30, 0});
+  const float scale = renderer->shadowLodScale;
+  ASSERT_GT(scale * 100, 12);
+  ASSERT_LT(scale * 100, 60);
   EXPECT_EQ(instancesAt(pixelsPerDepth / 100.0f), 3 + 1);
   EXPECT_EQ(renderer->stats().shadowCasters, 2 + 1);
+  EXPECT_EQ(instancesAt(pixelsPerDepth / (11 / scale)), 3 + 1);  // whole, still over 60
+  EXPECT_EQ(renderer->stats().shadowCasters, 1);
 }
 
 TEST_F(RendererTest, TheDetailFollowsTheCameraRectNotTheSizeOfTheTarget) {
