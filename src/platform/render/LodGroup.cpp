@@ -1,6 +1,7 @@
 #include "platform/render/LodGroup.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 
 void LodGroup::Add(MeshRenderer& renderer, uint8_t levels) {
@@ -8,9 +9,20 @@ void LodGroup::Add(MeshRenderer& renderer, uint8_t levels) {
   renderer.lodLevels = levels;
 }
 
+namespace {
+
+// Walks the tree without gathering it into a list: a figure that wakes in the middle of a
+// fight (a reserve enemy marching in) must not cost a heap allocation.
+void AddUnder(LodGroup& group, Transform& t, uint8_t levels) {
+  if (MeshRenderer* r = t.gameObject().GetComponent<MeshRenderer>(); r && !r->lodGroup)
+    group.Add(*r, levels);
+  for (Transform* child : t.children()) AddUnder(group, *child, levels);
+}
+
+}  // namespace
+
 void LodGroup::AddRemaining(uint8_t levels) {
-  for (MeshRenderer* r : GetComponentsInChildren<MeshRenderer>(true))
-    if (!r->lodGroup) Add(*r, levels);
+  AddUnder(*this, transform(), levels);
 }
 
 int LodGroup::LevelFor(float pixels) const {
