@@ -290,8 +290,8 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
     b.Shape(right ? "RightFistMesh" : "LeftFistMesh", fist, Mesh::Sphere(), style.skin,
             {0, -0.05f, 0}, {0.14f * l, 0.15f * l, 0.14f * l});
     // The stand-in's arm, shoulder to fist in one piece: it swings with the upper arm.
-    b.Shape(right ? "RightArmStandIn" : "LeftArmStandIn", upper, Mesh::Capsule(), body,
-            {0, -0.28f, 0}, {0.17f * l, 0.34f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
+    b.Shape(right ? "RightArmLod" : "LeftArmLod", upper, Mesh::Capsule(), body, {0, -0.28f, 0},
+            {0.17f * l, 0.34f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
     GameObject& mount = b.Part(right ? kRightHandMount : kLeftHandMount, fist, {0, -0.055f, 0.0f});
     mount.transform().SetLocalEulerAngles({90, 0, 0});
   }
@@ -316,14 +316,14 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
             {0, -0.06f, 0.05f}, {0.17f * l, 0.12f, 0.3f});
     // The stand-in's leg, two pieces that bend at the knee: thigh reaching up over the hips,
     // shin down to the sole.
-    b.Shape(right ? "RightThighStandIn" : "LeftThighStandIn", upper, Mesh::Capsule(), legs,
-            {0, -0.135f, 0}, {0.19f * l, 0.235f, 0.19f * l}, Vector3::zero(), RigBuilder::kStandIn);
-    b.Shape(right ? "RightShinStandIn" : "LeftShinStandIn", lower, Mesh::Capsule(), legs,
-            {0, -0.23f, 0}, {0.17f * l, 0.26f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
+    b.Shape(right ? "RightThighLod" : "LeftThighLod", upper, Mesh::Capsule(), legs, {0, -0.135f, 0},
+            {0.19f * l, 0.235f, 0.19f * l}, Vector3::zero(), RigBuilder::kStandIn);
+    b.Shape(right ? "RightShinLod" : "LeftShinLod", lower, Mesh::Capsule(), legs, {0, -0.23f, 0},
+            {0.17f * l, 0.26f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
   }
   // The dot: one piece from the soles to the top of the head and across the arms, in the
   // jacket's colour.
-  b.Shape("DotStandIn", pelvis, Mesh::Capsule(), body, {0, 0.05f, 0},
+  b.Shape("DotLod", pelvis, Mesh::Capsule(), body, {0, 0.05f, 0},
           {chestW + 0.3f * l, 0.99f, chestD + 0.12f}, Vector3::zero(), RigBuilder::kDot);
 
   HumanoidRig& rig = rootObj.AddComponent<HumanoidRig>();

@@ -420,7 +420,7 @@ TEST_F(HumanoidTest, EveryClipKeepsTheRigInOnePiece) {
     // hips and may dip into the ground in a crouch, a pixel nobody sees.
     for (int i = 0; i <= 20; ++i) {
       Step(1, clip->length() / 20);
-      const Bounds b = MeshBounds(g, [](const std::string& name) { return name != "DotStandIn"; });
+      const Bounds b = MeshBounds(g, [](const std::string& name) { return name != "DotLod"; });
       ASSERT_TRUE(std::isfinite(b.min.x) && std::isfinite(b.max.y));
       EXPECT_GT(b.min.y, -1.1f);
       EXPECT_LT(b.max.y, 1.75f);
