@@ -15,8 +15,9 @@ class LodGroup;
 
 // Draws a scene with OpenGL: for each enabled camera by depth, the lit and
 // shadowed meshes (instanced by mesh), the sky, see-through meshes back to front
-// and particles; then, once per frame, the Draw2D queue on top. Needs a current
-// GL context from Init to Shutdown.
+// and particles; then, once per frame, the Draw2D queue on top. Figures in a LodGroup are
+// drawn, and cast their shadows, from the parts of the level their height on screen calls for.
+// Needs a current GL context from Init to Shutdown.
 class Renderer {
  public:
   struct Stats {
