@@ -22,7 +22,9 @@ void HealthController::Awake() {
 }
 
 void HealthController::Update() {
-  if (healthCanvas && healthCanvas->activeSelf()) TurnBar(Time::deltaTime());
+  if (healthCanvas && healthCanvas->activeSelf())
+    UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
+              static_cast<float>(Time::time()));
 }
 
 void HealthController::SetHealth(int theLevel) {
@@ -38,10 +40,14 @@ void HealthController::ReduceHealth(float damage, Transform* attackerT, bool its
     dodgeEnabler->EnableObject(transform().position(), 0);
   currentHealth -= damage;
   if (healthLine && maxHealth != 0) healthLine->SetFillAmount(currentHealth / maxHealth);
+  lastHitTime = static_cast<float>(Time::time());
   if (currentHealth > 0) {
     // Hidden until the first hit, like the enemies' bars: a soldier waiting by the board or
     // packed in the bucket shows none, so the bars never run together into strips.
-    if (healthCanvas && !healthCanvas->activeSelf()) healthCanvas->SetActive(true);
+    if (healthCanvas && !healthCanvas->activeSelf()) {
+      healthCanvas->SetActive(true);
+      UpdateBar(0, maxHealth != 0 ? currentHealth / maxHealth : 0, lastHitTime);
+    }
     SetMaterial(whiteMat);
     Invoke("MatNormal", kFlashTime);
     return;

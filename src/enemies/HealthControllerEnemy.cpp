@@ -36,7 +36,8 @@ void HealthControllerEnemy::Start() {
 
 void HealthControllerEnemy::Update() {
   if (healthCanvas && healthCanvas->activeSelf()) {
-    TurnBar(Time::deltaTime());
+    UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
+              static_cast<float>(Time::time()));
     return;
   }
   // A hidden bar need not turn: it faces the camera at once when it shows, and only a hit
@@ -53,11 +54,14 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
   if (damage < kNoNumberDamage && damageEnabler)
     damageEnabler->EnableObject(transform(), damage, damageOffset);
   if (bloodEnabler) bloodEnabler->EnableObject(transform().position(), 0);
+  lastHitTime = static_cast<float>(Time::time());
   if (currentHealth > 0) {
     if (healthCanvas && !healthCanvas->activeSelf()) {
-      // Hidden until the first hit; it shows already facing the camera.
+      // Hidden until the first hit; it shows already facing the camera, if it tells something
+      // where it stands.
       healthCanvas->SetActive(true);
       FaceCamera();
+      UpdateBar(0, maxHealth != 0 ? currentHealth / maxHealth : 0, lastHitTime);
       SetUpdateResting(false);
     }
     MatWhite();

@@ -122,7 +122,10 @@ TEST_F(HealthControllerTest, DodgeMarksShowOneHitInSevenAndNeverSoftenTheHit) {
 
 TEST_F(HealthControllerTest, BarTurnsToFaceTheCamera) {
   GameObject& cam = Make("Camera", {10, 3, 0});
+  cam.transform().LookAt({0, 3, 0});
   health->gameCamera = &cam.AddComponent<Camera>();
+  health->SetHealth(1);
+  health->ReduceHealth(100, nullptr, false);  // a hurt soldier's bar shows
   StepFor(1.0f);
   const Vector3 toCamera =
       (cam.transform().position() - canvas->transform().position()).normalized();

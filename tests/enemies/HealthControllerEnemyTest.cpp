@@ -222,6 +222,7 @@ TEST_F(HealthControllerEnemyTest, AHiddenBarRestsUntilAHitShowsItAndThenFollowsT
   EXPECT_LT(offFacing(), 0.5f);
 
   eye.transform().SetPosition({20, 3, 20});  // a quarter turn round the bar
+  eye.transform().LookAt(canvas->transform().position());
   ASSERT_GT(offFacing(), 80.0f);
   Step(30);
   EXPECT_LT(offFacing(), 5.0f);

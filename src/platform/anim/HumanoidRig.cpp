@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/LodGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -74,18 +75,30 @@ class RigBuilder {
   std::vector<std::pair<std::string, Ref<Transform>>>& made() { return made_; }
 
   // A shape under a part: the part keeps unit scale so its children stay undistorted.
-  void Shape(std::string_view name, Transform& part, std::shared_ptr<Mesh> mesh, Color color,
-             Vector3 center, Vector3 size, Vector3 euler = Vector3::zero()) {
+  // Shapes are drawn up close only, unless a level's mask says otherwise (see Levels).
+  MeshRenderer& Shape(std::string_view name, Transform& part, std::shared_ptr<Mesh> mesh,
+                      Color color, Vector3 center, Vector3 size, Vector3 euler = Vector3::zero(),
+                      uint8_t levels = kNear) {
     GameObject& g = scene_.CreateObject(std::string(name), &part);
     g.transform().SetLocalPosition(center);
     g.transform().SetLocalScale(size);
     if (euler != Vector3::zero()) g.transform().SetLocalEulerAngles(euler);
-    g.AddComponent<MeshRenderer>(std::move(mesh), SharedMaterial(color));
+    MeshRenderer& r = g.AddComponent<MeshRenderer>(std::move(mesh), SharedMaterial(color));
+    shapes_.emplace_back(&r, levels);
+    return r;
   }
+  const std::vector<std::pair<MeshRenderer*, uint8_t>>& shapes() const { return shapes_; }
+
+  // The figure's levels of detail: every part up close; a stand-in of nine parts (jacket,
+  // head, helmet, each arm in one piece, each leg in two) once it stands a few dozen pixels
+  // tall, where fists, feet, shoulder pads, eyes and belt are a pixel or two; one piece in the
+  // jacket's colour for a figure a dot on screen (the minimap, the far end of a horde).
+  static constexpr uint8_t kNear = 1, kStandIn = 2, kDot = 4;
 
  private:
   Scene& scene_;
   std::vector<std::pair<std::string, Ref<Transform>>> made_;
+  std::vector<std::pair<MeshRenderer*, uint8_t>> shapes_;
 };
 
 struct TorsoSize {
@@ -205,21 +218,26 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
 
   const float chestW = 0.56f * m.torsoWidth, chestD = 0.34f * m.torsoDepth, chestH = 0.54f;
   Transform& chest = b.Part(kChest, pelvis, {0, 0.06f, 0}).transform();
+  constexpr uint8_t kNearAndStandIn = RigBuilder::kNear | RigBuilder::kStandIn;
   b.Shape("ChestMesh", chest, Mesh::RoundedBox(0.18f), body, {0, chestH * 0.5f, 0},
-          {chestW, chestH, chestD});
+          {chestW, chestH, chestD}, Vector3::zero(), kNearAndStandIn);
+  // Belt, buckle and eyes sit inside the outline of the chest or head: no shadow of their own.
   b.Shape("BeltMesh", chest, Mesh::Box(), style.boots, {0, 0.05f, 0},
-          {chestW * 1.03f, 0.07f, chestD * 1.05f});
+          {chestW * 1.03f, 0.07f, chestD * 1.05f})
+      .castShadows = false;
   b.Shape("BuckleMesh", chest, Mesh::Box(), Color::Hex(0xE8C547), {0, 0.05f, chestD * 0.53f},
-          {0.08f, 0.06f, 0.02f});
+          {0.08f, 0.06f, 0.02f})
+      .castShadows = false;
 
   const float hs = m.head;
   Transform& head = b.Part(kHead, chest, {0, chestH, 0}).transform();
   b.Shape("HeadMesh", head, Mesh::Sphere(), style.skin, {0, 0.22f * hs, 0},
-          {0.44f * hs, 0.44f * hs, 0.44f * hs});
+          {0.44f * hs, 0.44f * hs, 0.44f * hs}, Vector3::zero(), kNearAndStandIn);
   if (style.eyes) {
     for (float side : {-1.0f, 1.0f})
       b.Shape(side < 0 ? "LeftEyeMesh" : "RightEyeMesh", head, Mesh::Sphere(), dark,
-              {side * 0.085f * hs, 0.25f * hs, 0.195f * hs}, {0.06f * hs, 0.075f * hs, 0.04f * hs});
+              {side * 0.085f * hs, 0.25f * hs, 0.195f * hs}, {0.06f * hs, 0.075f * hs, 0.04f * hs})
+          .castShadows = false;
   }
   const Vector3 domeCenter{0, 0.3f * hs, -0.01f};
   const Vector3 domeSize{0.5f * hs, 0.38f * hs, 0.5f * hs};
@@ -228,14 +246,15 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
       break;
     case Helmet::Cap:
       b.Shape("HelmetMesh", head, Mesh::Cylinder(), helmetColor, {0, 0.38f * hs, 0},
-              {0.46f * hs, 0.16f * hs, 0.46f * hs});
+              {0.46f * hs, 0.16f * hs, 0.46f * hs}, Vector3::zero(), kNearAndStandIn);
       b.Shape("HelmetBrimMesh", head, Mesh::Box(), helmetColor, {0, 0.31f * hs, 0.2f * hs},
               {0.3f * hs, 0.03f * hs, 0.16f * hs});
       break;
     case Helmet::Dome:
     case Helmet::Spiked:
     case Helmet::Horned:
-      b.Shape("HelmetMesh", head, Mesh::Sphere(), helmetColor, domeCenter, domeSize);
+      b.Shape("HelmetMesh", head, Mesh::Sphere(), helmetColor, domeCenter, domeSize,
+              Vector3::zero(), kNearAndStandIn);
       b.Shape("HelmetRimMesh", head, Mesh::Cylinder(), helmetColor, {0, 0.25f * hs, -0.01f},
               {0.54f * hs, 0.035f * hs, 0.54f * hs});
       if (style.helmet == Helmet::Spiked)
@@ -245,7 +264,7 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
         for (float side : {-1.0f, 1.0f})
           b.Shape(side < 0 ? "LeftHornMesh" : "RightHornMesh", head, Mesh::Cone(),
                   Color::Hex(0xEFE6CF), {side * 0.27f * hs, 0.42f * hs, 0},
-                  {0.09f * hs, 0.24f * hs, 0.09f * hs}, {0, 0, -side * 55.0f});
+                  {0.09f * hs, 0.24f * hs, 0.09f * hs}, {0, 0, -side * 55.0f}, kNearAndStandIn);
       }
       break;
   }
@@ -270,6 +289,9 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
     Transform& fist = b.Part(right ? kRightFist : kLeftFist, lower, {0, -0.28f, 0}).transform();
     b.Shape(right ? "RightFistMesh" : "LeftFistMesh", fist, Mesh::Sphere(), style.skin,
             {0, -0.05f, 0}, {0.14f * l, 0.15f * l, 0.14f * l});
+    // The stand-in's arm, shoulder to fist in one piece: it swings with the upper arm.
+    b.Shape(right ? "RightArmLod" : "LeftArmLod", upper, Mesh::Capsule(), body, {0, -0.28f, 0},
+            {0.17f * l, 0.34f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
     GameObject& mount = b.Part(right ? kRightHandMount : kLeftHandMount, fist, {0, -0.055f, 0.0f});
     mount.transform().SetLocalEulerAngles({90, 0, 0});
   }
@@ -292,12 +314,32 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
     Transform& foot = b.Part(right ? kRightFoot : kLeftFoot, lower, {0, -0.37f, 0}).transform();
     b.Shape(right ? "RightFootMesh" : "LeftFootMesh", foot, Mesh::RoundedBox(0.05f), style.boots,
             {0, -0.06f, 0.05f}, {0.17f * l, 0.12f, 0.3f});
+    // The stand-in's leg, two pieces that bend at the knee: thigh reaching up over the hips,
+    // shin down to the sole.
+    b.Shape(right ? "RightThighLod" : "LeftThighLod", upper, Mesh::Capsule(), legs, {0, -0.135f, 0},
+            {0.19f * l, 0.235f, 0.19f * l}, Vector3::zero(), RigBuilder::kStandIn);
+    b.Shape(right ? "RightShinLod" : "LeftShinLod", lower, Mesh::Capsule(), legs, {0, -0.23f, 0},
+            {0.17f * l, 0.26f, 0.17f * l}, Vector3::zero(), RigBuilder::kStandIn);
   }
+  // The dot: one piece from the soles to the top of the head and across the arms, in the
+  // jacket's colour.
+  b.Shape("DotLod", pelvis, Mesh::Capsule(), body, {0, 0.05f, 0},
+          {chestW + 0.3f * l, 0.99f, chestD + 0.12f}, Vector3::zero(), RigBuilder::kDot);
 
   HumanoidRig& rig = rootObj.AddComponent<HumanoidRig>();
   rig.style_ = style;
   rig.parts_ = std::move(b.made());
   rig.parts_.emplace_back(std::string(kRoot), Ref<Transform>(root));
   rig.ragdoll_ = DescribeRagdoll(rig, m, {pelvisW, pelvisD, chestW, chestH, chestD});
+
+  // The figure spans y = -1 to 1 in the root's units, at any scale.
+  LodGroup& lod = rootObj.AddComponent<LodGroup>();
+  lod.height = 2.0f;
+  lod.localCenter = Vector3::zero();
+  lod.switchHeights = {kStandInBelowPixels, kDotBelowPixels};
+  for (const auto& [renderer, levels] : b.shapes()) lod.Add(*renderer, levels);
+  // What is hung on the figure later (weapons, shields, gear) keeps its outline in the
+  // stand-in, and leaves the dot.
+  lod.remainingLevels = RigBuilder::kNear | RigBuilder::kStandIn;
   return rig;
 }

@@ -74,6 +74,11 @@ class HumanoidRig : public Component {
   // Every jointed part (not the mounts), parents before children.
   static std::span<const std::string_view> PartNames();
 
+  // The figure is drawn with a stand-in of a few parts below this height on screen, in the
+  // camera's pixels, and as a single dot-sized piece below the second (see LodGroup).
+  static constexpr float kStandInBelowPixels = 64.0f;
+  static constexpr float kDotBelowPixels = 14.0f;
+
   // Builds the figure under `parent` and returns the rig component on its root.
   static HumanoidRig& Create(Transform& parent, const Style& style);
 

@@ -371,7 +371,9 @@ void Scene::RunFixedSteps() {
     Time::AdvanceFixedTime();
     Time::SetInFixedStep(true);
     RunPhase(2, Component::kFixedPhase, [](Component& c) { c.FixedUpdate(); });
-    for (auto& s : systems_) s->FixedStep(fdt);
+    // By index: a system may be added from inside another's step (a figure made in a
+    // physics event adds the scene's first ragdoll budget).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fdt);
     ResumeRoutines(WaitKind::FixedStep, fixedPass_);
     Time::SetInFixedStep(false);
   }
@@ -379,7 +381,7 @@ void Scene::RunFixedSteps() {
 
 void Scene::RunFrame(const std::function<void()>& draw) {
   active_ = this;
-  for (auto& s : systems_) s->BeginFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
   RunStarts();
   RunFixedSteps();
   RunPhase(0, Component::kUpdatePhase, [](Component& c) { c.Update(); });

@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
+class LodGroup;
 template <class T>
 class RenderRegistry;
 
@@ -19,6 +21,10 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> material;
   bool castShadows = true;
   bool receiveShadows = true;
+  // The figure this is a part of, and the group's levels it is drawn at (bit i: level i);
+  // without a group it is drawn whatever the size. Set through LodGroup::Add.
+  Ref<LodGroup> lodGroup;
+  uint8_t lodLevels = 0xFF;
 
   void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 

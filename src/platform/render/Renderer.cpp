@@ -17,6 +17,7 @@
 #include "platform/render/Draw2DBatch.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/Light.h"
+#include "platform/render/LodGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuffers.h"
@@ -57,6 +58,13 @@ void SetVec3(GlProgram& p, const char* name, Vector3 v) {
 
 void SetColor3(GlProgram& p, const char* name, Color c) {
   glUniform3f(p.Uniform(name), c.r, c.g, c.b);
+}
+
+// Passes are counted across renderers, so that two of them (a picture's and the screen's)
+// never take each other's choice of a group's level for their own.
+uint64_t NextPass() {
+  static uint64_t passes = 0;
+  return ++passes;
 }
 
 bool SameLayerMask(uint32_t mask, int layer) {
@@ -277,8 +285,26 @@ void Renderer::GatherItems(Scene& scene) {
     it.castShadows = r->castShadows && !r->material->transparent;
     it.receiveShadows = r->receiveShadows;
     it.mirrored = Determinant3(it.model) < 0;
+    LodGroup* group = r->lodGroup.get();
+    it.group = group && group->enabled() ? group : nullptr;
+    it.lodLevels = r->lodLevels;
     items_.push_back(it);
   }
+}
+
+bool Renderer::AtGroupLevel(const Item& it, const LodView& view) {
+  LodGroup* g = it.group;
+  if (!g) return true;
+  if (g->drawPass_ != pass_) {
+    g->drawPass_ = pass_;
+    const Matrix4x4& m = g->transform().localToWorldMatrix();
+    const Vector3 center = m.MultiplyPoint3x4(g->localCenter);
+    const float scale =
+        std::sqrt(m.At(0, 1) * m.At(0, 1) + m.At(1, 1) * m.At(1, 1) + m.At(2, 1) * m.At(2, 1));
+    const float depth = std::max(Vector3::Dot(center - view.eye, view.forward), view.nearDepth);
+    g->drawLevel_ = g->LevelFor(g->height * scale * view.pixelsPerUnit / depth);
+  }
+  return (it.lodLevels >> g->drawLevel_) & 1u;
 }
 
 Mesh* Renderer::Detail(const Item& it, float tolerance) const {
@@ -411,6 +437,8 @@ bool Renderer::PrepareShadows(Scene& scene, const Light*& light) {
   shadowEyeUnitsPerPixel_ = cam->orthographic
                                 ? cam->orthographicSize / rectPixels
                                 : std::tan(cam->fieldOfView * Mathf::kDeg2Rad * 0.5f) / rectPixels;
+  shadowLod_ = {shadowEye_, shadowEyeForward_, shadowEyeNear_,
+                shadowLodScale / std::max(shadowEyeUnitsPerPixel_, 1e-9f)};
   shadowCenter_ = center;
   shadowRadius_ = radius;
   shadowLightDir_ = light->direction().normalized();
@@ -436,10 +464,11 @@ bool Renderer::CastsIntoView(Vector3 c, float r) const {
 void Renderer::RenderShadowMap() {
   const Frustum box = Frustum::From(lightViewProj_);
   visible_.clear();
+  pass_ = NextPass();
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
     if (it.castShadows && !it.material->unlit && box.Contains(it.center, it.radius) &&
-        CastsIntoView(it.center, it.radius)) {
+        CastsIntoView(it.center, it.radius) && AtGroupLevel(it, shadowLod_)) {
       // A shadow shows only an outline, blurred over a texel or so by the filtering, and no
       // finer on screen than the caster itself where it stands: whichever allows more, in
       // world units.
@@ -584,11 +613,15 @@ void Renderer::CollectVisible(const Camera& cam, const Frustum& frustum) {
                                ? rectPixels / std::max(cam.orthographicSize, 1e-6f)
                                : rectPixels / std::tan(cam.fieldOfView * Mathf::kDeg2Rad * 0.5f);
   const Vector3 camFwd = cam.transform().forward();
+  const LodView lod{camPos, cam.orthographic ? Vector3::zero() : camFwd,
+                    cam.orthographic ? 1.0f : cam.nearClipPlane, pixelScale};
+  pass_ = NextPass();
   visible_.clear();
   transparent_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
-    if (!SameLayerMask(cam.cullingMask, it.layer) || !frustum.Contains(it.center, it.radius))
+    if (!SameLayerMask(cam.cullingMask, it.layer) || !frustum.Contains(it.center, it.radius) ||
+        !AtGroupLevel(it, lod))
       continue;
     float worldPerPixel = 1.0f / pixelScale;
     if (!cam.orthographic)

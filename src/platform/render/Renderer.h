@@ -11,11 +11,13 @@ class Camera;
 class Mesh;
 class Material;
 class Light;
+class LodGroup;
 
 // Draws a scene with OpenGL: for each enabled camera by depth, the lit and
 // shadowed meshes (instanced by mesh), the sky, see-through meshes back to front
-// and particles; then, once per frame, the Draw2D queue on top. Needs a current
-// GL context from Init to Shutdown.
+// and particles; then, once per frame, the Draw2D queue on top. Figures in a LodGroup are
+// drawn, and cast their shadows, from the parts of the level their height on screen calls for.
+// Needs a current GL context from Init to Shutdown.
 class Renderer {
  public:
   struct Stats {
@@ -74,6 +76,10 @@ class Renderer {
   // The same for shadow casters, in texels of the shadow map (whose filtering blurs an outline
   // over two or so), or the pixels above where the caster stands, whichever allows more.
   float shadowDetailTexels = 3.0f;
+  // A figure's shadow takes the level (LodGroup) the main camera would draw it at were it this
+  // much smaller: a shadow shows a soft outline, never the parts inside it, and in a crowd the
+  // outlines run together. A figure under a hundred pixels tall casts its dot's shadow, a blob.
+  float shadowLodScale = 0.15f;
 
  private:
   struct Item {
@@ -86,6 +92,14 @@ class Renderer {
     Vector3 scale;  // of the model matrix along each of the mesh's axes
     int layer;
     bool castShadows, receiveShadows, mirrored;
+    LodGroup* group;  // null: drawn at every size
+    uint8_t lodLevels;
+  };
+  // How a pass judges a figure's size: pixels per world unit at unit depth along `forward`
+  // (zero for a flat projection, whose depths all count as `nearDepth`).
+  struct LodView {
+    Vector3 eye, forward;
+    float nearDepth, pixelsPerUnit;
   };
   struct Frustum {
     float planes[6][4];
@@ -99,6 +113,8 @@ class Renderer {
   };
 
   void GatherItems(Scene& scene);
+  // Whether the item is drawn at the level its group takes in this pass (chosen once a pass).
+  bool AtGroupLevel(const Item& it, const LodView& view);
   // The mesh of the item's level-of-detail chain that strays at most `tolerance` world units.
   Mesh* Detail(const Item& it, float tolerance) const;
   bool PrepareShadows(Scene& scene, const Light*& light);
@@ -166,4 +182,6 @@ class Renderer {
   Vector3 lightDirs_[4], lightColors_[4];
   int lightCount_ = 0;
   Stats stats_;
+  uint64_t pass_ = 0;
+  LodView shadowLod_{};
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Sanitizers.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/Light.h"
+#include "platform/render/LodGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -219,6 +221,70 @@ TEST_F(RendererTest, ARoundedBoxIsDrawnRoundNearAndAsAPlainBoxFarAway) {
     EXPECT_LE(t, last) << "at " << d;
     last = t;
   }
+}
+
+// A figure of parts in a LodGroup: drawn whole up close, as its stand-in once it is small on
+// screen, as one piece when it is a dot; a shadow takes the coarser level sooner.
+TEST_F(RendererTest, AGroupIsDrawnAtTheLevelItsHeightOnScreenCallsFor) {
+  Camera& cam = MakeCamera({0, 1, -5}, {0, 1, 0});
+  GameObject& figure = scene->CreateObject("figure");
+  figure.transform().SetPosition({0, 1, 0});
+  LodGroup& lod = figure.AddComponent<LodGroup>();
+  lod.height = 2;
+  lod.switchHeights = {60, 12};
+  auto part = [&](Vector3 at, uint8_t levels) {
+    GameObject& g = scene->CreateObject("part", &figure.transform());
+    g.transform().SetLocalPosition(at);
+    g.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+    MeshRenderer& r = g.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color(1, 0, 0)));
+    lod.Add(r, levels);
+    return &r;
+  };
+  // Three fine parts, two stand-in parts, one dot; and one part no level names, never drawn.
+  for (float y : {-0.6f, 0.0f, 0.6f}) part({0, y, 0}, 1);
+  for (float y : {-0.3f, 0.3f}) part({0, y, 0}, 2);
+  part({0, 0, 0}, 4);
+  part({0.3f, 0, 0}, 0);
+  // A part hung on later joins at the group's remaining levels when the group starts.
+  GameObject& gear = scene->CreateObject("gear", &figure.transform());
+  gear.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color(0, 1, 0)));
+  lod.remainingLevels = 1 | 2;
+  // The camera's rect is kH pixels tall with a 60 degree view: a 2-unit figure at depth d
+  // stands kH / (d * tan 30) pixels tall.
+  auto instancesAt = [&](float depth) {
+    cam.transform().SetPosition({0, 1, -depth});
+    Draw();
+    return renderer->stats().instances;
+  };
+  struct Case {
+    float depth;
+    int instances;
+  };
+  const float pixelsPerDepth = kH / std::tan(30.0f * Mathf::kDeg2Rad);  // height x depth
+  const Case cases[] = {
+      {3, 3 + 1},                       // 69 pixels: every fine part and the gear
+      {pixelsPerDepth / 59.0f, 2 + 1},  // just under 60 pixels: the stand-in and the gear
+      {pixelsPerDepth / 13.0f, 2 + 1},  // still over 12
+      {pixelsPerDepth / 11.0f, 1},      // a dot: one piece, no gear
+  };
+  for (const Case& c : cases) EXPECT_EQ(instancesAt(c.depth), c.instances) << "at " << c.depth;
+  EXPECT_EQ(lod.LevelFor(1000), 0);
+  EXPECT_EQ(lod.LevelFor(0), 2);
+  // A disabled group leaves its parts drawn whatever the size (the unnamed one too).
+  lod.SetEnabled(false);
+  EXPECT_EQ(instancesAt(pixelsPerDepth / 11.0f), 3 + 2 + 1 + 1 + 1);
+  lod.SetEnabled(true);
+
+  // Shadows take the level of a figure shadowLodScale times as tall: drawn whole at 100
+  // pixels, the figure casts its stand-in's shadow; smaller still, a dot's.
+  MakeLight({50, 30, 0});
+  const float scale = renderer->shadowLodScale;
+  ASSERT_GT(scale * 100, 12);
+  ASSERT_LT(scale * 100, 60);
+  EXPECT_EQ(instancesAt(pixelsPerDepth / 100.0f), 3 + 1);
+  EXPECT_EQ(renderer->stats().shadowCasters, 2 + 1);
+  EXPECT_EQ(instancesAt(pixelsPerDepth / (11 / scale)), 3 + 1);  // whole, still over 60
+  EXPECT_EQ(renderer->stats().shadowCasters, 1);
 }
 
 TEST_F(RendererTest, TheDetailFollowsTheCameraRectNotTheSizeOfTheTarget) {

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+class MeshRenderer;
+
+// Draws a whole figure with fewer parts as it gets small on screen: each of its renderers
+// belongs to some of the group's levels (level 0 the finest), and every camera draws the
+// group at the level its height in the camera's pixels calls for. A renderer's own mesh still
+// picks its tessellation by itself; this drops and swaps whole parts, which the meshes cannot
+// (a crowd of figures of twenty parts each costs its instances even when every part is a box).
+class LodGroup : public Component {
+ public:
+  static constexpr int kMaxLevels = 8;
+  static constexpr uint8_t kAllLevels = 0xFF;
+
+  // Below switchHeights[i] pixels tall the group is drawn at level i + 1; falling.
+  std::vector<float> switchHeights;
+  // The figure's height and middle in the object's own units.
+  float height = 2.0f;
+  Vector3 localCenter;
+  // The levels of the renderers found under the object at Start that nobody added.
+  uint8_t remainingLevels = kAllLevels;
+
+  // `renderer` is drawn only at the levels of `levels` (bit i: level i).
+  void Add(MeshRenderer& renderer, uint8_t levels);
+  // Every renderer under the object not in a group yet joins at `levels`.
+  void AddRemaining(uint8_t levels);
+  // The level for a figure `pixels` tall on screen.
+  int LevelFor(float pixels) const;
+  // The level the renderer draws the group at in its current pass.
+  int drawLevel() const { return drawLevel_; }
+
+  void Start() override;
+
+ private:
+  friend class Renderer;
+  // Chosen once per pass, by the first of the group's parts the pass meets.
+  int drawLevel_ = 0;
+  uint64_t drawPass_ = 0;
+};
