@@ -198,8 +198,9 @@ std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& 
   std::vector<Vector3> taken = keepClear;
   for (int attempt = 0; static_cast<int>(out.size()) < tp.count && attempt < tp.count * 40;
        ++attempt) {
-    const Vector3 p(random.Range(data.fieldMin.x, data.fieldMax.x), 0,
-                    random.Range(data.fieldMin.y, data.fieldMax.y));
+    // Braces, not parentheses: a braced list is evaluated in order, a call's arguments are not.
+    const Vector3 p{random.Range(data.fieldMin.x, data.fieldMax.x), 0,
+                    random.Range(data.fieldMin.y, data.fieldMax.y)};
     bool clear = true;
     for (const Vector3& q : taken)
       clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kRoom;
