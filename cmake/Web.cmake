@@ -22,7 +22,7 @@ target_compile_definitions(legion_web_objects PRIVATE LEGION_VERSION="${PROJECT_
 target_include_directories(legion_web_objects SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
   ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
 # Debian emscripten's clang warns that its coroutines live under std::experimental.
-target_compile_options(legion_web_objects PRIVATE -O2 -mtail-call -Wno-deprecated-experimental-coroutine
+target_compile_options(legion_web_objects PRIVATE -O2 -ffp-contract=off -mtail-call -Wno-deprecated-experimental-coroutine
   -Wno-mismatched-tags)
 # The data readers catch what the JSON parser throws and refuse with a message, as on the
 # desktop: they are compiled with exceptions (and the program linked with them). The rest of

@@ -189,8 +189,7 @@ GameObject& EnvironmentFactory::BuildEnvironment(Scene& scene, const GameData::T
     if (!Free(x, z) || theme.props.empty()) continue;
     const std::string& kind = theme.props[random.Range(0, static_cast<int>(theme.props.size()))];
     const float turn = random.Range(0.0f, 360.0f);  // before the scale: see the blotches
-    BuildProp(scene, props.transform(), kind, {x, 0, z}, turn,
-              random.Range(0.8f, 1.5f), theme);
+    BuildProp(scene, props.transform(), kind, {x, 0, z}, turn, random.Range(0.8f, 1.5f), theme);
     ++placed;
   }
   AmbienceController& ambience = env.AddComponent<AmbienceController>();
