@@ -1,7 +1,9 @@
 // A whole level played by the built-in bot, headless, timing the frames of the battle: from
 // a few seconds after the first landing of the first wave on, every frame of the fight with
 // the real enemy templates, ring, effects and physics. The level is chosen by the argument (30 is
-// the largest design: about 150 enemies with the reserve).
+// the largest design: about 150 enemies with the reserve). Beside the frame's whole time it
+// counts the engine's own figures of those frames, logic and physics, as the browser's run of
+// the same battle prints them (scripts/web-bench sets the two side by side).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include <string>
 
 #include "BotBench.h"
+#include "LevelBattle.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Scene.h"
 #include "scene/GameData.h"
 
@@ -26,17 +30,10 @@ void BM_LevelBattleFrame(benchmark::State& state) {
     return;
   }
   BotGame game(level);
-  int guard = 0;
-  while (!game.InBattle() && ++guard < kPatience) game.Frame();
-  if (!game.InBattle()) {
-    state.SkipWithError("the bot never reached the battle");
+  if (!ReachBattle(game, error)) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  // The first seconds of the first fight still fill the pools (every sensor, effect and
-  // routine used for the first time takes its memory then): they are played before the timing
-  // starts, so that the figures are those of a fight running on what it has.
-  constexpr int kWarmUp = 480;
-  for (int i = 0; i < kWarmUp; ++i) game.Frame();
   GameManager* manager = game.Manager();
   const int wave = manager ? manager->waveNumber : 0;
   int enemies = 0;
@@ -58,14 +55,21 @@ void BM_LevelBattleFrame(benchmark::State& state) {
     }
     if (gm) enemies = static_cast<int>(gm->currentEnemies.size());
   }
+  const FrameStats::Totals& engine = FrameStats::totals();
+  const double timed = static_cast<double>(std::max(engine.frames, 1LL));
+  state.counters["logicMs"] = engine.sum.logic / timed;
+  state.counters["physicsMs"] = engine.sum.physics / timed;
   const double frames = std::max(fightingFrames, 1);
   state.counters["enemiesLeft"] = enemies;
   state.counters["fightingFrames"] = fightingFrames;
   state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
   state.counters["bulletAllocsPerFrame"] = static_cast<double>(bulletAllocations) / frames;
 }
-// 1,200 frames (20 s at 60 fps; 40 s of game time under the bot's fast-forward).
-BENCHMARK(BM_LevelBattleFrame)->Arg(30)->Arg(10)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBattleFrame)
+    ->Arg(30)
+    ->Arg(10)
+    ->Iterations(kBattleFrames)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,23 +7,34 @@ if(NOT LEGION_WEB_PREFIX OR NOT LEGION_WEB_OUT)
   message(FATAL_ERROR "the browser build is configured by scripts/web")
 endif()
 set(P ${LEGION_WEB_PREFIX})
+# The game but its main, compiled once for the page's program and the browser's benchmark.
 file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-# The game's objects, linked twice: the page's program, and (only when asked for) legion_node,
-# the same program for node with the machine's files, which scripts/web-same runs headless
-# beside the native game.
-add_library(legion_web_objects OBJECT ${web_srcs})
-add_executable(legion_web $<TARGET_OBJECTS:legion_web_objects>)
+list(REMOVE_ITEM web_srcs ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+add_library(legion_web_game OBJECT ${web_srcs})
+add_executable(legion_web ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set(link_dir ${CMAKE_BINARY_DIR}/link)
 set_target_properties(legion_web PROPERTIES OUTPUT_NAME legion SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${link_dir})
-# web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
-target_include_directories(legion_web_objects PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(legion_web_objects PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
-target_include_directories(legion_web_objects SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
-  ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
-# Debian emscripten's clang warns that its coroutines live under std::experimental.
-target_compile_options(legion_web_objects PRIVATE -O2 -ffp-contract=off -mtail-call -Wno-deprecated-experimental-coroutine
-  -Wno-mismatched-tags)
+# bench_level's battle played in the page (scripts/web-bench): built only when asked for.
+add_executable(legion_web_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/level_battle.cpp)
+set_target_properties(legion_web_bench PROPERTIES OUTPUT_NAME level_battle SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_include_directories(legion_web_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+# legion_node, built only when asked for, is the page's program for node with the machine's
+# files, which scripts/web-same runs headless beside the native game.
+add_executable(legion_node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+set_target_properties(legion_node PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+foreach(t legion_web_game legion_web legion_web_bench legion_node)
+  # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
+  target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${t} PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
+  target_include_directories(${t} SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
+    ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
+  # Debian emscripten's clang warns that its coroutines live under std::experimental.
+  # No fused multiply-add, as natively: the same simulation on both.
+  target_compile_options(${t} PRIVATE -O2 -ffp-contract=off -mtail-call -Wno-deprecated-experimental-coroutine
+    -Wno-mismatched-tags)
+endforeach()
 # The data readers catch what the JSON parser throws and refuse with a message, as on the
 # desktop: they are compiled with exceptions (and the program linked with them). The rest of
 # the game throws nothing in its frames, and emscripten's exceptions slow every call that may
@@ -31,7 +42,7 @@ target_compile_options(legion_web_objects PRIVATE -O2 -ffp-contract=off -mtail-c
 file(GLOB web_throwing CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/scene/*Data.cpp
   ${CMAKE_SOURCE_DIR}/src/scene/DataRe*.cpp ${CMAKE_SOURCE_DIR}/src/scene/UnitKinds.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/analytics/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/AllocationCounter.cpp)
-set_source_files_properties(${web_throwing} TARGET_DIRECTORY legion_web_objects PROPERTIES COMPILE_OPTIONS -fexceptions)
+set_source_files_properties(${web_throwing} TARGET_DIRECTORY legion_web_game PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The fonts, cut to the glyphs the game's texts use, packed where the game looks for them.
 find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -45,29 +56,35 @@ add_custom_command(OUTPUT ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bo
   DEPENDS ${CMAKE_SOURCE_DIR}/web/build/fonts.py ${texts} VERBATIM)
 add_custom_target(legion_web_fonts DEPENDS ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
 add_dependencies(legion_web legion_web_fonts)
-set(web_libs ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
+add_dependencies(legion_web_bench legion_web_fonts)
+foreach(t legion_web legion_web_bench)
+  target_link_libraries(${t} PRIVATE legion_web_game
+    ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
+    ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
+    ${P}/lib/libsqlite3.a ${P}/lib/libstb.a)
+  target_link_options(${t} PRIVATE -O2 -mtail-call -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
+    # SDL's audio needs emscripten's helpers named in web/library.js.
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[legion_web_helpers]
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--preload-file ${cut_fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${cut_fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+  set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
+    ${texts} ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
+endforeach()
+
+target_link_libraries(legion_node PRIVATE legion_web_game
+  ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
   ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
   ${P}/lib/libsqlite3.a ${P}/lib/libstb.a)
-target_link_libraries(legion_web PRIVATE ${web_libs})
-add_executable(legion_node EXCLUDE_FROM_ALL $<TARGET_OBJECTS:legion_web_objects>)
-set_target_properties(legion_node PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-target_link_libraries(legion_node PRIVATE ${web_libs})
-target_link_options(legion_node PRIVATE -O2 -mtail-call -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js"
+target_link_options(legion_node PRIVATE -O2 -mtail-call -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+  -sWASM_ASYNC_COMPILATION=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[legion_web_helpers])
-target_link_options(legion_web PRIVATE -O2 -mtail-call -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
-  # SDL's audio needs emscripten's helpers named in web/library.js.
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[legion_web_helpers]
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
-  "SHELL:--preload-file ${cut_fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${cut_fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
 set_property(TARGET legion_node APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/node-pre.js)
-set_property(TARGET legion_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
-  ${texts} ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
 
 # The page's icons, drawn from the game's one SVG as the desktop's are.
 find_program(RSVG_CONVERT rsvg-convert)

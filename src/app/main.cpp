@@ -35,6 +35,10 @@
 #include "scene/GameScene.h"
 #include "scene/ModelPictures.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 constexpr int kHeadlessFrames = 600;
@@ -410,9 +414,8 @@ int RunWindow(const CommandLine& cl, Engine& engine, Session& session, Autoplay&
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole program; returns the exit status.
+int Run(int argc, char** argv) {
   CommandLine cl;
   std::string error;
   if (!CommandLine::Parse(argc, argv, cl, error)) return Fail(error, 2);
@@ -450,4 +453,17 @@ int main(int argc, char** argv) {
                  : std::make_unique<LevelReporter>(replay ? replay->levelTo : cl.levelTo, stdout);
   if (cl.headless) return RunHeadless(cl, engine, session, play, replay);
   return RunWindow(cl, engine, session, play);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // A page's runtime outlives main, so it would never learn how a run ended. Main returns in
+  // the browser only when the run is over (the window's frames go on in the browser's loop):
+  // a headless run that finished, or options refused. The page's onExit gets the status.
+  emscripten_force_exit(status);
+#endif
+  return status;
 }

@@ -1,0 +1,115 @@
+// Runs the browser build with a command line in Debian's headless chromium, as the desktop
+// program runs from a shell: what it prints on stdout and stderr comes out here (or goes to the
+// files given), and the runner exits with the program's status.
+// Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
+//                              [--timeout SECONDS] [--size WxH] -- GAME ARGUMENTS...
+// e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
+// The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
+// --program runs another program the build links (the browser's benchmark), from its own folder.
+// --size is the page's size in CSS pixels (a phone's 360x640 by default), for runs that draw.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] -- ARGS...';
+let build = path.resolve('build/web'), program = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
+const argv = process.argv.slice(2);
+let gameArgs = [];
+for (let i = 0; i < argv.length; i++) {
+  const a = argv[i], value = () => {
+    if (i + 1 >= argv.length) { console.error(`run: ${a} needs a value\n${usage}`); process.exit(2); }
+    return argv[++i];
+  };
+  if (a === '--') { gameArgs = argv.slice(i + 1); break; }
+  else if (a === '--build') build = path.resolve(value());
+  else if (a === '--program') program = path.resolve(value());
+  else if (a === '--out') outFile = value();
+  else if (a === '--err') errFile = value();
+  else if (a === '--timeout') timeout = Number(value());
+  else if (a === '--size') {
+    const m = /^(\d+)x(\d+)$/.exec(value());
+    if (!m) { console.error(`run: --size wants WxH\n${usage}`); process.exit(2); }
+    width = Number(m[1]); height = Number(m[2]);
+  } else { console.error(`run: unknown option ${a}\n${usage}`); process.exit(2); }
+}
+// The page splits its arguments at white space: an argument holding one would arrive as two.
+const spaced = gameArgs.find((a) => /\s/.test(a) || a === '');
+if (spaced !== undefined) { console.error(`run: an argument of the browser build cannot hold white space: "${spaced}"`); process.exit(2); }
+if (!(timeout > 0)) { console.error(`run: --timeout wants a number of seconds\n${usage}`); process.exit(2); }
+
+let files;
+if (program) {
+  if (!fs.existsSync(program)) { console.error(`run: no ${program}`); process.exit(2); }
+  build = path.dirname(program);
+  files = { 'legion.js': path.basename(program) };
+} else {
+  const index = path.join(build, 'index.html');
+  if (!fs.existsSync(index)) { console.error(`run: no ${index}: build with scripts/web first`); process.exit(2); }
+  // The build's hashed file names, as its own page names them.
+  const names = /<script>var legionFiles = (\{[^<]*\});<\/script>/.exec(fs.readFileSync(index, 'utf8'));
+  if (!names) { console.error(`run: ${index} names no legionFiles`); process.exit(2); }
+  files = JSON.parse(names[1]);
+}
+const page = fs.readFileSync(path.join(here, '..', 'run.html'), 'utf8').replace('{{{ SCRIPT }}}',
+  `<script>var legionFiles = ${JSON.stringify(files)};</script>\n<script async src="${files['legion.js']}"></script>`);
+
+const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+// Cross-origin isolated: the page's clock then reads to a few microseconds, not to a tenth of a
+// millisecond, and the frame times the program measures are worth reading.
+const isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp', 'Cache-Control': 'no-store' };
+const server = http.createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  if (name === '/run.html') {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', ...isolated });
+    res.end(page);
+    return;
+  }
+  const file = path.join(build, decodeURIComponent(name));
+  if (!file.startsWith(build + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...isolated });
+  res.end(fs.readFileSync(file));
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+
+const streams = {
+  stdout: outFile ? fs.createWriteStream(outFile) : process.stdout,
+  stderr: errFile ? fs.createWriteStream(errFile) : process.stderr,
+};
+const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+  // A run in a page nobody looks at keeps its full speed.
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use the sandbox
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'legion-run-'));
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, userDataDir: profile,
+  protocolTimeout: (timeout + 60) * 1000 });
+let status = 1;
+try {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width, height, deviceScaleFactor: 1 });
+  let ended;
+  const end = new Promise((r) => { ended = r; });
+  await tab.exposeFunction('legionOutput', (stream, text) => { streams[stream === 'stdout' ? 'stdout' : 'stderr'].write(text + '\n'); });
+  await tab.exposeFunction('legionExit', (code) => ended(Number(code)));
+  tab.on('pageerror', (e) => { streams.stderr.write(`run: page error: ${e.message}\n`); ended(1); });
+  tab.on('requestfailed', (r) => streams.stderr.write(`run: ${r.url()}: ${r.failure()?.errorText}\n`));
+  const query = new URLSearchParams({ args: gameArgs.join(' ') });
+  await tab.goto(`http://127.0.0.1:${server.address().port}/run.html?${query}`);
+  let timer;
+  status = await Promise.race([end, new Promise((r) => { timer = setTimeout(() => {
+    streams.stderr.write(`run: no end after ${timeout} s\n`);
+    r(124);
+  }, timeout * 1000); })]);
+  clearTimeout(timer);
+} finally {
+  await browser.close();
+  server.close();
+  server.closeAllConnections();
+  fs.rmSync(profile, { recursive: true, force: true });
+  await Promise.all(Object.values(streams).filter((s) => s !== process.stdout && s !== process.stderr)
+    .map((s) => new Promise((r) => s.end(r))));
+}
+process.exit(status);
