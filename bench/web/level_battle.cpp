@@ -1,8 +1,8 @@
-// bench_level's battle in the browser: the same level, engine seed and frames (bench/LevelBattle.h),
-// played in the page with nothing drawn, printing the engine's logic and physics time a frame of
-// the timed frames. scripts/web-bench builds it (the legion_web_bench target) and runs it in
-// headless chromium next to the desktop's bench_level.
-// Arguments: [level] (30 by default, the largest design).
+// bench_level's battle in the browser: the same level, engine seed and frames
+// (bench/LevelBattle.h), played in the page with nothing drawn, printing the engine's logic and
+// physics time a frame of the timed frames. scripts/web-bench builds it (the legion_web_bench
+// target) and runs it in headless chromium next to the desktop's bench_level. Arguments: [level]
+// (30 by default, the largest design).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -51,8 +51,8 @@ int Run(int argc, char** argv) {
   std::printf(
       "level %d: %lld battle frames; logic mean %.4f ms; physics mean %.4f ms; frame with the "
       "bot %.4f ms; %d fighting frames, %d enemies left\n",
-      level, t.frames, t.sum.logic / frames, t.sum.physics / frames, wall / frames,
-      fightingFrames, enemies);
+      level, t.frames, t.sum.logic / frames, t.sum.physics / frames, wall / frames, fightingFrames,
+      enemies);
   return 0;
 }
 

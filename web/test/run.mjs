@@ -2,11 +2,13 @@
 // program runs from a shell: what it prints on stdout and stderr comes out here (or goes to the
 // files given), and the runner exits with the program's status.
 // Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
-//                              [--timeout SECONDS] [--size WxH] -- GAME ARGUMENTS...
+//                              [--timeout SECONDS] [--size WxH] [--file PATH]... -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
 // --program runs another program the build links (the browser's benchmark), from its own folder.
 // --size is the page's size in CSS pixels (a phone's 360x640 by default), for runs that draw.
+// --file PATH puts that file at /files/NAME (NAME its base name) before the program starts, so
+// an argument can name it there: --file /tmp/a.replay -- --headless --replay /files/a.replay
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -19,6 +21,7 @@ const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [-
 let build = path.resolve('build/web'), program = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640;
 const argv = process.argv.slice(2);
 let gameArgs = [];
+const served = new Map();  // base name -> path, for --file
 for (let i = 0; i < argv.length; i++) {
   const a = argv[i], value = () => {
     if (i + 1 >= argv.length) { console.error(`run: ${a} needs a value\n${usage}`); process.exit(2); }
@@ -30,6 +33,11 @@ for (let i = 0; i < argv.length; i++) {
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
+  else if (a === '--file') {
+    const file = path.resolve(value()), name = path.basename(file);
+    if (!/^[\w.-]+$/.test(name) || !fs.existsSync(file)) { console.error(`run: --file wants an existing file with a plain name, not ${file}`); process.exit(2); }
+    served.set(name, file);
+  }
   else if (a === '--size') {
     const m = /^(\d+)x(\d+)$/.exec(value());
     if (!m) { console.error(`run: --size wants WxH\n${usage}`); process.exit(2); }
@@ -63,6 +71,11 @@ const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 
 const isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp', 'Cache-Control': 'no-store' };
 const server = http.createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname;
+  if (name.startsWith('/files/') && served.has(name.slice(7))) {
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', ...isolated });
+    res.end(fs.readFileSync(served.get(name.slice(7))));
+    return;
+  }
   if (name === '/run.html') {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', ...isolated });
     res.end(page);
@@ -96,7 +109,7 @@ try {
   await tab.exposeFunction('legionExit', (code) => ended(Number(code)));
   tab.on('pageerror', (e) => { streams.stderr.write(`run: page error: ${e.message}\n`); ended(1); });
   tab.on('requestfailed', (r) => streams.stderr.write(`run: ${r.url()}: ${r.failure()?.errorText}\n`));
-  const query = new URLSearchParams({ args: gameArgs.join(' ') });
+  const query = new URLSearchParams({ args: gameArgs.join(' '), files: [...served.keys()].join(',') });
   await tab.goto(`http://127.0.0.1:${server.address().port}/run.html?${query}`);
   let timer;
   status = await Promise.race([end, new Promise((r) => { timer = setTimeout(() => {

@@ -41,25 +41,24 @@ constexpr double kInvLn2 = 1.44269504088896338700;
 // 1e-16 of the result).
 double SinSeries(double r) {
   const double s = r * r;
-  return r + r * s *
-                 (-1.0 / 6 +
-                  s * (1.0 / 120 +
-                       s * (-1.0 / 5040 +
-                            s * (1.0 / 362880 +
-                                 s * (-1.0 / 39916800 +
-                                      s * (1.0 / 6227020800 + s * (-1.0 / 1307674368000)))))));
+  return r +
+         r * s *
+             (-1.0 / 6 +
+              s * (1.0 / 120 + s * (-1.0 / 5040 +
+                                    s * (1.0 / 362880 + s * (-1.0 / 39916800 +
+                                                             s * (1.0 / 6227020800 +
+                                                                  s * (-1.0 / 1307674368000)))))));
 }
 
 double CosSeries(double r) {
   const double s = r * r;
   return 1.0 +
-         s * (-0.5 +
-              s * (1.0 / 24 +
-                   s * (-1.0 / 720 +
-                        s * (1.0 / 40320 +
-                             s * (-1.0 / 3628800 +
-                                  s * (1.0 / 479001600 +
-                                       s * (-1.0 / 87178291200 + s * (1.0 / 20922789888000))))))));
+         s * (-0.5 + s * (1.0 / 24 +
+                          s * (-1.0 / 720 +
+                               s * (1.0 / 40320 + s * (-1.0 / 3628800 +
+                                                       s * (1.0 / 479001600 +
+                                                            s * (-1.0 / 87178291200 +
+                                                                 s * (1.0 / 20922789888000))))))));
 }
 
 // x = k pi/2 + r with |r| <= pi/4 (a little more for huge x, where the result is still the
@@ -77,10 +76,11 @@ double AtanUnit(double a) {
   for (int i = 0; i < 3; ++i) a = a / (1.0 + std::sqrt(1.0 + a * a));
   const double s = a * a;
   const double series =
-      a + a * s *
-              (-1.0 / 3 +
-               s * (1.0 / 5 + s * (-1.0 / 7 + s * (1.0 / 9 + s * (-1.0 / 11 + s * (1.0 / 13 +
-                                                                                   s * (-1.0 / 15)))))));
+      a +
+      a * s *
+          (-1.0 / 3 +
+           s * (1.0 / 5 + s * (-1.0 / 7 + s * (1.0 / 9 + s * (-1.0 / 11 +
+                                                              s * (1.0 / 13 + s * (-1.0 / 15)))))));
   return 8.0 * series;
 }
 
@@ -100,10 +100,18 @@ void SinCos(double x, double& s, double& c) {
   const int q = Reduce(x, r);
   const double sr = SinSeries(r), cr = CosSeries(r);
   switch (q) {
-    case 0: s = sr, c = cr; break;
-    case 1: s = cr, c = -sr; break;
-    case 2: s = -sr, c = -cr; break;
-    default: s = -cr, c = sr; break;
+    case 0:
+      s = sr, c = cr;
+      break;
+    case 1:
+      s = cr, c = -sr;
+      break;
+    case 2:
+      s = -sr, c = -cr;
+      break;
+    default:
+      s = -cr, c = sr;
+      break;
   }
 }
 
@@ -131,7 +139,9 @@ double Tan(double x) {
 double Atan(double x) {
   if (std::isnan(x)) return x;
   const double a = std::fabs(x);
-  const double angle = std::isinf(a) ? kHalfPi : a <= 1.0 ? AtanUnit(a) : kHalfPi - AtanUnit(1.0 / a);
+  const double angle = std::isinf(a) ? kHalfPi
+                       : a <= 1.0    ? AtanUnit(a)
+                                     : kHalfPi - AtanUnit(1.0 / a);
   return std::copysign(angle, x);
 }
 
@@ -181,7 +191,8 @@ double Exp(double x) {
                                                    r * (1.0 / 3628800 +
                                                         r * (1.0 / 39916800 +
                                                              r * (1.0 / 479001600 +
-                                                                  r * (1.0 / 6227020800)))))))))))));
+                                                                  r * (1.0 /
+                                                                       6227020800)))))))))))));
   return std::ldexp(p, static_cast<int>(k));
 }
 
@@ -199,16 +210,16 @@ double Log(double x) {
   const double f = (m - 1.0) / (m + 1.0);
   const double s = f * f;
   const double series =
-      1.0 +
-      s * (1.0 / 3 +
-           s * (1.0 / 5 +
-                s * (1.0 / 7 +
-                     s * (1.0 / 9 +
-                          s * (1.0 / 11 +
-                               s * (1.0 / 13 +
-                                    s * (1.0 / 15 +
-                                         s * (1.0 / 17 +
-                                              s * (1.0 / 19 + s * (1.0 / 21 + s * (1.0 / 23)))))))))));
+      1.0 + s * (1.0 / 3 +
+                 s * (1.0 / 5 +
+                      s * (1.0 / 7 +
+                           s * (1.0 / 9 +
+                                s * (1.0 / 11 +
+                                     s * (1.0 / 13 +
+                                          s * (1.0 / 15 +
+                                               s * (1.0 / 17 +
+                                                    s * (1.0 / 19 +
+                                                         s * (1.0 / 21 + s * (1.0 / 23)))))))))));
   const double k = e;
   return k * kLn2Hi + (2.0 * f * series + k * kLn2Lo);
 }

@@ -153,13 +153,16 @@ TEST(PortableMath, GiveTheBitsTheRecordsWereMadeWith) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {"sin(1)", Mathf::Sin(1.0f), 0x3f576aa4},       {"cos(100)", Mathf::Cos(100.0f), 0x3f5cc0ee},
+      {"sin(1)", Mathf::Sin(1.0f), 0x3f576aa4},
+      {"cos(100)", Mathf::Cos(100.0f), 0x3f5cc0ee},
       {"atan2(3, -4)", Mathf::Atan2(3.0f, -4.0f), 0x401fe0bb},
-      {"acos(0.3)", Mathf::Acos(0.3f), 0x3fa20faf},   {"exp(-2.5)", Mathf::Exp(-2.5f), 0x3da81c2e},
+      {"acos(0.3)", Mathf::Acos(0.3f), 0x3fa20faf},
+      {"exp(-2.5)", Mathf::Exp(-2.5f), 0x3da81c2e},
       {"pow(0.9, 60)", Mathf::Pow(0.9f, 60.0f), 0x3aeb8990},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Bits(c.got), c.bits) << c.what << " = " << c.got << std::hex << " bits 0x" << Bits(c.got);
+    EXPECT_EQ(Bits(c.got), c.bits)
+        << c.what << " = " << c.got << std::hex << " bits 0x" << Bits(c.got);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ using FloatFunction = float (*)(float);
 
 // What Debian's libbullet reaches when it calls a float function: the dynamic linker's global
 // lookup, which puts the program before libm.
-void* AsBulletSeesIt(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* AsBulletSeesIt(const char* name) {
+  return dlsym(RTLD_DEFAULT, name);
+}
 
 std::string FileOf(void* address) {
   Dl_info info{};
