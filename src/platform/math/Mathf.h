@@ -14,17 +14,17 @@ struct Mathf {
   // The elementary functions of the simulation: the same bits natively and in the browser
   // (PortableMath.h); std::sin and the others differ between C libraries in the last bit.
   // Radians. std::sqrt, std::fabs, std::floor and std::fmod are exact everywhere and stay.
-  static float Sin(float x) { return static_cast<float>(PortableMath::Sin(x)); }
-  static float Cos(float x) { return static_cast<float>(PortableMath::Cos(x)); }
-  static float Tan(float x) { return static_cast<float>(PortableMath::Tan(x)); }
-  static float Atan(float x) { return static_cast<float>(PortableMath::Atan(x)); }
-  static float Atan2(float y, float x) { return static_cast<float>(PortableMath::Atan2(y, x)); }
-  static float Asin(float x) { return static_cast<float>(PortableMath::Asin(x)); }
-  static float Acos(float x) { return static_cast<float>(PortableMath::Acos(x)); }
-  static float Exp(float x) { return static_cast<float>(PortableMath::Exp(x)); }
-  static float Log(float x) { return static_cast<float>(PortableMath::Log(x)); }
-  static float Pow(float x, float y) { return static_cast<float>(PortableMath::Pow(x, y)); }
-  static float Cbrt(float x) { return static_cast<float>(PortableMath::Cbrt(x)); }
+  static float Sin(float x) { return PortableMath::Sin(x); }
+  static float Cos(float x) { return PortableMath::Cos(x); }
+  static float Tan(float x) { return PortableMath::Tan(x); }
+  static float Atan(float x) { return PortableMath::Atan(x); }
+  static float Atan2(float y, float x) { return PortableMath::Atan2(y, x); }
+  static float Asin(float x) { return PortableMath::Asin(x); }
+  static float Acos(float x) { return PortableMath::Acos(x); }
+  static float Exp(float x) { return PortableMath::Exp(x); }
+  static float Log(float x) { return PortableMath::Log(x); }
+  static float Pow(float x, float y) { return PortableMath::Pow(x, y); }
+  static float Cbrt(float x) { return PortableMath::Cbrt(x); }
 
   static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
   static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

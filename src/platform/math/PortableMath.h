@@ -6,9 +6,9 @@
 // musl (the browser build's) disagree in the last bit of sinf, atan2f, powf and the others
 // often enough that a battle played natively and in the browser parts within seconds.
 //
-// Accuracy: within a unit in the last place of a float for every float argument in the range a
-// game uses (|x| below a million for the trigonometric ones); the double versions are good to
-// about 1e-15 relative. Special values (infinities, NaN, signed zeros) follow C's rules where
+// Accuracy: the float versions within a unit in the last place for every argument in the range
+// a game uses (|x| below a million for the trigonometric ones); the double versions to about
+// 1e-15 relative. Special values (infinities, NaN, signed zeros) follow C's rules where
 // the game can meet them.
 //
 // The header includes nothing, so the file that puts these under the C library's names for
@@ -29,5 +29,20 @@ double Log(double x);
 // For x < 0 only integer y gives a number (NaN otherwise), as C's pow.
 double Pow(double x, double y);
 double Cbrt(double x);
+
+// The same for floats, from shorter series (a float needs far less than a double): faster, and
+// as far as the doubles from the true value before the one rounding to float.
+void SinCos(float x, float& s, float& c);
+float Sin(float x);
+float Cos(float x);
+float Tan(float x);
+float Atan(float x);
+float Atan2(float y, float x);
+float Asin(float x);
+float Acos(float x);
+float Exp(float x);
+float Log(float x);
+float Pow(float x, float y);
+float Cbrt(float x);
 
 }  // namespace PortableMath

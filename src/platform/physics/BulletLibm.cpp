@@ -13,40 +13,37 @@
 extern "C" {
 
 float sinf(float x) {
-  return static_cast<float>(PortableMath::Sin(x));
+  return PortableMath::Sin(x);
 }
 float cosf(float x) {
-  return static_cast<float>(PortableMath::Cos(x));
+  return PortableMath::Cos(x);
 }
 void sincosf(float x, float* s, float* c) {
-  double sd, cd;
-  PortableMath::SinCos(x, sd, cd);
-  *s = static_cast<float>(sd);
-  *c = static_cast<float>(cd);
+  PortableMath::SinCos(x, *s, *c);
 }
 float tanf(float x) {
-  return static_cast<float>(PortableMath::Tan(x));
+  return PortableMath::Tan(x);
 }
 float atanf(float x) {
-  return static_cast<float>(PortableMath::Atan(x));
+  return PortableMath::Atan(x);
 }
 float atan2f(float y, float x) {
-  return static_cast<float>(PortableMath::Atan2(y, x));
+  return PortableMath::Atan2(y, x);
 }
 float asinf(float x) {
-  return static_cast<float>(PortableMath::Asin(x));
+  return PortableMath::Asin(x);
 }
 float acosf(float x) {
-  return static_cast<float>(PortableMath::Acos(x));
+  return PortableMath::Acos(x);
 }
 float expf(float x) {
-  return static_cast<float>(PortableMath::Exp(x));
+  return PortableMath::Exp(x);
 }
 float logf(float x) {
-  return static_cast<float>(PortableMath::Log(x));
+  return PortableMath::Log(x);
 }
 float powf(float x, float y) {
-  return static_cast<float>(PortableMath::Pow(x, y));
+  return PortableMath::Pow(x, y);
 }
 
 }  // extern "C"
