@@ -29,14 +29,19 @@ target_include_directories(legion_web_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 # Its functions keep their names, for the profiles of web/test/run.mjs --profile; the code is the
 # same as the page's program.
 target_link_options(legion_web_bench PRIVATE --profiling-funcs)
-foreach(t legion_web_game legion_web legion_web_bench)
+# legion_node, built only when asked for, is the page's program for node with the machine's
+# files, which scripts/web-same runs headless beside the native game.
+add_executable(legion_node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+set_target_properties(legion_node PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+foreach(t legion_web_game legion_web legion_web_bench legion_node)
   # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${t} PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
   target_include_directories(${t} SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/web/include
     ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
   # Debian emscripten's clang warns that its coroutines live under std::experimental.
-  target_compile_options(${t} PRIVATE ${LEGION_WEB_OPT} -Wno-deprecated-experimental-coroutine
+  # No fused multiply-add, as natively: the same simulation on both.
+  target_compile_options(${t} PRIVATE ${LEGION_WEB_OPT} -ffp-contract=off -Wno-deprecated-experimental-coroutine
     -Wno-mismatched-tags)
 endforeach()
 # The data readers catch what the JSON parser throws and refuse with a message, as on the
@@ -77,6 +82,18 @@ foreach(t legion_web legion_web_bench)
   set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
     ${texts} ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
 endforeach()
+
+target_link_libraries(legion_node PRIVATE legion_web_game
+  ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
+  ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
+  ${P}/lib/libsqlite3.a ${P}/lib/libstb.a)
+target_link_options(legion_node PRIVATE ${LEGION_WEB_OPT} -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+  -sWASM_ASYNC_COMPILATION=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[legion_web_helpers])
+set_property(TARGET legion_node APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
+  ${CMAKE_SOURCE_DIR}/web/node-pre.js)
 
 # The page's icons, drawn from the game's one SVG as the desktop's are.
 find_program(RSVG_CONVERT rsvg-convert)

@@ -860,7 +860,7 @@ bool AutoplayBot::StartAim(GameManager& gm, CatapultController& catapult) {
     const float coverLine = GameData::Current().board.center.z + kCoverLine;
     if (covered && aim.z > coverLine) aim.z = coverLine;
     const Vector3 d = aim - origin;
-    aimYaw_ = Mathf::Clamp(std::atan2(d.x, d.z) * Mathf::kRad2Deg, catapult.xMin, catapult.xMax);
+    aimYaw_ = Mathf::Clamp(Mathf::Atan2(d.x, d.z) * Mathf::kRad2Deg, catapult.xMin, catapult.xMax);
     const float distance = std::sqrt(d.x * d.x + d.z * d.z);
     const float strength = std::sqrt(distance / rangeFactor_);
     if (catapult.yForceFactor != 0)

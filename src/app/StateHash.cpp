@@ -1,6 +1,7 @@
 #include "app/StateHash.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,52 @@ StateDigest DigestState(const Scene& scene) {
   }
   for (uint32_t word : scene.random().state()) random.Int(static_cast<int64_t>(word));
   return {poses.value(), health.value(), wallet.value(), random.value()};
+}
+
+std::string HashLogLine(int64_t frame, const StateDigest& digest) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%lld %016llx %016llx %016llx %016llx\n",
+                static_cast<long long>(frame), static_cast<unsigned long long>(digest.poses),
+                static_cast<unsigned long long>(digest.health),
+                static_cast<unsigned long long>(digest.wallet),
+                static_cast<unsigned long long>(digest.random));
+  return line;
+}
+
+namespace {
+
+void AppendBits(std::string& out, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  char word[12];
+  std::snprintf(word, sizeof word, " %08x", static_cast<unsigned>(bits));
+  out += word;
+}
+
+}  // namespace
+
+std::string DumpState(const Scene& scene) {
+  std::string out;
+  int index = 0;
+  for (const Transform* t : scene.FindObjectsOfType<Transform>()) {
+    const Vector3 p = t->position();
+    const Quaternion q = t->rotation();
+    out += "pose " + std::to_string(index++) + " " + t->gameObject().name();
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) AppendBits(out, v);
+    out += "\n";
+  }
+  index = 0;
+  for (const HealthController* h : scene.FindObjectsOfType<HealthController>()) {
+    out += "health " + std::to_string(index++) + " " + h->gameObject().name();
+    AppendBits(out, h->currentHealth);
+    out += "\n";
+  }
+  for (const HealthControllerEnemy* h : scene.FindObjectsOfType<HealthControllerEnemy>()) {
+    out += "health " + std::to_string(index++) + " " + h->gameObject().name();
+    AppendBits(out, h->currentHealth);
+    out += "\n";
+  }
+  return out;
 }
 
 uint64_t HashState(const Scene& scene) {

@@ -22,6 +22,13 @@ StateDigest DigestState(const Scene& scene);
 // "poses and health", for the parts of `a` and `b` that differ; empty when none does.
 std::string DifferingParts(const StateDigest& a, const StateDigest& b);
 
+// One line of a hash log: "frame poses health wallet random", the parts in hex.
+std::string HashLogLine(int64_t frame, const StateDigest& digest);
+// What the digest reads, by name, one line per value: "pose <index> <object> x y z qx qy qz qw"
+// and "health <index> <object> hp", every float as its bits in hex, in the digest's order. Two
+// runs that part at a frame part first at the first of these lines that differs.
+std::string DumpState(const Scene& scene);
+
 // A digest of every regular file under a data folder, by relative path and contents, in path
 // order: a replay made on other data is refused before it plays.
 uint64_t HashDataFolder(const std::string& folder);

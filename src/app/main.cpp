@@ -120,6 +120,10 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
     error = "--horde plays one run from the store's level: drop --levels and --record";
     return false;
   }
+  if (!cl.hashLog.empty() && !cl.headless) {
+    error = "--hash-log needs --headless";
+    return false;
+  }
   if (cl.levelFrom > 0 && !cl.autoplay && cl.replay.empty()) {
     error = "--levels tells the bot what to play: add --autoplay";
     return false;
@@ -219,6 +223,35 @@ struct ReplayWatch {
   }
 };
 
+// --hash-log: the digest of every frame, and the named values of --dump-frame, so two runs
+// of the same game (natively and in the browser) can be laid side by side.
+struct HashLog {
+  std::FILE* file = nullptr;
+  bool owned = false;
+  int dumpFrame = -1;
+  bool Open(const CommandLine& cl, std::string& error) {
+    dumpFrame = cl.dumpFrame;
+    if (cl.hashLog.empty()) return true;
+    if (cl.hashLog == "-") {
+      file = stdout;
+      return true;
+    }
+    file = std::fopen(cl.hashLog.c_str(), "w");
+    owned = file != nullptr;
+    if (!file) error = cl.hashLog + ": cannot write the hash log";
+    return file != nullptr;
+  }
+  void AfterFrame(int frame, const Scene* scene) {
+    if (!file) return;
+    const std::string line = HashLogLine(frame, scene ? DigestState(*scene) : StateDigest{});
+    std::fputs(line.c_str(), file);
+    if (frame == dumpFrame && scene) std::fputs(DumpState(*scene).c_str(), file);
+  }
+  ~HashLog() {
+    if (owned) std::fclose(file);
+  }
+};
+
 // The bot's side of a run: the player, the level lines and the record being kept.
 struct Autoplay {
   std::unique_ptr<AutoplayBot> bot;
@@ -281,6 +314,8 @@ int RunHeadless(const CommandLine& cl, Engine& engine, Session& session, Autopla
   // is not a number or that has left the world.
   const bool checkWorld = std::getenv("LEGION_CHECK_WORLD") != nullptr;
   ReplayWatch replayWatch{replay ? &*replay : nullptr};
+  HashLog hashLog;
+  if (std::string error; !hashLog.Open(cl, error)) return Fail(error, 1);
   bool stopped = false;  // by a failed save, a broken world or a replay gone its own way
   host.afterFrame = [&](int frame) {
     if (saves.Check(session.store.get())) {
@@ -295,6 +330,7 @@ int RunHeadless(const CommandLine& cl, Engine& engine, Session& session, Autopla
       Application::Quit();
       return;
     }
+    hashLog.AfterFrame(frame, engine.scene());
     if (recording && engine.scene()) play.record.AddCheck(frame, DigestState(*engine.scene()));
     if (!replayWatch.AfterFrame(frame, engine.scene())) {
       stopped = true;

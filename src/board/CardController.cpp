@@ -223,7 +223,7 @@ Routine CardController::JiggleIE() {
   isJiggling = true;
   while (isJiggling) {
     angle += jiggleSpeed * Time::deltaTime();
-    const float s = jiggleAmount * std::sin(angle);
+    const float s = jiggleAmount * Mathf::Sin(angle);
     transform().SetLocalScale(originalScale + Vector3(s, s, 0));
     co_await NextFrame{};
   }

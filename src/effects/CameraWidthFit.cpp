@@ -8,8 +8,8 @@
 
 float CameraWidthFit::FieldOfViewFor(float fov, float referenceAspect, float aspect) {
   if (aspect <= 0 || aspect >= referenceAspect) return fov;
-  const float tanHalf = std::tan(fov * Mathf::kDeg2Rad * 0.5f) * referenceAspect / aspect;
-  return 2.0f * std::atan(tanHalf) * Mathf::kRad2Deg;
+  const float tanHalf = Mathf::Tan(fov * Mathf::kDeg2Rad * 0.5f) * referenceAspect / aspect;
+  return 2.0f * Mathf::Atan(tanHalf) * Mathf::kRad2Deg;
 }
 
 void CameraWidthFit::Awake() {

@@ -53,6 +53,6 @@ void MusicController::Apply(AudioSource* source, float level) {
     return;
   }
   // Equal power: halfway through a cross-fade the two loops together sound as loud as one.
-  source->volume = musicVolume * std::sin(level * 1.5707963f);
+  source->volume = musicVolume * Mathf::Sin(level * 1.5707963f);
   if (!source->isPlaying()) source->Play();
 }

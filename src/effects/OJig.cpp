@@ -18,10 +18,10 @@ void OJig::Update() {
   scaleTime += dt * scaleFrequency;
   if (jigPosition)
     transform().SetLocalPosition(basePosition +
-                                 positionJigAmount * (std::sin(positionTime) * power));
+                                 positionJigAmount * (Mathf::Sin(positionTime) * power));
   if (jigRotation)
     transform().SetLocalRotation(
-        baseRotation * Quaternion::Euler(rotationJigAmount * (std::sin(rotationTime) * power)));
+        baseRotation * Quaternion::Euler(rotationJigAmount * (Mathf::Sin(rotationTime) * power)));
   if (jigScale)
-    transform().SetLocalScale(baseScale + scaleJigAmount * (std::sin(scaleTime) * power));
+    transform().SetLocalScale(baseScale + scaleJigAmount * (Mathf::Sin(scaleTime) * power));
 }

@@ -67,11 +67,13 @@ void BaseSiege::BeginSiege() {
     free.push_back(enemy);
   }
   const size_t n = std::min(free.size(), static_cast<size_t>(std::max(raiders, 0)));
-  std::partial_sort(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(n), free.end(),
-                    [at](const EnemyController* l, const EnemyController* r) {
-                      return Vector3::Distance(l->transform().position(), at) <
-                             Vector3::Distance(r->transform().position(), at);
-                    });
+  // Stable: of two soldiers as near as each other the one listed first goes, on every build
+  // (partial_sort leaves ties to its library, and the browser build's orders them otherwise).
+  std::stable_sort(free.begin(), free.end(),
+                   [at](const EnemyController* l, const EnemyController* r) {
+                     return Vector3::Distance(l->transform().position(), at) <
+                            Vector3::Distance(r->transform().position(), at);
+                   });
   raidParty.clear();
   for (size_t i = 0; i < n; ++i) {
     free[i]->AttackBase(b);

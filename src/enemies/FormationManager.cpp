@@ -110,7 +110,8 @@ std::vector<Vector3> FormationManager::RingPoints(Vector3 center, float radius, 
   for (int i = 0; i < n; ++i) {
     const float a =
         2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-    points.emplace_back(std::cos(a) * radius + center.x, center.y, std::sin(a) * radius + center.z);
+    points.emplace_back(Mathf::Cos(a) * radius + center.x, center.y,
+                        Mathf::Sin(a) * radius + center.z);
   }
   return points;
 }

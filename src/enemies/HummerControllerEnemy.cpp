@@ -252,7 +252,7 @@ void HummerControllerEnemy::MoveAroundTarget() {
       Vector3 side = Vector3::Cross(Vector3::up(), away);
       if (Vector3::Dot(side, heading) < 0) side = side * -1.0f;
       const float out = kCircleOutward * Mathf::kDeg2Rad;
-      heading = side * std::cos(out) + away * std::sin(out);
+      heading = side * Mathf::Cos(out) + away * Mathf::Sin(out);
     }
   }
   Drive(Quaternion::LookRotation(heading) * Quaternion::Euler(0, currentAddingAngle, 0));

@@ -105,7 +105,7 @@ void CatapultController::ThrowProcess() {
 Vector3 CatapultController::LaunchDirection() const {
   const float e = verticalAngleDeg * Mathf::kDeg2Rad;
   const float a = (bucketT ? bucketT->localEulerAngles().y : 0.0f) * Mathf::kDeg2Rad;
-  return Vector3(std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a));
+  return Vector3(Mathf::Cos(e) * Mathf::Sin(a), Mathf::Sin(e), Mathf::Cos(e) * Mathf::Cos(a));
 }
 
 Routine CatapultController::ThrowProcessIE() {

@@ -49,6 +49,6 @@ void RocketBarrageSwitch::Update() {
   Transform& t = battery->transform();
   Vector3 d = middle - t.position();
   const Quaternion aim = Quaternion::LookRotation(d);
-  const float yaw = kSweep * std::sin(sweepTime_ * kSweepRate);
+  const float yaw = kSweep * Mathf::Sin(sweepTime_ * kSweepRate);
   t.SetRotation(Quaternion::Euler(0, yaw, 0) * aim);
 }

@@ -55,8 +55,12 @@ void FieldPattern(Scene& scene, Transform& t, const GameData::Theme& theme, Rand
     const float x = random.Range(-kFieldWidth * 0.45f, kFieldWidth * 0.45f);
     const float z = random.Range(kFieldStart + 10, kFieldEnd - 5);
     const float s = random.Range(2.5f, 6.0f);
-    GroundPart(scene, t, "Blotch", Mesh::Cylinder(), blotch, {x, 0.016f, z},
-               {s, 0.01f, s * random.Range(0.5f, 0.9f)}, random.Range(0.0f, 180.0f));
+    // Drawn in named steps: the arguments of a call are evaluated in an order the compiler
+    // chooses (gcc last to first, clang first to last), and the field must be the same with both.
+    const float depth = s * random.Range(0.5f, 0.9f);
+    const float turn = random.Range(0.0f, 180.0f);
+    GroundPart(scene, t, "Blotch", Mesh::Cylinder(), blotch, {x, 0.016f, z}, {s, 0.01f, depth},
+               turn);
   }
   // Tufts: small, low cones in clumps of three, thickest along the field's edges.
   const Color tuft = Shade(theme.groundAccent, -0.12f);
@@ -184,8 +188,8 @@ GameObject& EnvironmentFactory::BuildEnvironment(Scene& scene, const GameData::T
     const float x = random.Range(-75.0f, 75.0f), z = random.Range(-35.0f, 175.0f);
     if (!Free(x, z) || theme.props.empty()) continue;
     const std::string& kind = theme.props[random.Range(0, static_cast<int>(theme.props.size()))];
-    BuildProp(scene, props.transform(), kind, {x, 0, z}, random.Range(0.0f, 360.0f),
-              random.Range(0.8f, 1.5f), theme);
+    const float turn = random.Range(0.0f, 360.0f);  // before the scale: see the blotches
+    BuildProp(scene, props.transform(), kind, {x, 0, z}, turn, random.Range(0.8f, 1.5f), theme);
     ++placed;
   }
   AmbienceController& ambience = env.AddComponent<AmbienceController>();

@@ -87,7 +87,7 @@ void ExpandGroup(const DataReader& g, Vector3 origin, std::vector<Vector3>& out)
     const float arc = g["arc"].Float(10, 300) * Mathf::kDeg2Rad;
     for (int i = 0; i < count; ++i) {
       const float a = -arc * 0.5f + arc * i / (count - 1);
-      add(radius * std::sin(a), radius * (std::cos(a) - std::cos(arc * 0.5f)));
+      add(radius * Mathf::Sin(a), radius * (Mathf::Cos(a) - Mathf::Cos(arc * 0.5f)));
     }
   } else {
     g["shape"].Fail("unknown shape \"" + shape + "\" (line, block, column, wedge, crescent)");

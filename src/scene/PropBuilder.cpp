@@ -61,7 +61,7 @@ Shape ShapeOf(const std::string& kind) {
       const float a = i * 60.0f * Mathf::kDeg2Rad;
       s.pieces.push_back({Mesh::Box(),
                           red,
-                          {std::sin(a) * 0.38f, 0.75f, std::cos(a) * 0.38f},
+                          {Mathf::Sin(a) * 0.38f, 0.75f, Mathf::Cos(a) * 0.38f},
                           {0.42f, 1.45f, 0.16f},
                           {0, i * 60.0f, 0}});
     }
@@ -91,7 +91,7 @@ Shape ShapeOf(const std::string& kind) {
       const float a = i * 72.0f * Mathf::kDeg2Rad;
       s.pieces.push_back({Mesh::RoundedBox(0.15f),
                           i % 2 ? dark : stone,
-                          {std::sin(a) * 0.45f, 0.45f, std::cos(a) * 0.35f},
+                          {Mathf::Sin(a) * 0.45f, 0.45f, Mathf::Cos(a) * 0.35f},
                           {0.75f, 0.7f, 0.65f},
                           {10.0f * i, 30.0f * i, 0}});
     }
@@ -107,7 +107,7 @@ Shape ShapeOf(const std::string& kind) {
       const float yaw = i * 90.0f, a = yaw * Mathf::kDeg2Rad;
       s.pieces.push_back({Mesh::Box(),
                           cloth,
-                          {std::sin(a) * 0.75f, 1.0f, std::cos(a) * 0.75f},
+                          {Mathf::Sin(a) * 0.75f, 1.0f, Mathf::Cos(a) * 0.75f},
                           {1.9f, 1.9f, 0.08f},
                           {-35, yaw, 0}});
     }
@@ -198,8 +198,9 @@ std::vector<PropController*> PropBuilder::ScatterField(Scene& scene, Transform& 
   std::vector<Vector3> taken = keepClear;
   for (int attempt = 0; static_cast<int>(out.size()) < tp.count && attempt < tp.count * 40;
        ++attempt) {
-    const Vector3 p(random.Range(data.fieldMin.x, data.fieldMax.x), 0,
-                    random.Range(data.fieldMin.y, data.fieldMax.y));
+    // Braces, not parentheses: a braced list is evaluated in order, a call's arguments are not.
+    const Vector3 p{random.Range(data.fieldMin.x, data.fieldMax.x), 0,
+                    random.Range(data.fieldMin.y, data.fieldMax.y)};
     bool clear = true;
     for (const Vector3& q : taken)
       clear = clear && Vector3::Distance(p, Vector3(q.x, 0, q.z)) >= kRoom;

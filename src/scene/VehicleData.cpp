@@ -54,7 +54,7 @@ void ReadVehicle(const DataReader& r, VehicleData::Vehicle& v) {
   if (v.patrolPoints == 1) r["patrolPoints"].Fail("a patrol needs 0 or at least 2 points");
   if (v.patrolPoints >= 2) {
     const float pi = 3.14159265f;
-    const float apart = 2 * v.patrolRadius * std::sin(pi / static_cast<float>(v.patrolPoints));
+    const float apart = 2 * v.patrolRadius * Mathf::Sin(pi / static_cast<float>(v.patrolPoints));
     if (apart <= 40) r["patrolRadius"].Fail("patrol points stand 40 or less apart");
     if (v.stoppingDistance >= 20)
       r["stoppingDistance"].Fail("a patrolling car must stop short by less than 20");
@@ -125,7 +125,7 @@ std::vector<Vector3> VehicleData::PatrolPoints(Vector3 place, Vector3 board) con
   const Vector3 centre = place + away * r;
   for (int k = 0; k < n; ++k) {
     const float a = 2 * 3.14159265f * static_cast<float>(k) / static_cast<float>(n);
-    points.push_back(centre + away * (r * std::cos(a)) + side * (r * std::sin(a)));
+    points.push_back(centre + away * (r * Mathf::Cos(a)) + side * (r * Mathf::Sin(a)));
   }
   return points;
 }

@@ -5,12 +5,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scene/GameData.h"
 
@@ -72,6 +76,57 @@ TEST_F(ReplayCheck, TheSameStartPlaysEveryCheckCleanly) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("level 1: "), std::string::npos) << r.out;
+}
+
+// The hash log of a replay holds one digest per frame, and at every check frame the digest the
+// record holds; the dumped frame's objects follow its line, by name.
+TEST_F(ReplayCheck, TheHashLogHoldsEveryFramesDigestAndTheDumpedFramesObjects) {
+  const std::string log = (dir / "hash.log").string();
+  const Outcome r = Legion("--headless --replay '" + Record() + "' --store '" + Fresh() +
+                           "' --hash-log '" + log + "' --dump-frame 119");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<int64_t, std::string> digests;  // frame -> "poses health wallet random", as numbers
+  std::vector<std::string> dumped;         // the lines after frame 119's
+  int64_t lastFrame = -1;
+  std::istringstream lines(ReadAll(log));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    if (std::isdigit(static_cast<unsigned char>(line[0]))) {
+      int64_t frame;
+      uint64_t part;
+      fields >> frame;
+      EXPECT_EQ(frame, lastFrame + 1) << line;
+      lastFrame = frame;
+      std::string parts;
+      while (fields >> std::hex >> part) parts += std::to_string(part) + " ";
+      digests[frame] = parts;
+    } else if (lastFrame == 119) {
+      dumped.push_back(line);
+    }
+  }
+  std::istringstream record(ReadAll(Record()));
+  int64_t frames = 0, checks = 0;
+  for (std::string line; std::getline(record, line);) {
+    std::istringstream fields(line);
+    std::string word;
+    fields >> word;
+    if (word == "frames") fields >> frames;
+    if (word != "check") continue;
+    int64_t frame;
+    uint64_t part;
+    fields >> frame;
+    std::string parts;
+    while (fields >> std::hex >> part) parts += std::to_string(part) + " ";
+    EXPECT_EQ(digests[frame], parts) << "frame " << frame;
+    ++checks;
+  }
+  EXPECT_EQ(lastFrame + 1, frames);
+  EXPECT_GT(checks, 10);
+  ASSERT_FALSE(dumped.empty());
+  EXPECT_EQ(dumped.front().rfind("pose 0 ", 0), 0u) << dumped.front();
+  EXPECT_TRUE(std::any_of(dumped.begin(), dumped.end(), [](const std::string& l) {
+    return std::regex_match(l, std::regex("health [0-9]+ .+ [0-9a-f]{8}"));
+  }));
 }
 
 struct StartCase {

@@ -3,7 +3,7 @@
 // files given), and the runner exits with the program's status.
 // Usage: node web/test/run.mjs [--build build/web | --program FILE.js] [--out FILE] [--err FILE]
 //                              [--timeout SECONDS] [--size WxH] [--scale N] [--profile FILE]
-//                              [--sample SECONDS] [--js-flags FLAGS] -- GAME ARGUMENTS...
+//                              [--sample SECONDS] [--js-flags FLAGS] [--file PATH]... -- GAME ARGUMENTS...
 // e.g.   node web/test/run.mjs --out bot.txt -- --headless --autoplay --levels 30 --seed 1
 // The page is web/run.html, served beside the build's files; the arguments reach it in its URL.
 // --program runs another program the build links (the browser's benchmark), from its own folder.
@@ -14,6 +14,8 @@
 // pixels per CSS pixel (1), for runs that draw. --sample ends a run that draws after SECONDS,
 // printing on stderr each second the frames drawn, the drawing size and, with the game's --stats,
 // its logic, physics and drawing milliseconds a frame. --js-flags hands flags to chromium's V8.
+// --file PATH puts that file at /files/NAME (NAME its base name) before the program starts, so
+// an argument can name it there: --file /tmp/a.replay -- --headless --replay /files/a.replay
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -22,10 +24,11 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] [--js-flags FLAGS] -- ARGS...';
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] [--js-flags FLAGS] [--file PATH]... -- ARGS...';
 let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640, scale = 1, sample = 0, jsFlags = null;
 const argv = process.argv.slice(2);
 let gameArgs = [];
+const served = new Map();  // base name -> path, for --file
 for (let i = 0; i < argv.length; i++) {
   const a = argv[i], value = () => {
     if (i + 1 >= argv.length) { console.error(`run: ${a} needs a value\n${usage}`); process.exit(2); }
@@ -41,6 +44,11 @@ for (let i = 0; i < argv.length; i++) {
   else if (a === '--out') outFile = value();
   else if (a === '--err') errFile = value();
   else if (a === '--timeout') timeout = Number(value());
+  else if (a === '--file') {
+    const file = path.resolve(value()), name = path.basename(file);
+    if (!/^[\w.-]+$/.test(name) || !fs.existsSync(file)) { console.error(`run: --file wants an existing file with a plain name, not ${file}`); process.exit(2); }
+    served.set(name, file);
+  }
   else if (a === '--size') {
     const m = /^(\d+)x(\d+)$/.exec(value());
     if (!m) { console.error(`run: --size wants WxH\n${usage}`); process.exit(2); }
@@ -74,6 +82,11 @@ const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 
 const isolated = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp', 'Cache-Control': 'no-store' };
 const server = http.createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname;
+  if (name.startsWith('/files/') && served.has(name.slice(7))) {
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', ...isolated });
+    res.end(fs.readFileSync(served.get(name.slice(7))));
+    return;
+  }
   if (name === '/run.html') {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', ...isolated });
     res.end(page);
@@ -116,7 +129,7 @@ try {
     await cdp.send('Profiler.setSamplingInterval', { interval: 100 });  // microseconds
     await cdp.send('Profiler.start');
   }
-  const query = new URLSearchParams({ args: gameArgs.join(' ') });
+  const query = new URLSearchParams({ args: gameArgs.join(' '), files: [...served.keys()].join(',') });
   await tab.goto(`http://127.0.0.1:${server.address().port}/run.html?${query}`);
   if (sample > 0) sampling(tab, sample, ended);
   let timer;

@@ -52,11 +52,11 @@ float FlameDamager::VisibleLife(const ParticleSystem& jet) {
 float FlameDamager::VisibleLength(const ParticleSystem& jet) {
   const float t = VisibleLife(jet);
   // Speed falls as exp(-drag t): the distance is its integral.
-  const float flown = jet.drag > 0 ? (1 - std::exp(-jet.drag * t)) / jet.drag : t;
+  const float flown = jet.drag > 0 ? (1 - Mathf::Exp(-jet.drag * t)) / jet.drag : t;
   const float widest = jet.shape == ParticleShape::Cone     ? jet.angle * Mathf::kDeg2Rad
                        : jet.shape == ParticleShape::Sphere ? Mathf::kPi * 0.5f
                                                             : 0.0f;
-  return jet.startSpeed.min * flown * std::cos(widest);
+  return jet.startSpeed.min * flown * Mathf::Cos(widest);
 }
 
 void FlameDamager::FitJet(ParticleSystem& jet, float length, float spread) {

@@ -341,7 +341,7 @@ void TakeViews() {
     if (c->orthographic) {
       v.halfHeight = c->orthographicSize;
     } else {
-      v.halfHeight = std::tan(c->fieldOfView * Mathf::kDeg2Rad * 0.5f);
+      v.halfHeight = Mathf::Tan(c->fieldOfView * Mathf::kDeg2Rad * 0.5f);
     }
     v.halfWidth = v.halfHeight * aspect;
     v.nearPlane = c->nearClipPlane;

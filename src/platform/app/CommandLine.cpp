@@ -49,6 +49,8 @@ constexpr CommandLine::Option kBot[] = {
 constexpr CommandLine::Option kRecord[] = {
     {"--record", "FILE", "keep the seed and every frame's input (with --headless --autoplay)"},
     {"--replay", "FILE", "run a recording again, exactly (with --headless)"},
+    {"--hash-log", "FILE", "write every frame's state digest to FILE, - for stdout (--headless)"},
+    {"--dump-frame", "N", "also write every object's pose and health of frame N to the hash log"},
 };
 constexpr CommandLine::Option kData[] = {
     {"--data", "DIR", "the game's data files (default: $LEGION_DATA, else the installed ones)"},
@@ -165,6 +167,12 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
         error = "--frames wants a positive whole number, not '" + std::string(v) + "'";
         return false;
       }
+    } else if (flag == "--dump-frame") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.dumpFrame) || out.dumpFrame < 0) {
+        error = "--dump-frame wants a frame number (0 or more), not '" + std::string(v) + "'";
+        return false;
+      }
     } else if (flag == "--size") {
       if (!value(v)) return false;
       if (!ParseSize(v, out.width, out.height)) {
@@ -186,7 +194,7 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
         return false;
       }
     } else if (flag == "--screenshot" || flag == "--store" || flag == "--data" ||
-               flag == "--record" || flag == "--replay") {
+               flag == "--record" || flag == "--replay" || flag == "--hash-log") {
       if (!value(v)) return false;
       if (v.empty()) {
         error = std::string(flag) + " needs a path";
@@ -196,12 +204,17 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
                          : flag == "--store"    ? out.store
                          : flag == "--data"     ? out.data
                          : flag == "--record"   ? out.record
+                         : flag == "--hash-log" ? out.hashLog
                                                 : out.replay;
       dst = std::string(v);
     } else {
       error = "unknown option '" + std::string(args[i]) + "' (try --help)";
       return false;
     }
+  }
+  if (out.dumpFrame >= 0 && out.hashLog.empty()) {
+    error = "--dump-frame writes into the hash log: add --hash-log";
+    return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {
     error = "--record and --replay cannot be used together";

@@ -21,9 +21,11 @@ class CommandLine {
   int levelFrom = -1, levelTo = -1;  // --levels A-B; -1 when not given
   std::string record;
   std::string replay;
-  bool gles = false;   // ask for an OpenGL ES 3.0 context, as on phones
-  bool demo = false;   // the platform demo scene instead of the game
-  bool stats = false;  // the stats overlay from the start; a summary line at exit
+  std::string hashLog;  // --hash-log: every frame's state digest, one line each ("-": stdout)
+  int dumpFrame = -1;   // --dump-frame: the named values of that frame too, in the hash log
+  bool gles = false;    // ask for an OpenGL ES 3.0 context, as on phones
+  bool demo = false;    // the platform demo scene instead of the game
+  bool stats = false;   // the stats overlay from the start; a summary line at exit
   bool help = false;
   bool version = false;
 

@@ -32,7 +32,10 @@ void Engine::LoadScene(int index) {
 void Engine::DoLoad(int index) {
   pendingLoad_ = -1;
   scene_.reset();
-  const uint64_t seed = (static_cast<uint64_t>(seeds_.Next()) << 32) | seeds_.Next();
+  // One draw per statement: the two sides of | may be evaluated in either order, and gcc and
+  // clang (the browser build's) choose differently.
+  const uint64_t high = seeds_.Next();
+  const uint64_t seed = (high << 32) | seeds_.Next();
   scene_ = std::make_unique<Scene>(seed, index);
   ++loadCount_;
   scene_->BeginConstruction();

@@ -2,12 +2,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/PortableMath.h"
+
 // Scalar helpers shared by every layer. Angles in degrees unless a name says radians.
 struct Mathf {
   static constexpr float kPi = 3.14159265358979323846f;
   static constexpr float kDeg2Rad = kPi / 180.0f;
   static constexpr float kRad2Deg = 180.0f / kPi;
   static constexpr float kEpsilon = 1e-6f;
+
+  // The elementary functions of the simulation: the same bits natively and in the browser
+  // (PortableMath.h); std::sin and the others differ between C libraries in the last bit.
+  // Radians. std::sqrt, std::fabs, std::floor and std::fmod are exact everywhere and stay.
+  static float Sin(float x) { return PortableMath::Sin(x); }
+  static float Cos(float x) { return PortableMath::Cos(x); }
+  static float Tan(float x) { return PortableMath::Tan(x); }
+  static float Atan(float x) { return PortableMath::Atan(x); }
+  static float Atan2(float y, float x) { return PortableMath::Atan2(y, x); }
+  static float Asin(float x) { return PortableMath::Asin(x); }
+  static float Acos(float x) { return PortableMath::Acos(x); }
+  static float Exp(float x) { return PortableMath::Exp(x); }
+  static float Log(float x) { return PortableMath::Log(x); }
+  static float Pow(float x, float y) { return PortableMath::Pow(x, y); }
+  static float Cbrt(float x) { return PortableMath::Cbrt(x); }
 
   static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
   static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

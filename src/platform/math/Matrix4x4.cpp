@@ -18,7 +18,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
-  const float f = 1.0f / std::tan(fovYDeg * Mathf::kDeg2Rad * 0.5f);
+  const float f = 1.0f / Mathf::Tan(fovYDeg * Mathf::kDeg2Rad * 0.5f);
   Matrix4x4 o;
   for (float& v : o.m) v = 0;
   o.At(0, 0) = f / aspect;

@@ -12,9 +12,9 @@ float WrapDegrees(float a) {
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   const float hx = xDeg * Mathf::kDeg2Rad * 0.5f, hy = yDeg * Mathf::kDeg2Rad * 0.5f,
               hz = zDeg * Mathf::kDeg2Rad * 0.5f;
-  const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  const Quaternion qx{Mathf::Sin(hx), 0, 0, Mathf::Cos(hx)};
+  const Quaternion qy{0, Mathf::Sin(hy), 0, Mathf::Cos(hy)};
+  const Quaternion qz{0, 0, Mathf::Sin(hz), Mathf::Cos(hz)};
   return qy * qx * qz;
 }
 
@@ -22,8 +22,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   Vector3 n = axis.normalized();
   if (n.sqrMagnitude() == 0.0f) return identity();
   const float h = degrees * Mathf::kDeg2Rad * 0.5f;
-  const float s = std::sin(h);
-  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+  const float s = Mathf::Sin(h);
+  return {n.x * s, n.y * s, n.z * s, Mathf::Cos(h)};
 }
 
 void Quaternion::ToMatrix(float m[3][3]) const {
@@ -69,14 +69,14 @@ Vector3 Quaternion::eulerAngles() const {
   // m = Ry(b) Rx(a) Rz(c): m12 = -sin a, m02 = cos a sin b, m22 = cos a cos b,
   // m10 = cos a sin c, m11 = cos a cos c.
   const double cosA = std::sqrt(m10 * m10 + m11 * m11);
-  const double a = std::atan2(-m12, cosA);
+  const double a = PortableMath::Atan2(-m12, cosA);
   double b, c;
   if (cosA > 1e-6) {
-    b = std::atan2(m02, m22);
-    c = std::atan2(m10, m11);
+    b = PortableMath::Atan2(m02, m22);
+    c = PortableMath::Atan2(m10, m11);
   } else {
     // Gimbal lock: roll folds into yaw.
-    b = std::atan2(-m20, m00);
+    b = PortableMath::Atan2(-m20, m00);
     c = 0.0;
   }
   constexpr double kToDeg = 180.0 / 3.14159265358979323846;
@@ -123,7 +123,7 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   const float d = std::fabs(Dot(a, b));
   if (d > 0.999999f) return 0.0f;
-  return 2.0f * std::acos(std::fmin(d, 1.0f)) * Mathf::kRad2Deg;
+  return 2.0f * Mathf::Acos(std::fmin(d, 1.0f)) * Mathf::kRad2Deg;
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
@@ -137,9 +137,9 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
                       a.w + (b.w - a.w) * t}
         .normalized();
   }
-  const float theta = std::acos(d);
-  const float s = std::sin(theta);
-  const float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+  const float theta = Mathf::Acos(d);
+  const float s = Mathf::Sin(theta);
+  const float wa = Mathf::Sin((1 - t) * theta) / s, wb = Mathf::Sin(t * theta) / s;
   return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
                     a.w * wa + b.w * wb}
       .normalized();

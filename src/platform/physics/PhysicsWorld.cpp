@@ -15,6 +15,7 @@
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BulletLibmInternal.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorldInternal.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,6 +37,7 @@ PhysicsWorld::PhysicsWorld()
     : impl_(std::make_unique<Impl>()),
       filter_(std::make_unique<PairFilter>()),
       queries_(std::make_unique<QueryTrees>()) {
+  KeepPortableLibm();
   // Look at every pair each step when cleaning up, or exits come steps late.
   impl_->broadphase.m_cupdates = 100;
   impl_->dispatcher.setNearCallback(&PhysicsWorld::Impl::DispatchPair);
@@ -795,7 +797,7 @@ void PhysicsWorld::PollBody(Rigidbody& rb, bool beforeStep, float dt) {
     // Bullet damps as v *= (1 - d)^dt; we want v /= 1 + drag × dt per step.
     auto damping = [dt](float d) {
       if (d <= 0) return 0.0f;
-      return 1.0f - std::pow(1.0f / (1.0f + d * dt), 1.0f / dt);
+      return 1.0f - Mathf::Pow(1.0f / (1.0f + d * dt), 1.0f / dt);
     };
     b.setDamping(damping(rb.drag), damping(rb.angularDrag));
   }

@@ -122,8 +122,15 @@ void PhysicsWorld::CollectContacts() {
     ct.missing = 0;
     current_.push_back(ct);
   }
+  // Down to the point and normal, so that no two contacts tie: which of two equally deep
+  // manifolds std::sort put first was its library's choice, and the native and the browser
+  // build's libraries choose differently.
   std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
-    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+    if (x.key != y.key) return x.key < y.key;
+    if (x.distance != y.distance) return x.distance < y.distance;
+    const float xs[] = {x.point.x, x.point.y, x.point.z, x.normal.x, x.normal.y, x.normal.z};
+    const float ys[] = {y.point.x, y.point.y, y.point.z, y.normal.x, y.normal.y, y.normal.z};
+    return std::lexicographical_compare(std::begin(xs), std::end(xs), std::begin(ys), std::end(ys));
   });
   // Several manifolds can join the same two colliders; keep the deepest.
   current_.erase(std::unique(current_.begin(), current_.end(),

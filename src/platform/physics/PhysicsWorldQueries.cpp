@@ -123,8 +123,12 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   RayVisitor visitor(*this, Ray{origin, dir}, std::min(maxDistance, kFarDistance), layerMask,
                      triggers, &out);
   WalkRay(origin, dir, std::min(maxDistance, kFarDistance), layerMask, visitor);
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  // Nearest first, and hits at the same distance in the order the walk met them: std::sort
+  // would leave those in an order of its library's choosing, which differs between the native
+  // and the browser build. An insertion sort keeps them, needs no buffer, and a ray meets few.
+  for (size_t i = first + 1; i < out.size(); ++i)
+    for (size_t j = i; j > first && out[j].distance < out[j - 1].distance; --j)
+      std::swap(out[j], out[j - 1]);
   return static_cast<int>(out.size() - first);
 }
 

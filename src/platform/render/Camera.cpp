@@ -67,7 +67,7 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
     Vector3 origin = t.position() + t.right() * (nx * w) + t.up() * (ny * h);
     return {origin, t.forward()};
   }
-  const float tanHalf = std::tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
+  const float tanHalf = Mathf::Tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
   Vector3 local{nx * tanHalf * aspect(), ny * tanHalf, 1.0f};
   return {t.position(), (t.rotation() * local).normalized()};
 }
@@ -83,7 +83,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     nx = local.x / w;
     ny = local.y / h;
   } else {
-    const float tanHalf = std::tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
+    const float tanHalf = Mathf::Tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
     float z = local.z;
     if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
     nx = local.x / (z * tanHalf * aspect());

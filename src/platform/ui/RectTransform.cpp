@@ -13,7 +13,7 @@ float RotationZ(const Transform& t) {
   const Quaternion q = t.localRotation();
   if (std::fabs(q.x) < 1e-7f && std::fabs(q.y) < 1e-7f && std::fabs(q.z) < 1e-7f) return 0;
   const Vector3 x = q * Vector3::right();
-  return std::atan2(x.y, x.x) * Mathf::kRad2Deg;
+  return Mathf::Atan2(x.y, x.x) * Mathf::kRad2Deg;
 }
 
 UiAffine TransformMatrix(const Transform& t, Vector2 localPosition) {

@@ -253,7 +253,7 @@ void ScrollRect::LateUpdate() {
         Axis(moveView, axis) = Mathf::SmoothDamp(0, Axis(offset, axis), speed, elasticity, dt);
         if (std::fabs(speed) < 1) speed = 0;
       } else if (inertia) {
-        speed *= std::pow(decelerationRate, dt);
+        speed *= Mathf::Pow(decelerationRate, dt);
         if (std::fabs(speed) < 1) speed = 0;
         Axis(moveView, axis) = speed * dt;
       } else {

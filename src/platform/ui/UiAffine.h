@@ -13,7 +13,7 @@ struct UiAffine {
   static UiAffine Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
   static UiAffine Rotate(float degrees) {
     const float r = degrees * 3.14159265358979323846f / 180.0f;
-    const float cs = std::cos(r), sn = std::sin(r);
+    const float cs = Mathf::Cos(r), sn = Mathf::Sin(r);
     return {cs, sn, -sn, cs, 0, 0};
   }
 
@@ -46,7 +46,7 @@ struct UiAffine {
   float scaleX() const { return std::sqrt(a * a + b * b); }
   float scaleY() const { return std::sqrt(c * c + d * d); }
   // Counter-clockwise rotation of the mapped x axis, degrees.
-  float angle() const { return std::atan2(b, a) * 180.0f / 3.14159265358979323846f; }
+  float angle() const { return Mathf::Atan2(b, a) * 180.0f / 3.14159265358979323846f; }
   // A half turn maps both axes onto their opposites with no cross terms: rotated all the same.
   bool rotated() const {
     return std::fabs(b) + std::fabs(c) > 1e-5f * (std::fabs(a) + std::fabs(d)) || (a < 0 && d < 0);

@@ -48,8 +48,10 @@ TEST(CommandLine, EveryOptionIsStored) {
   EXPECT_FALSE(cl.stats);
   EXPECT_FALSE(cl.horde);
   ASSERT_TRUE(Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles",
-                     "--stats", "--horde"},
+                     "--stats", "--horde", "--hash-log", "-", "--dump-frame", "0"},
                     cl, error));
+  EXPECT_EQ(cl.hashLog, "-");
+  EXPECT_EQ(cl.dumpFrame, 0);
   EXPECT_TRUE(cl.horde);
   EXPECT_TRUE(cl.gles);
   EXPECT_TRUE(cl.stats);
@@ -86,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--version=2"}, "takes no value"},
                       BadCase{{"--store", ""}, "--store"},
                       BadCase{{"--record", "a", "--replay", "b"}, "together"},
-                      BadCase{{"--headless", "--screenshot", "x.png"}, "window"}));
+                      BadCase{{"--headless", "--screenshot", "x.png"}, "window"},
+                      BadCase{{"--hash-log", ""}, "--hash-log"},
+                      BadCase{{"--dump-frame", "-1", "--hash-log", "h"}, "-1"},
+                      BadCase{{"--dump-frame", "3"}, "add --hash-log"}));
 
 }  // namespace
