@@ -18,6 +18,11 @@ void FormationManager::Awake() {
 }
 
 void FormationManager::Update() {
+  if (gameManager && gameManager->horde) {
+    quietTime = 0;
+    if (gameManager->gameIsRunning && gameManager->oneLanded) HordeCharge();
+    return;
+  }
   if (!gameManager || !gameManager->gameIsRunning || !gameManager->oneLanded || rearranging ||
       FightGoingOn()) {
     quietTime = 0;
@@ -67,6 +72,46 @@ void FormationManager::Update() {
     }
   }
   if (nearest) nearest->SetAttackTarget(&itsSoldier->transform());
+}
+
+void FormationManager::HordeCharge() {
+  GameManager& gm = *gameManager;
+  // The reserve marches in as the field thins, one a frame, and charges with the rest.
+  if (gm.hiddenEnemiesCount > 0 &&
+      static_cast<int>(gm.currentEnemies.size()) < gm.hordeRules.onField)
+    gm.SummonNewEnemy(currentCenter);
+  const std::vector<Ref<GameObject>>& enemies = gm.currentEnemies;
+  const size_t n = enemies.size();
+  for (size_t k = 0; k < std::min(n, kChargeSlice); ++k) {
+    chargeCursor_ = (chargeCursor_ + 1) % n;
+    GameObject* e = enemies[chargeCursor_].get();
+    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (!enemy || enemy->attackTarget || enemy->triggerDeath) continue;
+    SoldierController* soldier = ChargeTarget(e->transform().position());
+    if (!soldier) return;
+    enemy->Charge(soldier->transform());
+  }
+}
+
+SoldierController* FormationManager::ChargeTarget(Vector3 from) const {
+  SoldierController* best = nullptr;
+  SoldierController* bestFree = nullptr;
+  float bestDistance = 0, bestFreeDistance = 0;
+  for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
+    SoldierController* soldier =
+        s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
+    if (!soldier || !soldier->landed) continue;
+    const float d = (s->transform().position() - from).sqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = soldier;
+      bestDistance = d;
+    }
+    if (soldier->attackTargets.size() < kMostAttackers && (!bestFree || d < bestFreeDistance)) {
+      bestFree = soldier;
+      bestFreeDistance = d;
+    }
+  }
+  return bestFree ? bestFree : best;
 }
 
 bool FormationManager::FightGoingOn() const {
@@ -142,10 +187,18 @@ void FormationManager::OnTriggerEnter(Collider& other) {
 }
 
 Routine FormationManager::ArrangeCircle(Vector3 center) {
-  if (thisCollider) thisCollider->SetEnabled(true);
   currentCenter = center;
   transform().SetPosition(center);
   freeFormedPoints.clear();
+  if (gameManager && gameManager->horde) {
+    // No ring: the charge sends everyone, with a war cry where the launch came down.
+    if (ScreamManager* cry = shouts.get()) {
+      cry->transform().SetPosition(center);
+      cry->EnableObject();
+    }
+    co_return;
+  }
+  if (thisCollider) thisCollider->SetEnabled(true);
   co_await Seconds{kGatherTime};
   if (thisCollider) thisCollider->SetEnabled(false);
 
@@ -213,7 +266,8 @@ void FormationManager::CallSome() {
 }
 
 void FormationManager::CallAnEnemy() {
-  if (rearranging) return;
+  // The horde's charge calls everyone already and brings the reserve in itself.
+  if (rearranging || (gameManager && gameManager->horde)) return;
   if (!formEnemies.empty()) {
     CallFirst();
     const int hidden = gameManager ? gameManager->hiddenEnemiesCount : 0;

@@ -45,6 +45,13 @@ class FormationManager : public Component {
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
+  // The horde forms no ring: once a launch has landed, the whole army charges. Each frame this
+  // many enemies without a soldier pick one; a soldier already fought by kMostAttackers is
+  // passed over while another has room, so the crowd spreads over the launch.
+  static constexpr size_t kChargeSlice = 48;
+  static constexpr size_t kMostAttackers = 8;
+  void HordeCharge();
+
   Routine ArrangeCircle(Vector3 center);
   void CallAnEnemy();
   Routine RearrangeTheCircle();
@@ -71,6 +78,9 @@ class FormationManager : public Component {
   // Whether an enemy is fighting a soldier, or no soldier has landed to fight.
   bool FightGoingOn() const;
   mutable size_t lastFighter_ = 0;  // where FightGoingOn last found a fighter
+  size_t chargeCursor_ = 0;         // where HordeCharge goes on next frame
+  // The landed soldier nearest to `from` that has room for another attacker; else the nearest.
+  SoldierController* ChargeTarget(Vector3 from) const;
   SoldierController* NearestLandedSoldier(Vector3 from) const;
   // Releases formEnemies[0] into the fight (which takes it off the ring).
   void CallFirst();
