@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,8 +24,8 @@
 #include "OffscreenGl.h"
 #include "match/BattleCensus.h"
 #include "match/GameManager.h"
-#include "platform/core/FrameStats.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/FrameStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiRenderer.h"
 #include "scene/GameData.h"
@@ -39,7 +40,8 @@ nlohmann::json ReadJson(const fs::path& p) {
   return nlohmann::json::parse(in);
 }
 
-// The game's data with the plan's horde rules laid over its own and every board cell open.
+// The game's data with the plan's horde rules and design values laid over its own, and every
+// board cell open.
 std::string HordeData(const nlohmann::json& plan) {
   const fs::path dir = fs::temp_directory_path() / "legion_bench_horde";
   fs::remove_all(dir);
@@ -47,6 +49,14 @@ std::string HordeData(const nlohmann::json& plan) {
   nlohmann::json horde = ReadJson(dir / "horde.json");
   for (auto it = plan["horde"].begin(); it != plan["horde"].end(); ++it) horde[it.key()] = *it;
   std::ofstream(dir / "horde.json") << horde.dump(1);
+  // The design the horde plays on, with the plan's values over its own: its enemies strike
+  // softer, so the launch stands long enough for its fight to be measured at full size.
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d.json", plan["level"].get<int>());
+  const fs::path designFile = dir / "levels" / name;
+  nlohmann::json design = ReadJson(designFile);
+  for (auto it = plan["design"].begin(); it != plan["design"].end(); ++it) design[it.key()] = *it;
+  std::ofstream(designFile) << design.dump(1);
   nlohmann::json board = ReadJson(dir / "board.json");
   board.erase("buyableCell");
   std::ofstream(dir / "board.json") << board.dump(1);

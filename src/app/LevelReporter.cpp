@@ -35,9 +35,9 @@ void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
     std::snprintf(seconds, sizeof seconds, "%.1f", waveTime_);
     Print("horde wave " + std::to_string(hordeWave_) + ": cleared in " + seconds +
           " s game time, " + Plural(waveEnemies_, "enemy", "enemies") + ", " +
-          Plural(gm.coinCount, "coin", "coins") + "; most at once " +
-          std::to_string(mostEnemies_) + " enemies, " + std::to_string(mostOurs_) +
-          " of ours, " + std::to_string(mostFighting_) + " fighting");
+          Plural(gm.coinCount, "coin", "coins") + "; most at once " + std::to_string(mostEnemies_) +
+          " enemies, " + std::to_string(mostOurs_) + " of ours, " + std::to_string(mostFighting_) +
+          " fighting");
     hordeWave_ = gm.hordeWave;
     waveTime_ = 0;
     waveEnemies_ = 0;

@@ -368,6 +368,12 @@ void SoldierController::SetAttackTarget(Transform* target) {
   if (!target) return;
   for (const Ref<Transform>& t : attackTargets)
     if (t.get() == target) return;
+  // The fallen behind the first stay listed until they come up; when the list is full they
+  // make room, rather than the list growing in the middle of a fight.
+  if (attackTargets.size() == attackTargets.capacity())
+    std::erase_if(attackTargets, [](const Ref<Transform>& t) {
+      return !t || !t->gameObject().CompareTag("Enemy");
+    });
   attackTargets.emplace_back(target);
 }
 

@@ -80,38 +80,54 @@ void FormationManager::HordeCharge() {
   if (gm.hiddenEnemiesCount > 0 &&
       static_cast<int>(gm.currentEnemies.size()) < gm.hordeRules.onField)
     gm.SummonNewEnemy(currentCenter);
+  // Each soldier's room: its living attackers are the enemies of its list still fighting it.
+  const size_t soldiers = gm.currentSoldiers.size();
+  if (room_.capacity() < soldiers) room_.reserve(std::max<size_t>(soldiers, 256));
+  room_.assign(soldiers, 0);
+  bool anyRoom = false;
+  for (size_t i = 0; i < soldiers; ++i) {
+    GameObject* s = gm.currentSoldiers[i].get();
+    SoldierController* soldier =
+        s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
+    if (!soldier || !soldier->landed) continue;
+    int fighting = 0;
+    for (const Ref<Transform>& t : soldier->attackTargets)
+      if (t && t->gameObject().CompareTag("Enemy")) ++fighting;
+    room_[i] = std::max(0, kMostAttackers - fighting);
+    anyRoom = anyRoom || room_[i] > 0;
+  }
+  if (!anyRoom) return;
   const std::vector<Ref<GameObject>>& enemies = gm.currentEnemies;
   const size_t n = enemies.size();
   for (size_t k = 0; k < std::min(n, kChargeSlice); ++k) {
     chargeCursor_ = (chargeCursor_ + 1) % n;
     GameObject* e = enemies[chargeCursor_].get();
-    EnemyController* enemy = e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    EnemyController* enemy =
+        e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
     if (!enemy || enemy->attackTarget || enemy->triggerDeath) continue;
-    SoldierController* soldier = ChargeTarget(e->transform().position());
+    size_t index = 0;
+    SoldierController* soldier = ChargeTarget(e->transform().position(), index);
     if (!soldier) return;
+    room_[index] -= 1;
     enemy->Charge(soldier->transform());
   }
 }
 
-SoldierController* FormationManager::ChargeTarget(Vector3 from) const {
+SoldierController* FormationManager::ChargeTarget(Vector3 from, size_t& index) const {
   SoldierController* best = nullptr;
-  SoldierController* bestFree = nullptr;
-  float bestDistance = 0, bestFreeDistance = 0;
-  for (const Ref<GameObject>& s : gameManager->currentSoldiers) {
-    SoldierController* soldier =
-        s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
-    if (!soldier || !soldier->landed) continue;
+  float bestDistance = 0;
+  const auto& soldiers = gameManager->currentSoldiers;
+  for (size_t i = 0; i < soldiers.size() && i < room_.size(); ++i) {
+    if (room_[i] <= 0) continue;
+    GameObject* s = soldiers[i].get();
     const float d = (s->transform().position() - from).sqrMagnitude();
     if (!best || d < bestDistance) {
-      best = soldier;
+      best = s->GetComponent<SoldierController>();
       bestDistance = d;
-    }
-    if (soldier->attackTargets.size() < kMostAttackers && (!bestFree || d < bestFreeDistance)) {
-      bestFree = soldier;
-      bestFreeDistance = d;
+      index = i;
     }
   }
-  return bestFree ? bestFree : best;
+  return best;
 }
 
 bool FormationManager::FightGoingOn() const {

@@ -676,9 +676,10 @@ Routine GameManager::FormTheEnemy() {
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
-  // Room for the whole wave, the reserve that marches in mid-fight included.
-  currentEnemies.reserve(currentEnemies.size() + slots.size() +
-                         static_cast<size_t>(std::max(hiddenEnemiesCount, 0)));
+  // Room for a horde wave of a thousand at once; the campaign's lists grow as they always have.
+  if (horde)
+    currentEnemies.reserve(currentEnemies.size() + slots.size() +
+                           static_cast<size_t>(std::max(hiddenEnemiesCount, 0)));
   int built = 0;
   for (const Ref<Transform>& slot : slots) {
     if (!slot || templates == 0) break;
