@@ -70,6 +70,8 @@ struct HordeBattle {
   std::unique_ptr<BotGame> game;
   std::string error;
   int army = 0;
+  // The launch as it came down: its soldiers thrown, and the most of ours on the field at once.
+  int thrown = 0, mostOurs = 0;
 
   HordeBattle() {
     const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
@@ -99,14 +101,18 @@ struct HordeBattle {
     // then for the first blows to fill the pools.
     auto met = [&] {
       GameManager* gm = g.Manager();
-      return gm && BattleCensus::Take(*gm).enemiesInReach >= kMet;
+      if (!gm) return false;
+      const BattleCensus c = BattleCensus::Take(*gm);
+      mostOurs = std::max(mostOurs, c.PlayerSide());
+      thrown = std::max(thrown, static_cast<int>(gm->currentSoldiers.size()));
+      return c.enemiesInReach >= kMet;
     };
     while (!met() && ++guard < kPatience) g.Frame();
     if (!met()) {
       error = "the horde's charge never met the launch";
       return;
     }
-    constexpr int kWarmUp = 240;
+    constexpr int kWarmUp = 120;
     for (int i = 0; i < kWarmUp; ++i) g.Frame();
   }
   bool ok() const { return game && error.empty(); }
@@ -165,6 +171,8 @@ void BM_HordeBattleFrame(benchmark::State& state) {
   const double frames = std::max(fightingFrames, 1);
   state.counters["enemiesAtStart"] = atStart.enemies;
   state.counters["oursAtStart"] = atStart.PlayerSide();
+  state.counters["soldiersThrown"] = battle.thrown;
+  state.counters["oursMost"] = battle.mostOurs;
   // The field over the counted frames: on average, and at the end of them.
   state.counters["enemiesMean"] = enemies / frames;
   state.counters["oursMean"] = ours / frames;

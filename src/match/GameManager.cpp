@@ -200,7 +200,7 @@ Routine GameManager::MakeSquadReserve(int build) {
     if (recipe)
       squadReserve.emplace_back(
           scene().Instantiate(recipe, out, Quaternion::identity(), &squadHolder->transform()));
-    co_await NextFrame{};
+    if ((i + 1) % kHordeFormingPerFrame == 0) co_await NextFrame{};
   }
 }
 

@@ -204,7 +204,7 @@ class GameManager : public Component {
   void HordeWaveCleared();
   // Lays the formation slots of the current horde wave in place of the design's.
   void LayHordeWave();
-  // Builds the sleeping squad soldiers of the next launch, one a frame.
+  // Builds the sleeping squad soldiers of the next launch, a few a frame.
   Routine MakeSquadReserve(int build);
   // At the throw: every soldier in the bucket is joined by the rest of its squad, armed as it
   // is and placed around it, so they fly and land together. Nothing outside the horde.
@@ -259,7 +259,8 @@ class GameManager : public Component {
   void WinDelay();
   void Lose();
   void LoseWithDelay();
-  // Enemies a horde wave builds a frame while it forms; the campaign's build one.
+  // Enemies (and squad soldiers) a horde wave builds a frame while it forms; the campaign's
+  // build one.
   static constexpr int kHordeFormingPerFrame = 8;
   Routine FormTheEnemy();
   void SummonNewEnemy(Vector3 centerOfCircle);

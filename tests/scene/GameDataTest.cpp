@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "/powerupCards/0/cardType: expected an integer from 1 to 9"},
         BadEdit{"horde.json", "\"launches\": 3", "\"launches\": 0",
                 "/launches: expected an integer from 1 to 20"},
-        BadEdit{"horde.json", "\"mostEnemies\": 1500", "\"mostEnemies\": 10",
+        BadEdit{"horde.json", "\"mostEnemies\": 1600", "\"mostEnemies\": 10",
                 "/mostEnemies: fewer than firstEnemies (100)"},
         BadEdit{"horde.json", "\"spacing\": 2.6", "\"spacing\": 0.2",
                 "/spacing: expected a number from 1"},
