@@ -197,9 +197,21 @@ Routine GameManager::MakeSquadReserve(int build) {
                           : freeSoldierPlaces[0]->transform().position();
   for (int i = 0; i < count && build == squadBuild && squadHolder; ++i) {
     const Template& recipe = allFreeSoldiers[Random::Range(0, templates)];
-    if (recipe)
-      squadReserve.emplace_back(
-          scene().Instantiate(recipe, out, Quaternion::identity(), &squadHolder->transform()));
+    if (recipe) {
+      GameObject& soldier =
+          scene().Instantiate(recipe, out, Quaternion::identity(), &squadHolder->transform());
+      // The battle button reserves the effects' buffers of what is built by then; the squads
+      // still being built take theirs here, not on their first burst in the fight. A steady
+      // flame (a torch) was seen to hold one particle more than the buffer Reserve takes for
+      // one cycle, and grow it mid-fight: its buffer is taken for half as much again.
+      for (ParticleSystem* ps : soldier.GetComponentsInChildren<ParticleSystem>(true)) {
+        const float rate = ps->rateOverTime;
+        ps->rateOverTime = rate * 1.5f;
+        ps->Reserve();
+        ps->rateOverTime = rate;
+      }
+      squadReserve.emplace_back(soldier);
+    }
     if ((i + 1) % kHordeFormingPerFrame == 0) co_await NextFrame{};
   }
 }
