@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/mostEnemies: fewer than firstEnemies (100)"},
         BadEdit{"horde.json", "\"spacing\": 2.6", "\"spacing\": 0.2",
                 "/spacing: expected a number from 1"},
+        BadEdit{"horde.json", "\"squad\": 6", "\"squad\": 0",
+                "/squad: expected an integer from 1 to 12"},
         BadEdit{"horde.json", "\"coins\": 400", "\"coinz\": 400", "/: unknown key \"coinz\""}));
 
 TEST_F(DataDirTest, MissingFileIsNamed) {
