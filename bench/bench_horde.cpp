@@ -1,6 +1,8 @@
 // A horde battle of a thousand: the built-in bot opens the horde from the menu of level 11 on a
-// copy of the game's data whose first wave is bench/data/horde.json's army, fills the open
-// board with the coins it gives and launches its squads; once they are down and the horde's
+// copy of the game's data whose first wave is bench/data/horde.json's army (its squads bigger
+// and the design's strikes softer than the game's, so that a launch of the size the budget is
+// set for stands through the counted frames), fills the open board with the coins it gives
+// and launches its squads; once they are down and the horde's
 // charge has met them, every frame of the launch's fight is timed headless (the game runs on
 // one thread): its logic and its physics steps apart, as the game's frame stats split them,
 // with the heap allocations made inside it and who is fighting (BattleCensus); then the same
