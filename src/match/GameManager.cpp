@@ -13,6 +13,7 @@
 #include "enemies/VehicleSquad.h"
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
+#include "match/AttemptWarning.h"
 #include "match/StoredValues.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
@@ -270,6 +271,9 @@ void GameManager::HordeWaveCleared() {
     WaveIsDone();
   if (const int* waves = At(waveCountInLevels, shadowLevel - 1))
     Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
+  // The warning counts the launches lost from the first again, its shields all whole.
+  if (GameObject* warning = At(warnings, 1))
+    if (auto* attempts = warning->GetComponentInChildren<AttemptWarning>(true)) attempts->Refill();
   currentEnemies.clear();
   LayHordeWave();
   StartCoroutine(FormTheEnemy());

@@ -143,6 +143,9 @@ TEST_F(HordeScenario, AClearedWaveBringsABiggerOneAndRefillsTheLaunches) {
   EXPECT_EQ(static_cast<int>(gm().currentEnemies.size()), second + cars);
   // The second wave is tougher than the first.
   EXPECT_TRUE(HealthOfWave(*gm().currentEnemies.back(), 2));
+  // Its first lost launch is counted from its own three, not the run's.
+  LoseALaunch();
+  EXPECT_EQ(gm().waveText->text(), "2/3");
 }
 
 TEST_F(HordeScenario, EveryThrownSoldierFliesWithItsSquadAndTheWholeHordeChargesThem) {
