@@ -1,9 +1,12 @@
 // A horde battle of a thousand: the built-in bot opens the horde from the menu of level 11 on a
-// copy of the game's data whose first wave is bench/data/horde.json's army, fills the open
-// board with the coins it gives, launches, and every frame of the fight from the first landing
-// on is timed headless, on one core: the game's whole frame (logic and physics), and the heap
-// allocations made inside it while the first wave is fought; then the same fight drawn
-// offscreen at 720 x 1280 for its draw calls and triangles.
+// copy of the game's data whose first wave is bench/data/horde.json's army (its squads bigger
+// and the design's strikes softer than the game's, so that a launch of the size the budget is
+// set for stands through the counted frames), fills the open board with the coins it gives
+// and launches its squads; once they are down and the horde's
+// charge has met them, every frame of the launch's fight is timed headless (the game runs on
+// one thread): its logic and its physics steps apart, as the game's frame stats split them,
+// with the heap allocations made inside it and who is fighting (BattleCensus); then the same
+// fight drawn offscreen at 720 x 1280 for its draw calls and triangles.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,8 +24,10 @@
 
 #include "BotBench.h"
 #include "OffscreenGl.h"
+#include "match/BattleCensus.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/FrameStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiRenderer.h"
 #include "scene/GameData.h"
@@ -36,7 +42,8 @@ nlohmann::json ReadJson(const fs::path& p) {
   return nlohmann::json::parse(in);
 }
 
-// The game's data with the plan's horde rules laid over its own and every board cell open.
+// The game's data with the plan's horde rules and design values laid over its own, and every
+// board cell open.
 std::string HordeData(const nlohmann::json& plan) {
   const fs::path dir = fs::temp_directory_path() / "legion_bench_horde";
   fs::remove_all(dir);
@@ -44,6 +51,14 @@ std::string HordeData(const nlohmann::json& plan) {
   nlohmann::json horde = ReadJson(dir / "horde.json");
   for (auto it = plan["horde"].begin(); it != plan["horde"].end(); ++it) horde[it.key()] = *it;
   std::ofstream(dir / "horde.json") << horde.dump(1);
+  // The design the horde plays on, with the plan's values over its own: its enemies strike
+  // softer, so the launch stands long enough for its fight to be measured at full size.
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d.json", plan["level"].get<int>());
+  const fs::path designFile = dir / "levels" / name;
+  nlohmann::json design = ReadJson(designFile);
+  for (auto it = plan["design"].begin(); it != plan["design"].end(); ++it) design[it.key()] = *it;
+  std::ofstream(designFile) << design.dump(1);
   nlohmann::json board = ReadJson(dir / "board.json");
   board.erase("buyableCell");
   std::ofstream(dir / "board.json") << board.dump(1);
@@ -52,9 +67,13 @@ std::string HordeData(const nlohmann::json& plan) {
 
 // The horde's first wave standing in full and the bot's launch landed in it, shared by the runs.
 struct HordeBattle {
+  // Enemies within reach of a soldier by which the charge has met the launch.
+  static constexpr int kMet = 100;
   std::unique_ptr<BotGame> game;
   std::string error;
   int army = 0;
+  // The launch as it came down: its soldiers thrown, and the most of ours on the field at once.
+  int thrown = 0, mostOurs = 0;
 
   HordeBattle() {
     const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
@@ -80,8 +99,22 @@ struct HordeBattle {
       error = "the bot never reached the horde's battle";
       return;
     }
-    // Every soldier of the launch is thrown and the first blows have filled the pools.
-    constexpr int kWarmUp = 480;
+    // The horde charges the squads as they come down: the bench waits for the two to meet,
+    // then for the first blows to fill the pools.
+    auto met = [&] {
+      GameManager* gm = g.Manager();
+      if (!gm) return false;
+      const BattleCensus c = BattleCensus::Take(*gm);
+      mostOurs = std::max(mostOurs, c.PlayerSide());
+      thrown = std::max(thrown, static_cast<int>(gm->currentSoldiers.size()));
+      return c.enemiesInReach >= kMet;
+    };
+    while (!met() && ++guard < kPatience) g.Frame();
+    if (!met()) {
+      error = "the horde's charge never met the launch";
+      return;
+    }
+    constexpr int kWarmUp = 120;
     for (int i = 0; i < kWarmUp; ++i) g.Frame();
   }
   bool ok() const { return game && error.empty(); }
@@ -101,34 +134,64 @@ void BM_HordeBattleFrame(benchmark::State& state) {
   BotGame& game = *battle.game;
   GameManager* manager = game.Manager();
   const int wave = manager->hordeWave, launch = manager->waveNumber;
-  const int enemies = static_cast<int>(manager->currentEnemies.size());
-  size_t soldiers = 0;
+  const BattleCensus atStart = BattleCensus::Take(*manager);
   uint64_t allocations = 0, bulletAllocations = 0;
   int fightingFrames = 0;
-  double total = 0;
+  // The game's own frame stats split each frame into its logic and its physics steps.
+  double logic = 0, physics = 0;
+  double fighting = 0, enemiesInReach = 0, soldiersInReach = 0, unitsShooting = 0;
+  double enemies = 0, ours = 0;
+  int mostFighting = 0, leastEnemies = atStart.enemies, leastOurs = atStart.PlayerSide();
   for (auto _ : state) {
     game.BotMove();
-    const uint64_t before = AllocationCounter::Count();
+    const FrameStats::Totals before = FrameStats::totals();
+    const uint64_t allocationsBefore = AllocationCounter::Count();
     const uint64_t bulletBefore = AllocationCounter::LibraryCount();
-    const auto t0 = std::chrono::steady_clock::now();
     game.EngineFrame();
-    total +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const uint64_t allocated = AllocationCounter::Count() - allocationsBefore;
+    const uint64_t bulletAllocated = AllocationCounter::LibraryCount() - bulletBefore;
+    const FrameStats::Totals& after = FrameStats::totals();
     GameManager* gm = game.Manager();
-    if (gm == manager && gm->hordeWave == wave && gm->waveNumber == launch) {
-      allocations += AllocationCounter::Count() - before;
-      bulletAllocations += AllocationCounter::LibraryCount() - bulletBefore;
-      soldiers = std::max(soldiers, gm->currentSoldiers.size());
-      ++fightingFrames;
-    }
+    if (gm != manager || gm->hordeWave != wave || gm->waveNumber != launch) continue;
+    // Only frames of the launch's own fight count: the bench stops counting when it is over.
+    logic += after.sum.logic - before.sum.logic;
+    physics += after.sum.physics - before.sum.physics;
+    allocations += allocated;
+    bulletAllocations += bulletAllocated;
+    const BattleCensus c = BattleCensus::Take(*gm);
+    fighting += c.Fighting();
+    enemiesInReach += c.enemiesInReach;
+    soldiersInReach += c.soldiersInReach;
+    unitsShooting += c.cardUnitsEngaged;
+    enemies += c.enemies;
+    ours += c.PlayerSide();
+    mostFighting = std::max(mostFighting, c.Fighting());
+    leastEnemies = std::min(leastEnemies, c.enemies);
+    leastOurs = std::min(leastOurs, c.PlayerSide());
+    ++fightingFrames;
   }
   const double frames = std::max(fightingFrames, 1);
-  GameManager* gm = game.Manager();
-  state.counters["enemiesAtStart"] = enemies;
-  state.counters["enemiesLeft"] = gm ? static_cast<double>(gm->currentEnemies.size()) : 0;
-  state.counters["soldiersMost"] = static_cast<double>(soldiers);
+  state.counters["enemiesAtStart"] = atStart.enemies;
+  state.counters["oursAtStart"] = atStart.PlayerSide();
+  state.counters["soldiersThrown"] = battle.thrown;
+  state.counters["oursMost"] = battle.mostOurs;
+  // The field over the counted frames: on average, and at the end of them.
+  state.counters["enemiesMean"] = enemies / frames;
+  state.counters["oursMean"] = ours / frames;
+  state.counters["enemiesLeast"] = leastEnemies;
+  state.counters["oursLeast"] = leastOurs;
+  // Units at a foe a frame: enemies and soldiers within reach of theirs, card units shooting.
+  state.counters["fightingMean"] = fighting / frames;
+  state.counters["fightingMost"] = mostFighting;
+  state.counters["enemiesInReach"] = enemiesInReach / frames;
+  state.counters["soldiersInReach"] = soldiersInReach / frames;
+  state.counters["unitsShooting"] = unitsShooting / frames;
   state.counters["fightingFrames"] = fightingFrames;
-  state.counters["msPerFrame"] = total / static_cast<double>(state.iterations());
+  state.counters["logicMs"] = logic / frames;
+  state.counters["physicsMs"] = physics / frames;
+  state.counters["frameMs"] = (logic + physics) / frames;
+  // What one unit at a foe costs of the frame, logic and physics together.
+  state.counters["usPerFighter"] = fighting > 0 ? 1000.0 * (logic + physics) / fighting : 0;
   state.counters["allocsPerFrame"] = static_cast<double>(allocations) / frames;
   state.counters["bulletAllocsPerFrame"] = static_cast<double>(bulletAllocations) / frames;
 }

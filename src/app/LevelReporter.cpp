@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/BattleCensus.h"
 #include "match/GameManager.h"
 #include "match/StoredValues.h"
 #include "platform/core/Engine.h"
@@ -34,11 +35,19 @@ void LevelReporter::HordeFrame(const GameManager& gm, double dt) {
     std::snprintf(seconds, sizeof seconds, "%.1f", waveTime_);
     Print("horde wave " + std::to_string(hordeWave_) + ": cleared in " + seconds +
           " s game time, " + Plural(waveEnemies_, "enemy", "enemies") + ", " +
-          Plural(gm.coinCount, "coin", "coins"));
+          Plural(gm.coinCount, "coin", "coins") + "; most at once " + std::to_string(mostEnemies_) +
+          " enemies, " + std::to_string(mostOurs_) + " of ours, " + std::to_string(mostFighting_) +
+          " fighting");
     hordeWave_ = gm.hordeWave;
     waveTime_ = 0;
     waveEnemies_ = 0;
+    mostEnemies_ = mostOurs_ = mostFighting_ = 0;
   }
+  // How big the battle got: the field is counted every frame.
+  const BattleCensus census = BattleCensus::Take(gm);
+  mostEnemies_ = std::max(mostEnemies_, census.enemies);
+  mostOurs_ = std::max(mostOurs_, census.PlayerSide());
+  mostFighting_ = std::max(mostFighting_, census.Fighting());
   // After the line of a cleared wave: the next one is counted in the frame that clears it.
   waveEnemies_ = std::max(waveEnemies_, gm.totalEnemiesCount);
   if (!gm.gameIsRunning) {

@@ -33,7 +33,10 @@ class LevelReporter {
   // For a horde run instead: one line per cleared wave and one when the run is over, which
   // ends the report.
   //
-  //   horde wave 3: cleared in 61.2 s game time, 120 enemies, 412 coins
+  //   horde wave 3: cleared in 61.2 s game time, 120 enemies, 412 coins; most at once 120
+  //   enemies, 155 of ours, 180 fighting
+  // (the most enemies standing at once in the wave, the most soldiers and card units of the
+  // player's, and the most of both within reach of a foe or shooting at one: BattleCensus)
   //   horde: run over on wave 4 after 240.8 s game time, best 3
   static LevelReporter Horde(std::FILE* out);
 
@@ -57,6 +60,7 @@ class LevelReporter {
   bool horde_ = false;
   int hordeWave_ = 0;    // the wave being fought
   int waveEnemies_ = 0;  // its enemies, cars included, once formed
+  int mostEnemies_ = 0, mostOurs_ = 0, mostFighting_ = 0;
   double waveTime_ = 0;
   int levelTo_;
   std::FILE* out_;

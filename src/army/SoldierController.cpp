@@ -195,6 +195,25 @@ void SoldierController::AppearExtraWeapon(int extraWeaponIndex, int whichParent)
       appearWeaponEnabler->EnableObject(mount->position(), 0);
 }
 
+void SoldierController::JoinSquad(const SoldierController& leader, Vector3 at) {
+  // Out of its sleeping holder: awake from here on.
+  transform().SetParent(nullptr, true);
+  transform().SetPositionAndRotation(at, leader.transform().rotation());
+  armyType = leader.armyType;
+  armyLevel = leader.armyLevel;
+  if (GameObject* held = At(weapons, armyType - 1)) held->SetActive(true);
+  for (size_t i = 0; i < extraWeapons.size() && i < leader.extraWeapons.size(); ++i)
+    if (extraWeapons[i] && leader.extraWeapons[i])
+      extraWeapons[i]->SetActive(leader.extraWeapons[i]->activeSelf());
+  TakeUpType();
+  SetMaxHealth();
+  const int t = armyType - 1;
+  if (thisAnimator && t >= 0 && t < static_cast<int>(soldierAnimatorControllers.size()) &&
+      soldierAnimatorControllers[t])
+    thisAnimator->SetController(soldierAnimatorControllers[t]);
+  if (rb) rb->isKinematic = true;
+}
+
 // ---------------------------------------------------------------- into the bucket
 
 void SoldierController::WalkStep(Vector3 goal) {
@@ -349,6 +368,12 @@ void SoldierController::SetAttackTarget(Transform* target) {
   if (!target) return;
   for (const Ref<Transform>& t : attackTargets)
     if (t.get() == target) return;
+  // The fallen behind the first stay listed until they come up; when the list is full they
+  // make room, rather than the list growing in the middle of a fight.
+  if (attackTargets.size() == attackTargets.capacity())
+    std::erase_if(attackTargets, [](const Ref<Transform>& t) {
+      return !t || !t->gameObject().CompareTag("Enemy");
+    });
   attackTargets.emplace_back(target);
 }
 

@@ -110,6 +110,9 @@ class SoldierController : public Component {
   // The reach and the defence that come with the weapon type in `armyType`.
   void TakeUpType();
   void AppearExtraWeapon(int extraWeaponIndex, int whichParent);
+  // A sleeping soldier wakes at `at` beside `leader`, in the bucket, armed as the leader is
+  // (type, level, extra weapons, reach, health, moves), to be thrown with it.
+  void JoinSquad(const SoldierController& leader, Vector3 at);
 
   // ---- the way into the bucket, the flight and the landing
   Routine MoveToBucket();

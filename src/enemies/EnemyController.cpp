@@ -215,6 +215,13 @@ void EnemyController::SetAttackTarget(Transform* theTarget) {
   fightedOnce = true;
 }
 
+void EnemyController::Charge(Transform& theTarget) {
+  StopAllCoroutines();
+  lookTarget.Reset();
+  formedOnce = true;
+  SetAttackTarget(&theTarget);
+}
+
 void EnemyController::BackToFirstPos() {
   StopAllCoroutines();
   StartCoroutine(BackToFirstPosIE());

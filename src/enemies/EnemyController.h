@@ -69,6 +69,9 @@ class EnemyController : public Component {
   void MoveToGetFormed(Vector3 theTarget, Vector3 center);
   void SensorState(bool state);
   void SetAttackTarget(Transform* theTarget);
+  // The horde's charge: whatever it was doing (standing in its slot, marching in from the
+  // reserve, walking back), the enemy runs at `theTarget` and fights it.
+  void Charge(Transform& theTarget);
   // March on `base` and strike it; nullptr calls the march off.
   void AttackBase(PlayerBase* base);
   void BackToFirstPos();

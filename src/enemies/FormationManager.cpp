@@ -18,6 +18,11 @@ void FormationManager::Awake() {
 }
 
 void FormationManager::Update() {
+  if (gameManager && gameManager->horde) {
+    quietTime = 0;
+    if (gameManager->gameIsRunning && gameManager->oneLanded) HordeCharge();
+    return;
+  }
   if (!gameManager || !gameManager->gameIsRunning || !gameManager->oneLanded || rearranging ||
       FightGoingOn()) {
     quietTime = 0;
@@ -67,6 +72,62 @@ void FormationManager::Update() {
     }
   }
   if (nearest) nearest->SetAttackTarget(&itsSoldier->transform());
+}
+
+void FormationManager::HordeCharge() {
+  GameManager& gm = *gameManager;
+  // The reserve marches in as the field thins, one a frame, and charges with the rest.
+  if (gm.hiddenEnemiesCount > 0 &&
+      static_cast<int>(gm.currentEnemies.size()) < gm.hordeRules.onField)
+    gm.SummonNewEnemy(currentCenter);
+  // Each soldier's room: its living attackers are the enemies of its list still fighting it.
+  const size_t soldiers = gm.currentSoldiers.size();
+  if (room_.capacity() < soldiers) room_.reserve(std::max<size_t>(soldiers, 256));
+  room_.assign(soldiers, 0);
+  bool anyRoom = false;
+  for (size_t i = 0; i < soldiers; ++i) {
+    GameObject* s = gm.currentSoldiers[i].get();
+    SoldierController* soldier =
+        s && s->CompareTag("Soldier") ? s->GetComponent<SoldierController>() : nullptr;
+    if (!soldier || !soldier->landed) continue;
+    int fighting = 0;
+    for (const Ref<Transform>& t : soldier->attackTargets)
+      if (t && t->gameObject().CompareTag("Enemy")) ++fighting;
+    room_[i] = std::max(0, kMostAttackers - fighting);
+    anyRoom = anyRoom || room_[i] > 0;
+  }
+  if (!anyRoom) return;
+  const std::vector<Ref<GameObject>>& enemies = gm.currentEnemies;
+  const size_t n = enemies.size();
+  for (size_t k = 0; k < std::min(n, kChargeSlice); ++k) {
+    chargeCursor_ = (chargeCursor_ + 1) % n;
+    GameObject* e = enemies[chargeCursor_].get();
+    EnemyController* enemy =
+        e && e->CompareTag("Enemy") ? e->GetComponent<EnemyController>() : nullptr;
+    if (!enemy || enemy->attackTarget || enemy->triggerDeath) continue;
+    size_t index = 0;
+    SoldierController* soldier = ChargeTarget(e->transform().position(), index);
+    if (!soldier) return;
+    room_[index] -= 1;
+    enemy->Charge(soldier->transform());
+  }
+}
+
+SoldierController* FormationManager::ChargeTarget(Vector3 from, size_t& index) const {
+  SoldierController* best = nullptr;
+  float bestDistance = 0;
+  const auto& soldiers = gameManager->currentSoldiers;
+  for (size_t i = 0; i < soldiers.size() && i < room_.size(); ++i) {
+    if (room_[i] <= 0) continue;
+    GameObject* s = soldiers[i].get();
+    const float d = (s->transform().position() - from).sqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = s->GetComponent<SoldierController>();
+      bestDistance = d;
+      index = i;
+    }
+  }
+  return best;
 }
 
 bool FormationManager::FightGoingOn() const {
@@ -143,10 +204,18 @@ void FormationManager::OnTriggerEnter(Collider& other) {
 }
 
 Routine FormationManager::ArrangeCircle(Vector3 center) {
-  if (thisCollider) thisCollider->SetEnabled(true);
   currentCenter = center;
   transform().SetPosition(center);
   freeFormedPoints.clear();
+  if (gameManager && gameManager->horde) {
+    // No ring: the charge sends everyone, with a war cry where the launch came down.
+    if (ScreamManager* cry = shouts.get()) {
+      cry->transform().SetPosition(center);
+      cry->EnableObject();
+    }
+    co_return;
+  }
+  if (thisCollider) thisCollider->SetEnabled(true);
   co_await Seconds{kGatherTime};
   if (thisCollider) thisCollider->SetEnabled(false);
 
@@ -214,7 +283,8 @@ void FormationManager::CallSome() {
 }
 
 void FormationManager::CallAnEnemy() {
-  if (rearranging) return;
+  // The horde's charge calls everyone already and brings the reserve in itself.
+  if (rearranging || (gameManager && gameManager->horde)) return;
   if (!formEnemies.empty()) {
     CallFirst();
     const int hidden = gameManager ? gameManager->hiddenEnemiesCount : 0;

@@ -45,6 +45,14 @@ class FormationManager : public Component {
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
+  // The horde forms no ring: once a launch has landed, the whole army charges. Each frame this
+  // many enemies without a soldier pick the nearest one that has room for another attacker;
+  // with every soldier taken they wait their turn where they stand. The crowd spreads over the
+  // launch, and the soldiers last fall to a ring of attackers, not to a heap of them.
+  static constexpr size_t kChargeSlice = 48;
+  static constexpr int kMostAttackers = 6;
+  void HordeCharge();
+
   Routine ArrangeCircle(Vector3 center);
   void CallAnEnemy();
   Routine RearrangeTheCircle();
@@ -71,6 +79,11 @@ class FormationManager : public Component {
   // Whether an enemy is fighting a soldier, or no soldier has landed to fight.
   bool FightGoingOn() const;
   mutable size_t lastFighter_ = 0;  // where FightGoingOn last found a fighter
+  size_t chargeCursor_ = 0;         // where HordeCharge goes on next frame
+  // Per soldier of the game manager's list, attackers it still has room for this frame.
+  std::vector<int> room_;
+  // The landed soldier nearest to `from` with room for another attacker, and its index.
+  SoldierController* ChargeTarget(Vector3 from, size_t& index) const;
   SoldierController* NearestLandedSoldier(Vector3 from) const;
   // Releases formEnemies[0] into the fight (which takes it off the ring).
   void CallFirst();

@@ -109,6 +109,8 @@ Vector3 CatapultController::LaunchDirection() const {
 }
 
 Routine CatapultController::ThrowProcessIE() {
+  // In the horde each soldier in the bucket flies with its squad.
+  if (gameManager) gameManager->SquadUp();
   if (gameManager)
     for (const Ref<GameObject>& s : gameManager->currentSoldiers)
       if (s)

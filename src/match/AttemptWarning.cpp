@@ -40,3 +40,13 @@ void AttemptWarning::SetAttempts() {
     if (auto* icon = attempts[attemptIndex]->GetComponent<Attempt>()) icon->ChangeIcon();
   attemptIndex += 1;
 }
+
+void AttemptWarning::Refill() {
+  attemptIndex = 0;
+  for (const Ref<GameObject>& a : attempts)
+    if (a)
+      if (auto* icon = a->GetComponent<Attempt>()) {
+        if (icon->enabledIcon) icon->enabledIcon->SetActive(true);
+        if (icon->disabledIcon) icon->disabledIcon->SetActive(false);
+      }
+}

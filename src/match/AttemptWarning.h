@@ -24,6 +24,8 @@ class AttemptWarning : public Component {
 
   // Crosses out the next attempt icon; the warning's own animation calls it once per showing.
   void SetAttempts();
+  // Every attempt is available again: a cleared horde wave refills its launches.
+  void Refill();
 
   std::span<const Callable> Callables() const override;
 };

@@ -13,6 +13,7 @@
 #include "enemies/VehicleSquad.h"
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
+#include "match/AttemptWarning.h"
 #include "match/StoredValues.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
@@ -132,6 +133,7 @@ void GameManager::HordeBtn() {
   // scene is loaded anew when the run is left, so the design's own come back with it.
   firstCoins[d] = hordeRules.coins;
   waveCountInLevels[d] = hordeRules.launches;
+  if (d < designKillCoins.size()) designKillCoins[d] *= hordeRules.killCoins;
   float x = 0, z = 0;
   bool first = true;
   for (Transform* slot : formation->transform().children()) {
@@ -144,6 +146,7 @@ void GameManager::HordeBtn() {
   hordeFront = {slots > 0 ? x / static_cast<float>(slots) : 0.0f,
                 slots > 0 ? formation->transform().GetChild(0)->position().y : 1.0f, z};
   LayHordeWave();
+  if (cameraHolder) cameraHolder->landOffset = cameraHolder->landOffset * hordeRules.battleView;
   Write(levelText, "Wave\n1");
   PlayBtn();
 }
@@ -176,6 +179,74 @@ void GameManager::LayHordeWave() {
   }
 }
 
+Routine GameManager::MakeSquadReserve(int build) {
+  const int templates = static_cast<int>(allFreeSoldiers.size());
+  if (!horde || hordeRules.squad <= 1 || templates == 0) co_return;
+  // The last launch's sleepers that were never thrown go with their holder.
+  if (squadHolder) scene().Destroy(*squadHolder);
+  squadReserve.clear();
+  nextSquadSoldier = 0;
+  GameObject& holder = scene().CreateObject("Squads");
+  holder.SetActive(false);
+  squadHolder = &holder;
+  const int count = (hordeRules.squad - 1) * static_cast<int>(freeSoldierPlaces.size());
+  squadReserve.reserve(static_cast<size_t>(count));
+  // Each launch's soldiers join the field's list at the throw.
+  currentSoldiers.reserve(static_cast<size_t>(count) + freeSoldierPlaces.size());
+  const Vector3 out = freeSoldierPlaces.empty() || !freeSoldierPlaces[0]
+                          ? Vector3::zero()
+                          : freeSoldierPlaces[0]->transform().position();
+  for (int i = 0; i < count && build == squadBuild && squadHolder; ++i) {
+    const Template& recipe = allFreeSoldiers[Random::Range(0, templates)];
+    if (recipe) {
+      GameObject& soldier =
+          scene().Instantiate(recipe, out, Quaternion::identity(), &squadHolder->transform());
+      // The battle button reserves the effects' buffers of what is built by then; the squads
+      // still being built take theirs here, not on their first burst in the fight. A steady
+      // flame (a torch) was seen to hold one particle more than the buffer Reserve takes for
+      // one cycle, and grow it mid-fight: its buffer is taken for half as much again.
+      for (ParticleSystem* ps : soldier.GetComponentsInChildren<ParticleSystem>(true)) {
+        const float rate = ps->rateOverTime;
+        ps->rateOverTime = rate * 1.5f;
+        ps->Reserve();
+        ps->rateOverTime = rate;
+      }
+      squadReserve.emplace_back(soldier);
+    }
+    if ((i + 1) % kHordeFormingPerFrame == 0) co_await NextFrame{};
+  }
+}
+
+Vector3 GameManager::SquadPlace(Vector3 leader, int member, int squad) {
+  // A ring around the soldier, each one a little higher than the last: the same push sends
+  // them on parallel arcs, so they come down around it, the higher ones a little further on.
+  const int others = std::max(squad - 1, 1);
+  const float a = 2.0f * Mathf::kPi * static_cast<float>(member - 1) / static_cast<float>(others);
+  constexpr float kRing = 1.6f, kLift = 1.2f, kStep = 0.5f;
+  return leader + Vector3(std::cos(a) * kRing, kLift + kStep * static_cast<float>(member),
+                          std::sin(a) * kRing);
+}
+
+void GameManager::SquadUp() {
+  if (!horde || hordeRules.squad <= 1) return;
+  const std::vector<Ref<GameObject>> leaders = currentSoldiers;
+  for (const Ref<GameObject>& l : leaders) {
+    SoldierController* leader = l ? l->GetComponent<SoldierController>() : nullptr;
+    if (!leader || leader->landed || leader->armyType < 1) continue;
+    for (int m = 1; m < hordeRules.squad; ++m) {
+      GameObject* member = nullptr;
+      while (!member && nextSquadSoldier < squadReserve.size())
+        member = squadReserve[nextSquadSoldier++].get();
+      // A throw that comes before the reserve is all built flies with the squads it has.
+      if (!member) return;
+      auto* soldier = member->GetComponent<SoldierController>();
+      if (!soldier) continue;
+      soldier->JoinSquad(*leader, SquadPlace(leader->transform().position(), m, hordeRules.squad));
+      currentSoldiers.emplace_back(*member);
+    }
+  }
+}
+
 void GameManager::HordeWaveCleared() {
   if (hordeWave > StoredValues::HordeBest()) {
     PlayerPrefs::SetInt("hordeBest", hordeWave);
@@ -200,6 +271,9 @@ void GameManager::HordeWaveCleared() {
     WaveIsDone();
   if (const int* waves = At(waveCountInLevels, shadowLevel - 1))
     Write(waveText, std::to_string(*waves) + "/" + std::to_string(*waves));
+  // The warning counts the launches lost from the first again, its shields all whole.
+  if (GameObject* warning = At(warnings, 1))
+    if (auto* attempts = warning->GetComponentInChildren<AttemptWarning>(true)) attempts->Refill();
   currentEnemies.clear();
   LayHordeWave();
   StartCoroutine(FormTheEnemy());
@@ -224,6 +298,7 @@ void GameManager::PrepareLevel() {
   UpdateCardDamages();
   if (const float* health = At(designEnemyHealth, d)) reduceHealthFactor *= *health;
   if (const float* strike = At(designEnemyDamage, d)) enemyDamageFactor = *strike;
+  if (horde) reduceHealthFactor *= hordeRules.enemyHealth;
   // A level that follows a loss is played against weaker enemies; once per scene load. The
   // horde keeps its own strength.
   const int lostCount = horde ? 0 : StoredValues::LostCount();
@@ -254,6 +329,7 @@ void GameManager::PrepareLevel() {
     StartCoroutine(MoveBottomStuff(kBottomPanelTravel, 0.2f));
     if (cardManager) cardManager->SpawnCardsTut1();
   }
+  if (horde) StartCoroutine(MakeSquadReserve(++squadBuild));
   hordeBaseHealth = reduceHealthFactor;
   Analytics::LevelStarted(horde ? "horde" : std::to_string(currentLevel));
 }
@@ -527,6 +603,7 @@ void GameManager::WaveIsDone() {
     if (card)
       if (auto* controller = card->GetComponent<CardController>()) controller->ResetTheBox();
   MakeFreeSoldiers(freeSoldierNumber, false);
+  if (horde) StartCoroutine(MakeSquadReserve(++squadBuild));
   CallEnemies();
 }
 
@@ -615,6 +692,11 @@ Routine GameManager::FormTheEnemy() {
   Write(enemyCountText, std::to_string(totalEnemiesCount));
   std::vector<Ref<Transform>> slots;
   for (Transform* slot : f.transform().children()) slots.emplace_back(slot);
+  // Room for a horde wave of a thousand at once; the campaign's lists grow as they always have.
+  if (horde)
+    currentEnemies.reserve(currentEnemies.size() + slots.size() +
+                           static_cast<size_t>(std::max(hiddenEnemiesCount, 0)));
+  int built = 0;
   for (const Ref<Transform>& slot : slots) {
     if (!slot || templates == 0) break;
     const Template& recipe = NextEnemyRecipe();
@@ -626,7 +708,8 @@ Routine GameManager::FormTheEnemy() {
       currentEnemies.emplace_back(enemy);
       enemyNumber += 1;
     }
-    co_await NextFrame{};
+    // A horde wave of a thousand forms in a few seconds, before its launch comes down.
+    if (++built % (horde ? kHordeFormingPerFrame : 1) == 0) co_await NextFrame{};
   }
   // One reserve enemy a frame, in the order the summons would have built them.
   if (hiddenEnemiesCount <= 0 || templates == 0) co_return;
@@ -644,7 +727,7 @@ Routine GameManager::FormTheEnemy() {
     const Template& recipe = NextEnemyRecipe();
     if (!recipe) break;
     reserveEnemies.emplace_back(scene().Instantiate(recipe, place, facing, &holder.transform()));
-    co_await NextFrame{};
+    if (++built % (horde ? kHordeFormingPerFrame : 1) == 0) co_await NextFrame{};
   }
 }
 

@@ -182,6 +182,12 @@ class GameManager : public Component {
   float hordeBaseHealth = 1;
   // Where the horde's front row stands: the middle of the design's front row.
   Vector3 hordeFront;
+  // The squads' other soldiers, built asleep under a switched-off holder while the board is
+  // set, so the throw wakes them instead of building a crowd in the middle of the launch.
+  Ref<GameObject> squadHolder;
+  std::vector<Ref<GameObject>> squadReserve;
+  size_t nextSquadSoldier = 0;
+  int squadBuild = 0;  // a new build ends the one still running
 
   void Awake() override;
   void Start() override;
@@ -198,6 +204,13 @@ class GameManager : public Component {
   void HordeWaveCleared();
   // Lays the formation slots of the current horde wave in place of the design's.
   void LayHordeWave();
+  // Builds the sleeping squad soldiers of the next launch, a few a frame.
+  Routine MakeSquadReserve(int build);
+  // At the throw: every soldier in the bucket is joined by the rest of its squad, armed as it
+  // is and placed around it, so they fly and land together. Nothing outside the horde.
+  void SquadUp();
+  // Where squad member `member` (from 1) of a soldier at `leader` starts its flight.
+  static Vector3 SquadPlace(Vector3 leader, int member, int squad);
   void PrepareLevel();
   // Shows the environment and sky of the design the current level plays, and no other.
   void ShowLevelLook();
@@ -246,6 +259,9 @@ class GameManager : public Component {
   void WinDelay();
   void Lose();
   void LoseWithDelay();
+  // Enemies (and squad soldiers) a horde wave builds a frame while it forms; the campaign's
+  // build one.
+  static constexpr int kHordeFormingPerFrame = 8;
   Routine FormTheEnemy();
   void SummonNewEnemy(Vector3 centerOfCircle);
   // The next enemy to march in: a sleeping one of the reserve or, before it is built, a new one.

@@ -23,6 +23,18 @@ struct HordeRules {
   float spacing = 2.6f;
   // Every wave after the first makes the enemies this much healthier, as a fraction.
   float healthPerWave = 0.04f;
+  // The horde's enemies have this share of the health the design gives its own: a thousand
+  // of the campaign's would outlast any launch.
+  float enemyHealth = 1;
+  // And pay this share of the design's coins a kill: a thousand kills would buy every card
+  // at its highest level by the third wave.
+  float killCoins = 1;
+  // Soldiers a thrown soldier flies with, itself included: each weapon of a card arms a squad,
+  // so a full board throws a crowd without a bigger bucket or a longer queue beside the board.
+  int squad = 1;
+  // The battle camera watches from this many times its campaign distance: the crowd fills
+  // the screen from further back.
+  float battleView = 1;
   // The design's cars come once more every carsEvery waves: twice from wave carsEvery + 1.
   int carsEvery = 2;
   // Gems paid at the run's end for every wave cleared past the best before the run.

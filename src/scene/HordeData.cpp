@@ -7,8 +7,8 @@ HordeRules HordeData::Read(const std::string& file) {
   const nlohmann::json j = DataReader::ParseFile(file);
   DataReader r(file, j);
   r.Keys({"unlockLevel", "launches", "coins", "waveCoins", "firstEnemies", "enemiesPerWave",
-          "mostEnemies", "onField", "rowLength", "spacing", "healthPerWave", "carsEvery",
-          "gemsPerNewWave"});
+          "mostEnemies", "onField", "rowLength", "spacing", "healthPerWave", "enemyHealth",
+          "killCoins", "squad", "battleView", "carsEvery", "gemsPerNewWave"});
   HordeRules h;
   // Level 1 is the tutorial, which never shows the menu.
   h.unlockLevel = r["unlockLevel"].Int(2, StoredValues::kHighestLevel);
@@ -25,6 +25,11 @@ HordeRules HordeData::Read(const std::string& file) {
   h.rowLength = r["rowLength"].Int(1, 200);
   h.spacing = r["spacing"].Float(1.0f, 10.0f);
   h.healthPerWave = r["healthPerWave"].Float(0.0f, 1.0f);
+  h.enemyHealth = r["enemyHealth"].Float(0.05f, 10.0f);
+  h.killCoins = r["killCoins"].Float(0.0f, 10.0f);
+  // A full board of 25 weapons flies with 25 squads: past 12 a launch would outgrow the field.
+  h.squad = r["squad"].Int(1, 12);
+  h.battleView = r["battleView"].Float(0.5f, 4.0f);
   h.carsEvery = r["carsEvery"].Int(1, 1000);
   h.gemsPerNewWave = r["gemsPerNewWave"].Int(0, 1000);
   return h;

@@ -155,13 +155,17 @@ TEST_F(LevelReporterTest, AHordeRunIsOneLinePerClearedWaveAndOneAtItsEnd) {
   gm().coinCount = 250;
   Frames(r, 1);
   ASSERT_EQ(r.lines().size(), 1u);
-  EXPECT_EQ(r.lines()[0], "horde wave 1: cleared in 10.0 s game time, 22 enemies, 250 coins");
+  EXPECT_EQ(r.lines()[0],
+            "horde wave 1: cleared in 10.0 s game time, 22 enemies, 250 coins; most at once 0 "
+            "enemies, 0 of ours, 0 fighting");
   Frames(r, 299);
   gm().hordeWave = 3;
   gm().coinCount = 1;
   Frames(r, 1);
   ASSERT_EQ(r.lines().size(), 2u);
-  EXPECT_EQ(r.lines()[1], "horde wave 2: cleared in 5.0 s game time, 52 enemies, 1 coin");
+  EXPECT_EQ(r.lines()[1],
+            "horde wave 2: cleared in 5.0 s game time, 52 enemies, 1 coin; most at once 0 "
+            "enemies, 0 of ours, 0 fighting");
   store->SetInt("hordeBest", 2);
   EXPECT_FALSE(r.finished());
   gm().gameIsRunning = false;

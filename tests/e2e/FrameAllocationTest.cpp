@@ -4,6 +4,7 @@
 // pure function of the run (seeded, fixed frame time), so the test may hold it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "match/BattleCensus.h"
 #include "match/GameManager.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
@@ -71,6 +73,9 @@ struct Battle {
   // Whether reserve enemies must march in while the frames are counted: they wake from the
   // reserve built with the formation instead of being built mid-fight.
   bool reserveMarchesIn;
+  // The horde's first wave, opened from the menu of `level`, instead of the level itself:
+  // squads thrown together and the whole army charging them.
+  bool horde = false;
 };
 
 class FrameAllocationOfBattle : public FrameAllocationTest,
@@ -79,14 +84,16 @@ class FrameAllocationOfBattle : public FrameAllocationTest,
 TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
   const int level =
       GetParam().level > 0 ? GetParam().level : static_cast<int>(GameData::Current().levels.size());
+  const bool horde = GetParam().horde;
   AutoplayBot::Options options;
   options.levelFrom = level;
+  options.horde = horde;
   options.frameTime = kFrame;
   AutoplayBot bot(options);
   engine->LoadScene(0);
   auto landed = [&] {
     GameManager* gm = Manager();
-    return gm && gm->currentLevel == level && gm->oneLanded;
+    return gm && gm->currentLevel == level && gm->horde == horde && gm->oneLanded;
   };
   int guard = 0;
   while (!landed() && ++guard < 60 * 60 * 10) Frame(bot);
@@ -109,6 +116,7 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
            gm->hiddenEnemiesCount == hiddenBefore;
   };
   uint64_t total = 0, library = 0, reused = 0;
+  int mostOurs = 0, mostFighting = 0;
   std::vector<int> allocatingFrames, bulletFrames;
   int counted = 0;
   for (; counted < kFrames || (counted < kMostFrames && waitingForTheReserve()); ++counted) {
@@ -126,6 +134,11 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
     total += n;
     if (n > 0 && allocatingFrames.size() < 20) allocatingFrames.push_back(i);
     if (inBullet > 0 && bulletFrames.size() < 20) bulletFrames.push_back(i);
+    if (GameManager* gm = Manager()) {
+      const BattleCensus c = BattleCensus::Take(*gm);
+      mostOurs = std::max(mostOurs, c.PlayerSide());
+      mostFighting = std::max(mostFighting, c.enemiesInReach + c.soldiersInReach);
+    }
   }
   GameManager* gm = Manager();
   ASSERT_TRUE(gm);
@@ -144,19 +157,23 @@ TEST_P(FrameAllocationOfBattle, AFightingWaveAllocatesNothing) {
   // ragdolls going loose), on blocks it gave back before and lists sized with the world.
   EXPECT_EQ(library, 0u) << "blocks Bullet took from the heap; frames that did:" << libraryFrames;
   EXPECT_GT(reused, 0u) << "no body entered Bullet's world in these frames: a fight of nothing";
+  EXPECT_GT(mostFighting, 0) << "nobody was within reach of a foe: a fight of nothing";
+  if (horde) {
+    // More than a bucket's worth of soldiers: the squads flew, and were counted fighting.
+    EXPECT_GT(mostOurs, static_cast<int>(Manager()->bucketPlaces.size()));
+  }
   std::printf(
-      "level %d, %d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks "
-      "reused), %d reserve enemies marched in\n",
-      level, counted, static_cast<unsigned long long>(total),
-      static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused), marchedIn);
+      "%s %d, %d frames of the fight: %llu allocations, %llu inside Bullet (%llu blocks "
+      "reused), %d reserve enemies marched in, at most %d of ours\n",
+      horde ? "horde from level" : "level", level, counted, static_cast<unsigned long long>(total),
+      static_cast<unsigned long long>(library), static_cast<unsigned long long>(reused), marchedIn,
+      mostOurs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Battles, FrameAllocationOfBattle,
-                         ::testing::Values(Battle{"TheLargestDesign", 0, false},
-                                           Battle{"ReserveMarchingIn", 10, true},
-                                           Battle{"AMiddleDesign", 16, false}),
-                         [](const ::testing::TestParamInfo<Battle>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Battles, FrameAllocationOfBattle,
+    ::testing::Values(Battle{"TheLargestDesign", 0, false}, Battle{"ReserveMarchingIn", 10, true},
+                      Battle{"AMiddleDesign", 16, false}, Battle{"AHordeWave", 11, false, true}),
+    [](const ::testing::TestParamInfo<Battle>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -157,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "/powerupCards/0/cardType: expected an integer from 1 to 9"},
         BadEdit{"horde.json", "\"launches\": 3", "\"launches\": 0",
                 "/launches: expected an integer from 1 to 20"},
-        BadEdit{"horde.json", "\"mostEnemies\": 1200", "\"mostEnemies\": 10",
-                "/mostEnemies: fewer than firstEnemies (20)"},
+        BadEdit{"horde.json", "\"mostEnemies\": 1600", "\"mostEnemies\": 10",
+                "/mostEnemies: fewer than firstEnemies (100)"},
         BadEdit{"horde.json", "\"spacing\": 2.6", "\"spacing\": 0.2",
                 "/spacing: expected a number from 1"},
-        BadEdit{"horde.json", "\"coins\": 300", "\"coinz\": 300", "/: unknown key \"coinz\""}));
+        BadEdit{"horde.json", "\"squad\": 6", "\"squad\": 0",
+                "/squad: expected an integer from 1 to 12"},
+        BadEdit{"horde.json", "\"coins\": 400", "\"coinz\": 400", "/: unknown key \"coinz\""}));
 
 TEST_F(DataDirTest, MissingFileIsNamed) {
   fs::remove(dir / "board.json");

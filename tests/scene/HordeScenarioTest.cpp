@@ -1,10 +1,17 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GameSceneHarness.h"
+#include "army/SoldierController.h"
+#include "enemies/EnemyController.h"
+#include "enemies/FormationManager.h"
 #include "enemies/HealthControllerEnemy.h"
+#include "launch/CatapultController.h"
+#include "match/BattleCensus.h"
 #include "match/HordeRules.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -29,6 +36,7 @@ class HordeScenario : public GameSceneHarness {
   bool HealthOfWave(GameObject& enemy, int wave) {
     const float health = enemy.GetComponent<HealthControllerEnemy>()->maxHealth;
     const float factor = data().reduceHealthFactor * data().levels[10].enemyHealth *
+                         rules().enemyHealth *
                          (1 + rules().healthPerWave * static_cast<float>(wave - 1));
     for (int kind : {gm().thisLevelEnemyType1, gm().thisLevelEnemyType2}) {
       const float expected = (data().enemyKinds[kind].health + 80 * 11 - 240) * factor;
@@ -36,6 +44,31 @@ class HordeScenario : public GameSceneHarness {
     }
     ADD_FAILURE() << "health " << health << " is not of wave " << wave;
     return false;
+  }
+  bool Until(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) Frame();
+    return done();
+  }
+  // Places the first card of the list on the middle of the board, goes to battle and throws.
+  void Launch() {
+    cm().possibleCards = {cm().totalCard1[0]};
+    Tap(Find("RerollButton"));
+    ASSERT_NE(HandCardOf(0), nullptr);
+    DragHandCard(*HandCardOf(0), CellPoint(13));
+    ASSERT_NE(PlacedOn(13), nullptr);
+    Tap(Find("BattleButton"));
+    CatapultController& catapult = *gm().catapultController;
+    ASSERT_TRUE(Until([&] { return !catapult.threw && gm().bucketNeedCount == 0; }, 15))
+        << "the bucket never got ready";
+    Seconds(1.5f);
+    const Vector2 from{360, 640};
+    script.Press(from);
+    for (int i = 1; i <= 10; ++i) script.MoveTo(from + Vector2(0, -300) * (i / 10.0f));
+    script.Wait(40).Release();
+    RunScript();
+    ASSERT_TRUE(Until([&] { return catapult.threw; }, 3)) << "the catapult never threw";
+    // The arm lets go on its way up.
+    Seconds(0.5f);
   }
   int FormationSlots() { return gm().formations[gm().shadowLevel - 1]->transform().childCount(); }
   // Every living enemy struck down the way a soldier's blow does it, then the next wave forms.
@@ -110,6 +143,53 @@ TEST_F(HordeScenario, AClearedWaveBringsABiggerOneAndRefillsTheLaunches) {
   EXPECT_EQ(static_cast<int>(gm().currentEnemies.size()), second + cars);
   // The second wave is tougher than the first.
   EXPECT_TRUE(HealthOfWave(*gm().currentEnemies.back(), 2));
+  // Its first lost launch is counted from its own three, not the run's.
+  LoseALaunch();
+  EXPECT_EQ(gm().waveText->text(), "2/3");
+}
+
+TEST_F(HordeScenario, EveryThrownSoldierFliesWithItsSquadAndTheWholeHordeChargesThem) {
+  StartHorde(11);
+  Seconds(1.0f);
+  ASSERT_GT(rules().squad, 1);
+  Launch();
+  const int cells = PlacedOn(13)->neededCells;
+  // Each weapon of the card armed a soldier in the bucket, and each of those flies with the
+  // rest of its squad: armed as it is, thrown with it.
+  ASSERT_EQ(static_cast<int>(gm().currentSoldiers.size()), cells * rules().squad);
+  const int type = PlacedOn(13)->cardType;
+  for (const Ref<GameObject>& s : gm().currentSoldiers) {
+    ASSERT_TRUE(s);
+    const SoldierController& soldier = *s->GetComponent<SoldierController>();
+    EXPECT_EQ(soldier.armyType, type);
+    EXPECT_EQ(soldier.armyLevel, 1);
+    EXPECT_FALSE(soldier.rb->isKinematic) << s->name() << " was left in the bucket";
+  }
+  // Down on the field, every one of them stands and fights.
+  ASSERT_TRUE(Until([&] { return BattleCensus::Take(gm()).soldiers == cells * rules().squad; }, 8))
+      << BattleCensus::Take(gm()).soldiers << " landed";
+  // No ring is formed: the army runs at the launch, at most kMostAttackers to a soldier, and
+  // those without room wait where they stand.
+  Seconds(3.0f);
+  const BattleCensus census = BattleCensus::Take(gm());
+  const int room = census.soldiers * FormationManager::kMostAttackers;
+  const int footEnemies = census.enemies - static_cast<int>(data().levels[10].vehicles.size());
+  EXPECT_EQ(census.enemiesEngaged, std::min(room, footEnemies));
+  EXPECT_TRUE(gm().formationManager->formEnemies.empty());
+  for (const Ref<GameObject>& s : gm().currentSoldiers) {
+    if (!s || !s->CompareTag("Soldier")) continue;
+    int attackers = 0;
+    for (const Ref<GameObject>& e : gm().currentEnemies)
+      if (e && e->CompareTag("Enemy"))
+        if (auto* enemy = e->GetComponent<EnemyController>();
+            enemy && enemy->attackTarget.get() == &s->transform())
+          ++attackers;
+    EXPECT_LE(attackers, FormationManager::kMostAttackers) << s->name();
+  }
+  ASSERT_TRUE(Until([&] { return BattleCensus::Take(gm()).enemiesInReach > 0; }, 10))
+      << "the charge never reached the soldiers";
+  EXPECT_TRUE(Until([&] { return BattleCensus::Take(gm()).soldiersInReach > 0; }, 5))
+      << "no soldier ever struck back";
 }
 
 TEST_F(HordeScenario, LeavingAtAWaveBoundaryKeepsTheBestAndTouchesNoCampaignKey) {

@@ -262,6 +262,42 @@ TEST_P(ScreenLayout, TheWinAndLosePanels) {
   Look("lose");
 }
 
+// The horde from the menu: its button and best wave, its board, the aim, the battle of the
+// squads against the charge, the next wave's board and the run's end.
+TEST_P(ScreenLayout, TheHordeFromTheMenuToTheEndOfTheRun) {
+  store->SetInt("hordeBest", 3);
+  Menu(11, 5000, 500);
+  Look("menu-home-horde");
+  Tap(Find("HordeButton"));
+  Seconds(0.8f);
+  ASSERT_TRUE(gm().horde);
+  Look("horde-board");
+  for (GameObject* card : Hand())
+    if (card->GetComponent<Button>()->interactable()) {
+      DropHandCard(*card, 18);
+      break;
+    }
+  Tap(Find("BattleButton"));
+  ASSERT_TRUE(Aiming());
+  Look("horde-aim");
+  Throw();
+  Seconds(6);
+  Look("horde-battle");
+  // Every enemy of the wave down: the next, bigger wave's board.
+  const std::vector<Ref<GameObject>> enemies = gm().currentEnemies;
+  for (const Ref<GameObject>& e : enemies)
+    if (e)
+      if (auto* health = e->GetComponent<HealthControllerEnemy>())
+        health->ReduceHealth(health->currentHealth + 1, nullptr, false, true);
+  Seconds(6);
+  ASSERT_EQ(gm().hordeWave, 2);
+  Look("horde-wave-2-board");
+  gm().Lose();
+  Seconds(2);
+  ASSERT_TRUE(gm().losePanel->activeInHierarchy());
+  Look("horde-lose");
+}
+
 // 9:16, 9:19.5 and 9:21 phones, and a 3:4 tablet.
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayout,
                          testing::Values(Shape{"9x16", 720, 1280}, Shape{"9x19.5", 720, 1560},

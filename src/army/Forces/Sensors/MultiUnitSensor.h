@@ -19,8 +19,8 @@ class MultiUnitSensor : public Component {
 
   // Room for a crowd of enemies in the volume, taken with the unit rather than in the fight:
   // a long-range unit of the largest battle sees dozens at once (the dead stay listed until a
-  // unit reports them).
-  static constexpr size_t kReservedTargets = 128;
+  // unit reports them), and one of a horde's nearly all of its 1,200 on the field.
+  static constexpr size_t kReservedTargets = 1280;
   MultiUnitSensor() { targets.reserve(kReservedTargets); }
 
   void OnTriggerEnter(Collider& other) override {
