@@ -8,11 +8,12 @@ if(NOT LEGION_WEB_PREFIX OR NOT LEGION_WEB_OUT)
 endif()
 set(P ${LEGION_WEB_PREFIX})
 # How the game's code is optimised, compiled and linked alike (scripts/web-bench measures each
-# step): wasm's 128-bit SIMD for the loops the compiler vectorises, and link-time optimisation,
-# which inlines across the game's files and into Bullet's (scripts/web builds it for that too);
-# the game's logic takes a seventh less time with them. Every browser with wasm's tail calls,
-# which this build already needs, has SIMD too.
-set(LEGION_WEB_OPT -O2 -mtail-call -msimd128 -flto CACHE STRING "the browser build's optimisation flags")
+# step): link-time optimisation, which inlines across the game's files and into Bullet's
+# (scripts/web builds it for that too); the game's logic takes about a seventh less time with
+# it. No wasm SIMD for the game's own code: with it the battle parts from the desktop's within
+# seconds (level 1 with the bot, seed 1, at frame 515: a damage number placed through the
+# camera's screen projection), for about 2 % of its logic time.
+set(LEGION_WEB_OPT -O2 -mtail-call -flto CACHE STRING "the browser build's optimisation flags")
 # The game but its main, compiled once for the page's program and the browser's benchmark.
 file(GLOB_RECURSE web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM web_srcs ${CMAKE_SOURCE_DIR}/src/app/main.cpp)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/math/PortableMath.h"
 
 // The building blocks are few: partial-based tones with pitch curves (sines summed into bells,
 // strings, brass), filtered noise with moving cutoffs (whooshes, blasts, flames), and envelopes.
@@ -236,8 +237,10 @@ void AddCrack(Track& t, std::string_view n, float length, float cutoff, float at
            amp);
 }
 
+// The game's own power: a compiler turns pow(2, x) into the C library's exp2, whose last bit
+// differs between machines (and which the browser build's optimised link cannot take in late).
 float NoteHz(int midi) {
-  return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+  return 440.0f * PortableMath::Pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
 
 // ------------------------------------------------------------ finishing
