@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scene/CameraRigBuilder.h"
 #include "scene/UiFactory.h"
 
 using UI = UiFactory;
@@ -15,8 +16,13 @@ using UI = UiFactory;
 GameObject& BuildBaseAlarm(Scene& scene, PlayerBase& base) {
   // Over the match's canvas, under the menu's.
   GameObject& canvas = UI::ScreenCanvas(scene, "BaseAlarm", 15);
-  Image& panel = UI::Panel(scene, canvas.transform(), "BaseAlarmPanel", UI::kTop, {0, -250},
-                           {640, 150}, Color(0.55f, 0.06f, 0.08f, 0.9f));
+  // Under the minimap's square, clear of the top bar's counters and of the minimap itself,
+  // both of which a player still reads while the base is under attack.
+  constexpr float kHeight = 150;
+  const float top = CameraRigBuilder::kMinimapTop + CameraRigBuilder::kMinimapSize + 20;
+  Image& panel =
+      UI::Panel(scene, canvas.transform(), "BaseAlarmPanel", UI::kTop, {0, -(top + kHeight * 0.5f)},
+                {640, kHeight}, Color(0.55f, 0.06f, 0.08f, 0.9f));
   // It only tells: presses go through to the board and the buttons below.
   panel.raycastTarget = false;
   Transform& p = panel.gameObject().transform();
