@@ -666,8 +666,14 @@ void PhysicsWorld::UpdateStandalone(Collider& c) {
   c.appliedVersion_ = c.transform().version();
   c.appliedRevision_ = c.revision_;
   c.appliedLayer_ = c.gameObject().layer();
+  // A layer that meets nothing makes no pairs, yet its boxes would still be walked by every
+  // other box that moves (a landed soldier's volume grows through the whole horde each step):
+  // such a collider lives only in the query trees. A change of layer or of the matrix comes
+  // back here.
+  const uint32_t mask = Physics::CollisionMask(c.appliedLayer_);
+  if (mask == 0) return;
   impl_->world.addCollisionObject(&c.impl_->object, static_cast<int>(LayerBit(c.appliedLayer_)),
-                                  static_cast<int>(Physics::CollisionMask(c.appliedLayer_)));
+                                  static_cast<int>(mask));
   // Triggers stay awake so they keep seeing bodies that fell asleep inside them; solid
   // statics sleep so that resting bodies cost nothing against them.
   c.impl_->object.forceActivationState(c.appliedTrigger_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
