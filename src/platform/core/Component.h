@@ -62,7 +62,9 @@ class Component : public Object {
   virtual void LateUpdate() { phasesUnused_ |= kLatePhase; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
+  // Like the phases above: a pair that goes on touching is reported every step, and a horde
+  // keeps thousands of them, nearly all heard by nobody.
+  virtual void OnTriggerStay(Collider&) { phasesUnused_ |= kStayPhase; }
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(Collision&) {}
 
@@ -94,6 +96,8 @@ class Component : public Object {
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
   bool updateResting() const { return updateResting_; }
+  // False once the base OnTriggerStay has been called on it: its class does not override it.
+  bool hearsTriggerStay() const { return (phasesUnused_ & kStayPhase) == 0; }
 
  protected:
   // A resting component is passed over by the scene's Update loop without being touched, so
@@ -114,7 +118,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
-  static constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
+  static constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4, kStayPhase = 8;
   uint8_t phasesUnused_ = 0;
   bool updateResting_ = false;
   size_t phaseIndex_[3] = {0, 0, 0};  // place in the scene's update, late and fixed lists
