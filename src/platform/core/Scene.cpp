@@ -14,8 +14,9 @@ Scene::Scene(uint64_t seed, int buildIndex) : buildIndex_(buildIndex), random_(s
   // new peak.
   destroys_.reserve(kReservedPending);
   dueDestroys_.reserve(kReservedPending);
-  // Delayed calls as well: one blast flashes every enemy it reaches, each with its own call.
-  calls_.reserve(kReservedPending);
+  // Delayed calls as well: one blast flashes every enemy it reaches, each with its own call,
+  // and a horde's melee puts one on the field for most of its 1,200 enemies at once.
+  calls_.reserve(kReservedCalls);
   // Routine tasks too: a battle's peak of running routines (marches, sinking ragdolls, flashes)
   // starts from ready tasks, and the spare list has room for every task ever made.
   tasks_.reserve(kReservedRoutines);

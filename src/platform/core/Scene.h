@@ -153,6 +153,7 @@ class Scene {
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<PendingCall> calls_;
   static constexpr size_t kReservedPending = 256;
+  static constexpr size_t kReservedCalls = 2048;
   static constexpr size_t kReservedRoutines = 2048;
   static constexpr size_t kReadyRoutines = 512;
   std::vector<PendingDestroy> destroys_, dueDestroys_;

@@ -196,7 +196,8 @@ class PhysicsWorld : public SceneSystem, private TransformWatcher {
   std::vector<Transform*> scratchTransforms_;
   std::vector<Component*> scratchComponents_;
   std::vector<Joint> joints_;
-  static constexpr size_t kReservedContacts = 1024;
+  // A horde's card units see every one of its 1,200 enemies, and its melee volumes hundreds.
+  static constexpr size_t kReservedContacts = 16384;
   static constexpr size_t kReservedColliders = 4096;
   static constexpr size_t kReservedBodies = 4096;
   std::vector<Contact> current_, previous_, next_;

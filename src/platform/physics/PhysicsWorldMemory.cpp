@@ -131,7 +131,8 @@ constexpr int kReservedObjects = 2048;
 constexpr int kReservedJoints = 1024;
 constexpr int kReservedManifolds = 1024;
 constexpr int kReservedSolverBodies = 512;
-constexpr int kReservedPairs = 4096;
+// A horde of 1,200 with its card units' reach over all of it keeps near 9,000 boxes overlapping.
+constexpr int kReservedPairs = 16384;
 constexpr int kReservedSolverContacts = 1024;
 constexpr int kReservedSolverRows = 1024;
 // Spare blocks for the broadphase (a proxy and two tree nodes for each object in the world)
