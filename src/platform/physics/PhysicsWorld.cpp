@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "platform/core/FrameStats.h"
@@ -54,6 +55,7 @@ PhysicsWorld::PhysicsWorld()
   colliders_.reserve(kReservedColliders);
   for (auto* list : {&notedColliders_, &pollColliders_}) list->reserve(kReservedColliders);
   notedTransforms_.reserve(kReservedColliders);
+  watched_.reserve(kReservedColliders);
   // A sync that moves more objects than any before it must not grow the list mid-fight.
   impl_->moved.reserve(kReservedColliders);
   for (auto* list : {&bodies_, &liveBodies_, &writeOrder_, &parkedMoves_, &notedBodies_,
@@ -187,6 +189,8 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   c.registered_ = true;
   c.serial_ = ++nextSerial_;
   c.transform().AddWatcher(*this);
+  const Watched w{&c.transform(), &c};
+  watched_.insert(std::upper_bound(watched_.begin(), watched_.end(), w, ByTransform), w);
   colliders_.push_back(&c);
   EnsureShape(c);
   ResizeShape(c, c.WorldDimensions(Abs(c.transform().lossyScale())));
@@ -202,6 +206,13 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
 void PhysicsWorld::UnregisterCollider(Collider& c) {
   if (!c.registered_) return;
   c.transform().RemoveWatcher();
+  const Watched w{&c.transform(), &c};
+  for (auto it = std::lower_bound(watched_.begin(), watched_.end(), w, ByTransform);
+       it != watched_.end() && it->transform == w.transform; ++it)
+    if (it->collider == &c) {
+      watched_.erase(it);
+      break;
+    }
   DropPairs(c);
   ++c.generation_;
   Detach(c);
@@ -888,6 +899,10 @@ void PhysicsWorld::Sync(bool beforeStep, float dt, bool bodies) {
   if (bodies) lastStamp_ = Transform::changeStamp();
 }
 
+bool PhysicsWorld::ByTransform(const Watched& a, const Watched& b) {
+  return std::less<const Transform*>()(a.transform, b.transform);
+}
+
 void PhysicsWorld::ListCollidersToPoll() {
   // Everything a poll can find changed reaches one of these lists: a move, a new parent or a
   // new layer notes the transform; a field notes the collider. Polled in registration order,
@@ -900,9 +915,10 @@ void PhysicsWorld::ListCollidersToPoll() {
   };
   for (Transform* t : notedTransforms_) {
     t->TakeWatchNote();
-    for (const auto& comp : t->gameObject().components())
-      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->registered_ && c->world_ == this)
-        list(*c);
+    for (auto it = std::lower_bound(watched_.begin(), watched_.end(), Watched{t, nullptr},
+                                    ByTransform);
+         it != watched_.end() && it->transform == t; ++it)
+      list(*it->collider);
   }
   notedTransforms_.clear();
   for (Collider* c : notedColliders_) {

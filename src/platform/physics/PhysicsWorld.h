@@ -182,6 +182,15 @@ class PhysicsWorld : public SceneSystem, private TransformWatcher {
   std::vector<Rigidbody*> writeOrder_;   // live bodies and parked moves, parents before children
   std::vector<Rigidbody*> parkedMoves_;  // out of the world, with a move to write back
   std::vector<Transform*> notedTransforms_;
+  // Every registered collider by its transform, so that a noted transform finds its colliders
+  // without asking each of its object's components what it is. Sorted by address, which only
+  // finds them: they are polled in registration order.
+  struct Watched {
+    const Transform* transform;
+    Collider* collider;
+  };
+  static bool ByTransform(const Watched& a, const Watched& b);
+  std::vector<Watched> watched_;
   std::vector<Collider*> notedColliders_;
   std::vector<Rigidbody*> notedBodies_;
   std::vector<Collider*> pollColliders_;
