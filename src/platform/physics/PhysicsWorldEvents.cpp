@@ -8,6 +8,7 @@
 // this step are compared with the last step's by key to build the events; each side is checked
 // by generation before delivery.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
@@ -43,6 +44,37 @@ btTransform PhysicsWorld::Impl::ShapeWorld(const Collider& c) {
   return b.getWorldTransform() * c.body_->impl_->compound.getChildTransform(c.childIndex_);
 }
 
+namespace {
+// The radius of a sphere about the shape's centre that holds all of it.
+float BoundingRadius(const Collider& c, Vector3 dims) {
+  switch (c.shape()) {
+    case Collider::Shape::Sphere:
+      return dims.x;
+    case Collider::Shape::Capsule:
+      return dims.x + dims.y;
+    case Collider::Shape::Box:
+      break;
+  }
+  return std::sqrt(dims.x * dims.x + dims.y * dims.y + dims.z * dims.z);
+}
+}  // namespace
+
+// A card unit's reach holds nearly the whole horde: most trigger pairs are one volume well
+// inside a sphere, which its centre alone decides. Only a pair that clears that test by a
+// margin is decided here, so the exact test would have answered the same.
+bool PhysicsWorld::Impl::OverlapByBounds(const Collider& a, Vector3 ca, const Collider& b,
+                                         Vector3 cb) {
+  constexpr float kSlack = 1e-3f;
+  const float d2 = (ca - cb).sqrMagnitude();
+  auto holds = [d2](const Collider& sphere, const Collider& other) {
+    if (sphere.shape() != Collider::Shape::Sphere) return false;
+    const float room =
+        sphere.appliedDims_.x * (1 - kSlack) - BoundingRadius(other, other.appliedDims_) - kSlack;
+    return room > 0 && d2 <= room * room;
+  };
+  return holds(a, b) || holds(b, a);
+}
+
 void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
                                          const btCollisionObject& o1) {
   auto collidersOf = [](const btCollisionObject& o, Collider* const*& first, size_t& count,
@@ -71,18 +103,21 @@ void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionO
       Collider* b = first1[j];
       if (a == b || !a->registered_ || !b->registered_) continue;
       const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
-      const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, FromBullet(pa.getOrigin()),
-                                    FromBullet(pa.getRotation())};
-      const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, FromBullet(pb.getOrigin()),
-                                    FromBullet(pb.getRotation())};
-      if (!ShapeOverlap::Test(va, vb)) continue;
+      const Vector3 ca = FromBullet(pa.getOrigin()), cb = FromBullet(pb.getOrigin());
+      if (!OverlapByBounds(*a, ca, *b, cb)) {
+        const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, ca,
+                                      FromBullet(pa.getRotation())};
+        const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, cb,
+                                      FromBullet(pb.getRotation())};
+        if (!ShapeOverlap::Test(va, vb)) continue;
+      }
       if (a->id_ > b->id_) std::swap(a, b);
       Contact ct;
       ct.a = a;
       ct.b = b;
       ct.key = PairKey(a->id_, b->id_);
       ct.distance = 0;
-      ct.point = (va.position + vb.position) * 0.5f;
+      ct.point = (ca + cb) * 0.5f;
       ct.normal = Vector3{};
       ct.trigger = true;
       ct.missing = 0;
