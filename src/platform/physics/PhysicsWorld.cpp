@@ -333,7 +333,12 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
 void PhysicsWorld::ForgetBody(Rigidbody& rb) {
   UnregisterBody(rb);
   EraseValue(dirtyBodies_, &rb);
-  std::erase_if(joints_, [&](const Joint& j) { return j.a == &rb || j.b == &rb; });
+  std::erase_if(joints_, [&](const Joint& j) {
+    if (j.a != &rb && j.b != &rb) return false;
+    --j.a->jointCount_;
+    --j.b->jointCount_;
+    return true;
+  });
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& rb) {
@@ -416,6 +421,8 @@ void PhysicsWorld::AddJoint(JointConstraint& joint, Rigidbody& a, Rigidbody& b) 
   for (const Joint& j : joints_)
     if (j.constraint == &joint) return;
   joints_.push_back({&joint, &a, &b, false});
+  ++a.jointCount_;
+  ++b.jointCount_;
   if (a.inWorld_ && b.inWorld_ && !a.dirty_ && !b.dirty_) {
     impl_->world.addConstraint(&joint.bullet(), true);
     joints_.back().inWorld = true;
@@ -426,12 +433,15 @@ void PhysicsWorld::RemoveJoint(JointConstraint& joint) {
   for (auto it = joints_.begin(); it != joints_.end(); ++it)
     if (it->constraint == &joint) {
       if (it->inWorld) impl_->world.removeConstraint(&joint.bullet());
+      --it->a->jointCount_;
+      --it->b->jointCount_;
       joints_.erase(it);
       return;
     }
 }
 
 void PhysicsWorld::AddJointsOf(Rigidbody& rb) {
+  if (rb.jointCount_ == 0) return;
   for (Joint& j : joints_)
     if (!j.inWorld && (j.a == &rb || j.b == &rb) && j.a->inWorld_ && j.b->inWorld_) {
       impl_->world.addConstraint(&j.constraint->bullet(), true);
@@ -440,6 +450,7 @@ void PhysicsWorld::AddJointsOf(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RemoveJointsOf(Rigidbody& rb) {
+  if (rb.jointCount_ == 0) return;
   for (Joint& j : joints_)
     if (j.inWorld && (j.a == &rb || j.b == &rb)) {
       impl_->world.removeConstraint(&j.constraint->bullet());

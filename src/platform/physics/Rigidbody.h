@@ -151,6 +151,9 @@ class Rigidbody : public Component {
   const Transform* appliedParent_ = nullptr;
   int depth_ = 0;
   uint32_t group_ = 0, mask_ = 0;
+  // Joints of the world's list that hold this body: most bodies have none, and need not look
+  // through the thousands that a horde's waiting ragdolls keep there.
+  int jointCount_ = 0;
   Vector3 movePosition_;
   Quaternion moveRotation_;
   Vector3 preStepVelocity_;
