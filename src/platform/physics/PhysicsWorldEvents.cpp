@@ -8,7 +8,6 @@
 // this step are compared with the last step's by key to build the events; each side is checked
 // by generation before delivery.
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
@@ -44,35 +43,19 @@ btTransform PhysicsWorld::Impl::ShapeWorld(const Collider& c) {
   return b.getWorldTransform() * c.body_->impl_->compound.getChildTransform(c.childIndex_);
 }
 
-namespace {
-// The radius of a sphere about the shape's centre that holds all of it.
-float BoundingRadius(const Collider& c, Vector3 dims) {
-  switch (c.shape()) {
-    case Collider::Shape::Sphere:
-      return dims.x;
-    case Collider::Shape::Capsule:
-      return dims.x + dims.y;
-    case Collider::Shape::Box:
-      break;
-  }
-  return std::sqrt(dims.x * dims.x + dims.y * dims.y + dims.z * dims.z);
-}
-}  // namespace
-
-// A card unit's reach holds nearly the whole horde: most trigger pairs are one volume well
-// inside a sphere, which its centre alone decides. Only a pair that clears that test by a
-// margin is decided here, so the exact test would have answered the same.
-bool PhysicsWorld::Impl::OverlapByBounds(const Collider& a, Vector3 ca, const Collider& b,
-                                         Vector3 cb) {
+// A card unit's reach holds nearly the whole horde: most trigger pairs are a volume whose
+// centre lies inside a sphere, and a volume holds its own centre, so the two centres decide
+// them. Only a centre inside by a margin is decided here: the exact test would say the same.
+bool PhysicsWorld::Impl::CentreInSphere(const Collider& a, Vector3 ca, const Collider& b,
+                                        Vector3 cb) {
   constexpr float kSlack = 1e-3f;
   const float d2 = (ca - cb).sqrMagnitude();
-  auto holds = [d2](const Collider& sphere, const Collider& other) {
+  auto holds = [d2](const Collider& sphere) {
     if (sphere.shape() != Collider::Shape::Sphere) return false;
-    const float room =
-        sphere.appliedDims_.x * (1 - kSlack) - BoundingRadius(other, other.appliedDims_) - kSlack;
+    const float room = sphere.appliedDims_.x * (1 - kSlack) - kSlack;
     return room > 0 && d2 <= room * room;
   };
-  return holds(a, b) || holds(b, a);
+  return holds(a) || holds(b);
 }
 
 void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
@@ -104,7 +87,7 @@ void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionO
       if (a == b || !a->registered_ || !b->registered_) continue;
       const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
       const Vector3 ca = FromBullet(pa.getOrigin()), cb = FromBullet(pb.getOrigin());
-      if (!OverlapByBounds(*a, ca, *b, cb)) {
+      if (!CentreInSphere(*a, ca, *b, cb)) {
         const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, ca,
                                       FromBullet(pa.getRotation())};
         const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, cb,

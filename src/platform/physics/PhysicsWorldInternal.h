@@ -132,8 +132,8 @@ struct PhysicsWorld::Impl {
                            const btDispatcherInfo& info);
   static void TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
                               const btCollisionObject& o1);
-  // True when one volume is a sphere that surely holds the other, from their centres alone.
-  static bool OverlapByBounds(const Collider& a, Vector3 ca, const Collider& b, Vector3 cb);
+  // True when one volume is a sphere that surely holds the other's centre.
+  static bool CentreInSphere(const Collider& a, Vector3 ca, const Collider& b, Vector3 cb);
 };
 
 // The filter sits here because the sweeps ask it too (PhysicsWorldSweeps.cpp).

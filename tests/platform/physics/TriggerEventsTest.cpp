@@ -265,6 +265,48 @@ TEST_F(TriggerEventTable, EventRules) {
         {[](Rig& r) { r["Walker"].SetLayer(10); }, "Zone:Stay(Walker) Walker:Stay(Zone)"},
         {[](Rig&) { Physics::IgnoreLayerCollision(8, 10); },
          "Zone:Exit(Walker) Walker:Exit(Zone)"}}},
+
+      {"a volume on a layer that meets nothing pairs with nobody but is found by rays; it pairs "
+       "once its layer meets another, or it moves to one that does",
+       [&](Rig& r) {
+         Zone(r, "Zone", {}).SetLayer(8);
+         Walker(r, "Walker", {}).SetLayer(9);
+         for (int layer = 0; layer < Physics::kLayerCount; ++layer)
+           Physics::IgnoreLayerCollision(8, layer);
+       },
+       {{Nothing, ""},
+        {[](Rig& r) {
+           RaycastHit hit;
+           EXPECT_TRUE(Physics::Raycast({-10, 0.5f, 0}, {1, 0, 0}, 20, 1u << 8, hit,
+                                        QueryTriggerInteraction::Collide));
+           EXPECT_EQ(&hit.collider->gameObject(), &r["Zone"]);
+         },
+         ""},
+        {[](Rig&) { Physics::IgnoreLayerCollision(8, 9, false); },
+         "Zone:Enter(Walker) Walker:Enter(Zone)"},
+        {[](Rig&) { Physics::IgnoreLayerCollision(8, 9); }, "Zone:Exit(Walker) Walker:Exit(Zone)"},
+        {[](Rig& r) { r["Zone"].SetLayer(10); }, "Zone:Enter(Walker) Walker:Enter(Zone)"},
+        {[](Rig& r) { r["Zone"].SetLayer(8); }, "Zone:Exit(Walker) Walker:Exit(Zone)"}}},
+
+      {"a walker at the rim of a wide reach: inside while any of it is, whether or not its centre is",
+       [&](Rig& r) {
+         AddSphere(Add(r, "Reach", {}), 10.0f, true);
+         Walker(r, "Walker", {9.9f, 0, 0});
+         GameObject& pebble = Add(r, "Pebble", {0, -30, 0});
+         AddBody(pebble, true);
+         AddSphere(pebble, 0.1f);
+       },
+       {{Nothing, "Reach:Enter(Walker) Walker:Enter(Reach)"},
+        {[](Rig& r) { r.Move("Walker", {10.3f, 0, 0}); }, "Reach:Stay(Walker) Walker:Stay(Reach)"},
+        {[](Rig& r) { r.Move("Walker", {10.6f, 0, 0}); }, "Reach:Exit(Walker) Walker:Exit(Reach)"},
+        {[](Rig& r) { r.Move("Walker", {0, 9.95f, 0}); }, "Reach:Enter(Walker) Walker:Enter(Reach)"},
+        {[](Rig& r) { r.Move("Walker", {7.2f, 7.2f, 0}); },
+         "Reach:Stay(Walker) Walker:Stay(Reach)"},
+        {[](Rig& r) { r.Move("Walker", {7.8f, 7.8f, 0}); },
+         "Reach:Exit(Walker) Walker:Exit(Reach)"},
+        // A small one just outside: near is not inside.
+        {[](Rig& r) { r.Move("Pebble", {-10.15f, 0, 0}); }, ""},
+        {[](Rig& r) { r.Move("Pebble", {-10.05f, 0, 0}); }, "Reach:Enter(Pebble) Pebble:Enter(Reach)"}}},
   };
   for (const EventCase& c : cases) {
     scene = std::make_unique<Scene>();
