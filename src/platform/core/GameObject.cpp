@@ -35,6 +35,7 @@ void GameObject::AttachComponent(Component* c) {
   c->transform_ = transform_;
   c->scene_ = scene_;
   components_.emplace_back(c);
+  if (c->hearsTriggerStay()) mayHearTriggerStay_ = true;
   scene_->Register(c);
   if (activeInHierarchy_ && !pendingActivation_) ActivateComponent(*c);
 }

@@ -79,6 +79,9 @@ class GameObject : public Object {
   bool HasCallable(std::string_view name) const;
 
   bool destroyed() const { return destroyed_; }
+  // False while no component added to it overrides OnTriggerStay: the physics world then
+  // passes over its stays without visiting its components. Stays true once one was added.
+  bool mayHearTriggerStay() const { return mayHearTriggerStay_; }
 
  private:
   friend class Scene;
@@ -105,6 +108,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool pendingActivation_ = false;
   bool destroyed_ = false;
+  bool mayHearTriggerStay_ = false;
   size_t sceneIndex_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -134,6 +138,10 @@ T& GameObject::AddComponent(Args&&... args) {
     if constexpr (std::is_same_v<decltype(&T::LateUpdate), Fn>) unused |= Component::kLatePhase;
   if constexpr (requires { &T::FixedUpdate; })
     if constexpr (std::is_same_v<decltype(&T::FixedUpdate), Fn>) unused |= Component::kFixedPhase;
+  using StayFn = void (Component::*)(Collider&);
+  if constexpr (requires { &T::OnTriggerStay; })
+    if constexpr (std::is_same_v<decltype(&T::OnTriggerStay), StayFn>)
+      unused |= Component::kStayPhase;
   c->phasesUnused_ = unused;
   AttachComponent(c);
   return *c;

@@ -228,15 +228,10 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
     collision.normal = sideA ? e.normal : -e.normal;
     collision.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
   }
-  // Most stays reach only components that do nothing with them: look before copying the list.
-  auto hearsStay = [](const GameObject& g) {
-    for (const auto& comp : g.components())
-      if (comp->hearsTriggerStay()) return true;
-    return false;
-  };
   for (GameObject* target : targets) {
     if (!target || !target->activeInHierarchy()) continue;
-    if (e.kind == EventKind::Stay && !hearsStay(*target)) continue;
+    // Most stays reach only components that do nothing with them.
+    if (e.kind == EventKind::Stay && !target->mayHearTriggerStay()) continue;
     // Handlers may add components; call those that were there when delivery began.
     const size_t first = scratchComponents_.size();
     for (const auto& comp : target->components()) scratchComponents_.push_back(comp.get());
