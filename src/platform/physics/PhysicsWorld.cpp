@@ -926,8 +926,8 @@ void PhysicsWorld::ListCollidersToPoll() {
   };
   for (Transform* t : notedTransforms_) {
     t->TakeWatchNote();
-    for (auto it = std::lower_bound(watched_.begin(), watched_.end(), Watched{t, nullptr},
-                                    ByTransform);
+    for (auto it =
+             std::lower_bound(watched_.begin(), watched_.end(), Watched{t, nullptr}, ByTransform);
          it != watched_.end() && it->transform == t; ++it)
       list(*it->collider);
   }

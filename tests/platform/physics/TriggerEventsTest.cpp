@@ -288,7 +288,8 @@ TEST_F(TriggerEventTable, EventRules) {
         {[](Rig& r) { r["Zone"].SetLayer(10); }, "Zone:Enter(Walker) Walker:Enter(Zone)"},
         {[](Rig& r) { r["Zone"].SetLayer(8); }, "Zone:Exit(Walker) Walker:Exit(Zone)"}}},
 
-      {"a walker at the rim of a wide reach: inside while any of it is, whether or not its centre is",
+      {"a walker at the rim of a wide reach: inside while any of it is, whether or not its centre "
+       "is",
        [&](Rig& r) {
          AddSphere(Add(r, "Reach", {}), 10.0f, true);
          Walker(r, "Walker", {9.9f, 0, 0});
@@ -297,16 +298,35 @@ TEST_F(TriggerEventTable, EventRules) {
          AddSphere(pebble, 0.1f);
        },
        {{Nothing, "Reach:Enter(Walker) Walker:Enter(Reach)"},
-        {[](Rig& r) { r.Move("Walker", {10.3f, 0, 0}); }, "Reach:Stay(Walker) Walker:Stay(Reach)"},
-        {[](Rig& r) { r.Move("Walker", {10.6f, 0, 0}); }, "Reach:Exit(Walker) Walker:Exit(Reach)"},
-        {[](Rig& r) { r.Move("Walker", {0, 9.95f, 0}); }, "Reach:Enter(Walker) Walker:Enter(Reach)"},
-        {[](Rig& r) { r.Move("Walker", {7.2f, 7.2f, 0}); },
+        {[](Rig& r) {
+           r.Move("Walker", {10.3f, 0, 0});
+         },
          "Reach:Stay(Walker) Walker:Stay(Reach)"},
-        {[](Rig& r) { r.Move("Walker", {7.8f, 7.8f, 0}); },
+        {[](Rig& r) {
+           r.Move("Walker", {10.6f, 0, 0});
+         },
+         "Reach:Exit(Walker) Walker:Exit(Reach)"},
+        {[](Rig& r) {
+           r.Move("Walker", {0, 9.95f, 0});
+         },
+         "Reach:Enter(Walker) Walker:Enter(Reach)"},
+        {[](Rig& r) {
+           r.Move("Walker", {7.2f, 7.2f, 0});
+         },
+         "Reach:Stay(Walker) Walker:Stay(Reach)"},
+        {[](Rig& r) {
+           r.Move("Walker", {7.8f, 7.8f, 0});
+         },
          "Reach:Exit(Walker) Walker:Exit(Reach)"},
         // A small one just outside: near is not inside.
-        {[](Rig& r) { r.Move("Pebble", {-10.15f, 0, 0}); }, ""},
-        {[](Rig& r) { r.Move("Pebble", {-10.05f, 0, 0}); }, "Reach:Enter(Pebble) Pebble:Enter(Reach)"}}},
+        {[](Rig& r) {
+           r.Move("Pebble", {-10.15f, 0, 0});
+         },
+         ""},
+        {[](Rig& r) {
+           r.Move("Pebble", {-10.05f, 0, 0});
+         },
+         "Reach:Enter(Pebble) Pebble:Enter(Reach)"}}},
   };
   for (const EventCase& c : cases) {
     scene = std::make_unique<Scene>();
