@@ -63,51 +63,73 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
   // spacings wide and one spacing tall, drawn facing the camera: its height on the screen is
   // that of a spacing along the camera's up, however steeply the camera looks down.
   const Camera* camera = Camera::main();
-  auto meets = [&](Vector3 mine, Vector3 theirs) {
-    if (!camera)
-      return std::fabs(theirs.x - mine.x) < spacing * 1.5f &&
-             std::fabs(theirs.z - mine.z) < spacing * 1.5f &&
-             std::fabs(theirs.y - mine.y) < spacing * 0.99f;
-    const Vector3 up = camera->transform().up() * spacing;
-    auto tall = [&](Vector3 p, Vector3 s) {
-      const Vector3 top = camera->WorldToScreenPoint(p + up);
-      return Vector2(top.x - s.x, top.y - s.y).magnitude();
-    };
-    const Vector3 a = camera->WorldToScreenPoint(mine);
-    const Vector3 b = camera->WorldToScreenPoint(theirs);
-    if (a.z <= camera->nearClipPlane || b.z <= camera->nearClipPlane) return false;
-    const float h = (tall(mine, a) + tall(theirs, b)) * 0.5f;
-    return std::fabs(a.x - b.x) < h * 2.2f && std::fabs(a.y - b.y) < h * 0.99f;
+  Camera::ScreenProjection project;
+  Vector3 up;
+  float near = 0;
+  if (camera) {
+    project = camera->Projection();
+    up = camera->transform().up() * spacing;
+    near = camera->nearClipPlane;
+  }
+  auto tall = [&](Vector3 p, Vector3 s) {
+    const Vector3 top = project(p + up);
+    return Vector2(top.x - s.x, top.y - s.y).magnitude();
   };
   // Both labels rise while the other still shows, the new one the faster (the rise slows as a
   // life ends): one that starts clear just below an older one catches it up. So the two are
-  // compared now, halfway and as the older one goes.
+  // compared now, halfway and as the older one goes. Where the other mark is at those moments,
+  // and where on the screen, does not hang on the place being tried: it is worked out once
+  // for every mark showing, and each try projects only its own place.
   const Rise mine(self);
   // The new mark's label keeps its height inside the mark: none for one starting its life.
   const Vector3 lift = self ? DrawnAt(*self) - self->transform().position() : Vector3{};
-  auto meetsOverLife = [&](const GameObject& mark) {
-    const Rise theirs(&mark);
-    const Vector3 d = DrawnAt(mark);
-    for (float share : {0.0f, 0.5f, 1.0f}) {
-      const float t = theirs.left() * share;
-      if (meets(at + lift + mine.Ahead(t), d + theirs.Ahead(t))) return true;
+  seen_.clear();
+  auto gather = [&](const Ref<GameObject>& mark) {
+    if (!mark || mark.get() == self || !mark->activeInHierarchy()) return;
+    Seen s;
+    const Rise theirs(mark.get());
+    const Vector3 d = DrawnAt(*mark);
+    s.drawnY = d.y;
+    for (int k = 0; k < kMoments; ++k) {
+      const float t = theirs.left() * (0.5f * static_cast<float>(k));
+      s.mine[k] = mine.Ahead(t);
+      s.theirs[k] = d + theirs.Ahead(t);
+      if (camera) {
+        s.screen[k] = project(s.theirs[k]);
+        s.tall[k] = s.screen[k].z <= near ? 0 : tall(s.theirs[k], s.screen[k]);
+      }
     }
-    return false;
+    seen_.push_back(s);
   };
-  // Each pass lifts the place over one mark it meets. Seen from steeply above a lift shows
-  // shorter than a label, so a mark may take a few.
+  for (const Ref<GameObject>& mark : objects) gather(mark);
+  for (const Ref<GameObject>& mark : keepClearOf) gather(mark);
+
+  auto meets = [&](const Seen& s, int k) {
+    const Vector3 mineAt = at + lift + s.mine[k];
+    const Vector3 theirs = s.theirs[k];
+    if (!camera)
+      return std::fabs(theirs.x - mineAt.x) < spacing * 1.5f &&
+             std::fabs(theirs.z - mineAt.z) < spacing * 1.5f &&
+             std::fabs(theirs.y - mineAt.y) < spacing * 0.99f;
+    const Vector3 b = s.screen[k];
+    if (b.z <= near) return false;
+    const Vector3 a = project(mineAt);
+    if (a.z <= near) return false;
+    const float h = (tall(mineAt, a) + s.tall[k]) * 0.5f;
+    return std::fabs(a.x - b.x) < h * 2.2f && std::fabs(a.y - b.y) < h * 0.99f;
+  };
+  // Each pass lifts the place over the first mark it meets. Seen from steeply above a lift
+  // shows shorter than a label, so a mark may take a few.
   const size_t passes = 4 * (objects.size() + keepClearOf.size());
   for (size_t pass = 0; pass < passes; ++pass) {
     bool moved = false;
-    auto clear = [&](const Ref<GameObject>& mark) {
-      if (moved || !mark || mark.get() == self || !mark->activeInHierarchy()) return;
-      if (meetsOverLife(*mark)) {
-        at.y = std::max(at.y, DrawnAt(*mark).y) + spacing;
-        moved = true;
+    for (const Seen& s : seen_) {
+      for (int k = 0; k < kMoments && !moved; ++k) moved = meets(s, k);
+      if (moved) {
+        at.y = std::max(at.y, s.drawnY) + spacing;
+        break;
       }
-    };
-    for (const Ref<GameObject>& mark : objects) clear(mark);
-    for (const Ref<GameObject>& mark : keepClearOf) clear(mark);
+    }
     if (!moved) break;
   }
   return at;
@@ -116,6 +138,8 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
 void DamageEnabler::EnableObject(const Transform& appearPlace, float damage, Vector3 offset) {
   const int count = static_cast<int>(objects.size());
   if (count == 0) return;
+  // Room for every mark to keep clear of, taken once: placing a number allocates nothing.
+  seen_.reserve(objects.size() + keepClearOf.size());
   if (index < 0 || index >= count) index = 0;
   if (GameObject* number = objects[index].get()) {
     // The reused number is put away first, so it does not push itself.

@@ -25,4 +25,16 @@ class DamageEnabler : public Component {
   void EnableObject(const Transform& appearPlace, float damage, Vector3 offset);
   // The first place at or above `at` clear of every showing mark but `self`.
   Vector3 ClearPlace(Vector3 at, const GameObject* self) const;
+
+ private:
+  // A showing mark as a new one is placed against it, at the moments the two are compared
+  // (now, halfway through its life, as it goes): how far the new label has risen by then,
+  // the mark's label in the world and on the screen with its height there.
+  static constexpr int kMoments = 3;
+  struct Seen {
+    float drawnY = 0;
+    Vector3 mine[kMoments], theirs[kMoments], screen[kMoments];
+    float tall[kMoments] = {};
+  };
+  mutable std::vector<Seen> seen_;
 };
