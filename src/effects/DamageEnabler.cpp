@@ -104,6 +104,9 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
   for (const Ref<GameObject>& mark : objects) gather(mark);
   for (const Ref<GameObject>& mark : keepClearOf) gather(mark);
 
+  Vector3 placeOnScreen;
+  float placeTall = 0;
+  bool placeSeen = false;
   auto meets = [&](const Seen& s, int k) {
     const Vector3 mineAt = at + lift + s.mine[k];
     const Vector3 theirs = s.theirs[k];
@@ -113,9 +116,18 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
              std::fabs(theirs.y - mineAt.y) < spacing * 0.99f;
     const Vector3 b = s.screen[k];
     if (b.z <= near) return false;
-    const Vector3 a = project(mineAt);
+    // Compared now (and against marks whose time is up) the new label has not risen: its
+    // place on the screen is the same for every mark of the pass, projected once.
+    const Vector3 rise = s.mine[k];
+    const bool risen = rise.x != 0 || rise.y != 0 || rise.z != 0;
+    if (!risen && !placeSeen) {
+      placeOnScreen = project(mineAt);
+      placeTall = placeOnScreen.z <= near ? 0 : tall(mineAt, placeOnScreen);
+      placeSeen = true;
+    }
+    const Vector3 a = risen ? project(mineAt) : placeOnScreen;
     if (a.z <= near) return false;
-    const float h = (tall(mineAt, a) + s.tall[k]) * 0.5f;
+    const float h = ((risen ? tall(mineAt, a) : placeTall) + s.tall[k]) * 0.5f;
     return std::fabs(a.x - b.x) < h * 2.2f && std::fabs(a.y - b.y) < h * 0.99f;
   };
   // Each pass lifts the place over the first mark it meets. Seen from steeply above a lift
@@ -123,6 +135,7 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
   const size_t passes = 4 * (objects.size() + keepClearOf.size());
   for (size_t pass = 0; pass < passes; ++pass) {
     bool moved = false;
+    placeSeen = false;
     for (const Seen& s : seen_) {
       for (int k = 0; k < kMoments && !moved; ++k) moved = meets(s, k);
       if (moved) {
