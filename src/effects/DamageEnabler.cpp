@@ -57,20 +57,37 @@ struct Rise {
 
 }  // namespace
 
+bool DamageEnabler::View::SameAs(const View& o) const {
+  // Exactly the same numbers: then every projection made through the old view still holds.
+  const Camera::ScreenProjection &a = projection, &b = o.projection;
+  return camera == o.camera && near == o.near && spacing == o.spacing && up.x == o.up.x &&
+         up.y == o.up.y && up.z == o.up.z && a.pixels.x == b.pixels.x && a.pixels.y == b.pixels.y &&
+         a.pixels.width == b.pixels.width && a.pixels.height == b.pixels.height &&
+         a.toLocal.x == b.toLocal.x && a.toLocal.y == b.toLocal.y && a.toLocal.z == b.toLocal.z &&
+         a.toLocal.w == b.toLocal.w && a.position.x == b.position.x &&
+         a.position.y == b.position.y && a.position.z == b.position.z &&
+         a.orthographic == b.orthographic && a.halfHeight == b.halfHeight && a.aspect == b.aspect;
+}
+
 Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
   // Marks are read on the screen: two at different depths can still cover each other there.
   // With a camera the test is in its pixels, without one in the world. A label is about 2.2
   // spacings wide and one spacing tall, drawn facing the camera: its height on the screen is
   // that of a spacing along the camera's up, however steeply the camera looks down.
-  const Camera* camera = Camera::main();
-  Camera::ScreenProjection project;
-  Vector3 up;
-  float near = 0;
-  if (camera) {
-    project = camera->Projection();
-    up = camera->transform().up() * spacing;
-    near = camera->nearClipPlane;
+  View view;
+  view.camera = Camera::main();
+  view.spacing = spacing;
+  if (view.camera) {
+    view.projection = view.camera->Projection();
+    view.up = view.camera->transform().up() * spacing;
+    view.near = view.camera->nearClipPlane;
   }
+  const bool sameView = view.SameAs(view_);
+  view_ = view;
+  const Camera* camera = view.camera;
+  const Camera::ScreenProjection& project = view.projection;
+  const Vector3 up = view.up;
+  const float near = view.near;
   auto tall = [&](Vector3 p, Vector3 s) {
     const Vector3 top = project(p + up);
     return Vector2(top.x - s.x, top.y - s.y).magnitude();
@@ -83,26 +100,56 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
   const Rise mine(self);
   // The new mark's label keeps its height inside the mark: none for one starting its life.
   const Vector3 lift = self ? DrawnAt(*self) - self->transform().position() : Vector3{};
+  // Room for every mark, taken once: placing a number allocates nothing.
+  const size_t marks = objects.size() + keepClearOf.size();
+  seen_.reserve(marks);
+  if (known_.size() != marks) known_.assign(marks, Known{});
   seen_.clear();
-  auto gather = [&](const Ref<GameObject>& mark) {
+  auto gather = [&](const Ref<GameObject>& mark, Known& known) {
     if (!mark || mark.get() == self || !mark->activeInHierarchy()) return;
-    Seen s;
-    const Rise theirs(mark.get());
-    const Vector3 d = DrawnAt(*mark);
-    s.drawnY = d.y;
-    for (int k = 0; k < kMoments; ++k) {
-      const float t = theirs.left() * (0.5f * static_cast<float>(k));
-      s.mine[k] = mine.Ahead(t);
-      s.theirs[k] = d + theirs.Ahead(t);
-      if (camera) {
-        s.screen[k] = project(s.theirs[k]);
-        s.tall[k] = s.screen[k].z <= near ? 0 : tall(s.theirs[k], s.screen[k]);
+    if (known.mark.get() != mark.get()) {
+      known.mark = mark;
+      known.animator = mark->GetComponent<Animator>();
+      known.valid = false;
+    }
+    const Transform& t = mark->transform();
+    const Transform* label = t.childCount() > 0 ? t.GetChild(0) : nullptr;
+    const Animator* animator = known.animator.get();
+    const int state = animator ? animator->currentState() : -1;
+    const float time = animator ? animator->normalizedTime() : 0;
+    const uint64_t markVersion = t.version(), labelVersion = label ? label->version() : 0;
+    if (!known.valid || !sameView || markVersion != known.markVersion ||
+        labelVersion != known.labelVersion || state != known.state || time != known.time) {
+      const Rise theirs(mark.get());
+      const Vector3 d = DrawnAt(*mark);
+      known.drawnY = d.y;
+      known.left = theirs.left();
+      for (int k = 0; k < kMoments; ++k) {
+        known.at[k] = d + theirs.Ahead(known.left * (0.5f * static_cast<float>(k)));
+        if (camera) {
+          known.screen[k] = project(known.at[k]);
+          known.tall[k] = known.screen[k].z <= near ? 0 : tall(known.at[k], known.screen[k]);
+        }
       }
+      known.valid = true;
+      known.markVersion = markVersion;
+      known.labelVersion = labelVersion;
+      known.state = state;
+      known.time = time;
+    }
+    Seen s;
+    s.drawnY = known.drawnY;
+    for (int k = 0; k < kMoments; ++k) {
+      s.mine[k] = mine.Ahead(known.left * (0.5f * static_cast<float>(k)));
+      s.theirs[k] = known.at[k];
+      s.screen[k] = known.screen[k];
+      s.tall[k] = known.tall[k];
     }
     seen_.push_back(s);
   };
-  for (const Ref<GameObject>& mark : objects) gather(mark);
-  for (const Ref<GameObject>& mark : keepClearOf) gather(mark);
+  size_t slot = 0;
+  for (const Ref<GameObject>& mark : objects) gather(mark, known_[slot++]);
+  for (const Ref<GameObject>& mark : keepClearOf) gather(mark, known_[slot++]);
 
   Vector3 placeOnScreen;
   float placeTall = 0;
@@ -151,8 +198,6 @@ Vector3 DamageEnabler::ClearPlace(Vector3 at, const GameObject* self) const {
 void DamageEnabler::EnableObject(const Transform& appearPlace, float damage, Vector3 offset) {
   const int count = static_cast<int>(objects.size());
   if (count == 0) return;
-  // Room for every mark to keep clear of, taken once: placing a number allocates nothing.
-  seen_.reserve(objects.size() + keepClearOf.size());
   if (index < 0 || index >= count) index = 0;
   if (GameObject* number = objects[index].get()) {
     // The reused number is put away first, so it does not push itself.
