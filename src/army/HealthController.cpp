@@ -22,9 +22,12 @@ void HealthController::Awake() {
 }
 
 void HealthController::Update() {
-  if (healthCanvas && healthCanvas->activeSelf())
-    UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
-              static_cast<float>(Time::time()));
+  // Only a hit shows a hidden bar again (ReduceHealth wakes this): until then nothing to do.
+  if (healthCanvas && healthCanvas->activeSelf() &&
+      !UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
+                 static_cast<float>(Time::time())))
+    return;
+  SetUpdateResting(true);
 }
 
 void HealthController::SetHealth(int theLevel) {
@@ -48,6 +51,7 @@ void HealthController::ReduceHealth(float damage, Transform* attackerT, bool its
       healthCanvas->SetActive(true);
       UpdateBar(0, maxHealth != 0 ? currentHealth / maxHealth : 0, lastHitTime);
     }
+    SetUpdateResting(false);
     SetMaterial(whiteMat);
     Invoke("MatNormal", kFlashTime);
     return;

@@ -39,6 +39,7 @@ class HealthController : public Component, public HealthLook {
   // One hit in this many shows the sword-and-shield soldier's dodge mark.
   static constexpr int kDodgeOdds = 7;
 
+  HealthController() { barSide = 1; }
   void Awake() override;
   void Update() override;
 

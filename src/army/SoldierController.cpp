@@ -102,9 +102,10 @@ void SoldierController::Fight() {
   const Vector3 position = transform().position();
   // A car is measured to its hull, not its middle: closing in on its middle would walk the
   // soldier into its body.
-  const bool car = IsCar(*first);
-  const float distance =
-      car ? HullDistance(*first, position) : Vector3::Distance(position, first->position());
+  const HummerControllerEnemy* hummer = CarOf(*first);
+  const bool car = hummer != nullptr;
+  const float distance = car ? HullDistance(*hummer, *first, position)
+                             : Vector3::Distance(position, first->position());
   const bool inReach = distance < attackDis;
   // An enemy that strikes from beyond the soldier's blow is answered: the soldier steps in.
   // A car is run down: it holds off at range, so waiting for it is dying, and it drives on
@@ -422,14 +423,20 @@ void SoldierController::Shoot() {
                                            TypeDamage() * static_cast<float>(armyLevel));
 }
 
-bool SoldierController::IsCar(Transform& enemy) {
-  return enemy.GetComponentInParent<HummerControllerEnemy>() != nullptr;
+HummerControllerEnemy* SoldierController::CarOf(Transform& enemy) {
+  if (carLookedUpFor_.get() != &enemy) {
+    carLookedUpFor_ = &enemy;
+    carLookedUp_ = enemy.GetComponentInParent<HummerControllerEnemy>(true);
+  }
+  // A car put away counts as none, as the search of the active parents would find none.
+  HummerControllerEnemy* car = carLookedUp_.get();
+  return car && car->gameObject().activeInHierarchy() ? car : nullptr;
 }
 
-float SoldierController::HullDistance(Transform& car, Vector3 from) {
-  const auto* hummer = car.GetComponentInParent<HummerControllerEnemy>();
-  const Collider* hull = hummer ? hummer->thisCollider.get() : nullptr;
-  if (!hull) return Vector3::Distance(from, car.position());
+float SoldierController::HullDistance(const HummerControllerEnemy& car, Transform& at,
+                                      Vector3 from) {
+  const Collider* hull = car.thisCollider.get();
+  if (!hull) return Vector3::Distance(from, at.position());
   // On the ground plane, from the nearest point of the body's box.
   const Bounds b = hull->bounds();
   const float dx = std::max(std::fabs(from.x - b.center.x) - b.extents.x, 0.0f);

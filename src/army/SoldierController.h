@@ -17,6 +17,7 @@ class Collider;
 class Enabler;
 class GameManager;
 class HealthController;
+class HummerControllerEnemy;
 class ParticleSystem;
 class Rigidbody;
 class SoldierSensor;
@@ -140,10 +141,14 @@ class SoldierController : public Component {
   Routine AppearTheWeaponIE();
   // Whether `enemy`, `distance` away, is striking this soldier now.
   bool StrikesMe(Transform& enemy, float distance) const;
-  static bool IsCar(Transform& enemy);
-  // How far `from` is from the body of the car `car` belongs to, on the ground.
-  static float HullDistance(Transform& car, Vector3 from);
+  // The car `enemy` belongs to, or null for one on foot. A soldier fights one target for many
+  // frames, so the last answer is kept with the target it was for.
+  HummerControllerEnemy* CarOf(Transform& enemy);
+  // How far `from` is from the body of `car`, whose target is `at`, on the ground.
+  static float HullDistance(const HummerControllerEnemy& car, Transform& at, Vector3 from);
   Routine KinematicCycle();
+  Ref<Transform> carLookedUpFor_;
+  Ref<HummerControllerEnemy> carLookedUp_;
   // The car body the soldier stands inside, if any.
   Collider* VehicleAround() const;
   // The nearest spot on the ground clear of the car, beside the side the soldier is nearest to.

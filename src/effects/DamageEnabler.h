@@ -4,7 +4,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Camera.h"
 
+class Animator;
 class Text;
 class Transform;
 
@@ -25,4 +27,40 @@ class DamageEnabler : public Component {
   void EnableObject(const Transform& appearPlace, float damage, Vector3 offset);
   // The first place at or above `at` clear of every showing mark but `self`.
   Vector3 ClearPlace(Vector3 at, const GameObject* self) const;
+
+ private:
+  // A showing mark as a new one is placed against it, at the moments the two are compared
+  // (now, halfway through its life, as it goes): how far the new label has risen by then,
+  // the mark's label in the world and on the screen with its height there.
+  static constexpr int kMoments = 3;
+  struct Seen {
+    float drawnY = 0;
+    Vector3 mine[kMoments], theirs[kMoments], screen[kMoments];
+    float tall[kMoments] = {};
+  };
+  mutable std::vector<Seen> seen_;
+  // Where each mark (by its place in `objects`, then in `keepClearOf`) was at those moments, in
+  // the world and on the screen, kept with what it was worked out from: the mark's and its
+  // label's transforms, its clip and time, and the camera. A frame's many hits mostly find it
+  // all still standing.
+  struct Known {
+    Ref<GameObject> mark;
+    Ref<Animator> animator;
+    bool valid = false;
+    uint64_t markVersion = 0, labelVersion = 0;
+    int state = -1;
+    float time = 0;
+    float drawnY = 0, left = 0;
+    Vector3 at[kMoments], screen[kMoments];
+    float tall[kMoments] = {};
+  };
+  mutable std::vector<Known> known_;
+  struct View {
+    const Camera* camera = nullptr;
+    Camera::ScreenProjection projection;
+    Vector3 up;
+    float near = 0, spacing = 0;
+    bool SameAs(const View& o) const;
+  };
+  mutable View view_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,30 @@ class Canvas;
 class Image;
 class Material;
 class MeshRenderer;
+class Scene;
+
+// The bars one side shows at once. Over a melee of hundreds every enemy just hit has a bar, and
+// side by side they run together into one red band that tells nothing; so a side shows only the
+// bars of its figures nearest the camera, those of the fight in front. A frame counts the bars
+// that would show and the next shows the nearest `kMostShown` of them: a campaign battle rarely
+// has that many at once and shows all of them.
+class BarCrowd {
+ public:
+  static constexpr int kMostShown = 14;
+  // A bar that would show, `depth` in front of the camera in `frame`: whether it is among the
+  // side's nearest. A bar counts once a frame (`counted` is its own stamp).
+  bool Admit(const Scene* scene, int frame, float depth, int& counted);
+  // The side's crowds: 0 the enemies', 1 the player's.
+  static BarCrowd& Of(int side);
+
+ private:
+  void Roll(const Scene* scene, int frame);
+  std::array<float, kMostShown> nearest_{};  // a max-heap of this frame's nearest depths
+  int count_ = 0;
+  float cutoff_ = 0;  // the farthest shown, from the last frame's count
+  int frame_ = -1;
+  const Scene* scene_ = nullptr;
+};
 
 // How a health shows on its figure, the same for soldiers and enemies: a bar over the head
 // that turns to the camera, and the figure's parts drawn normal, flashed white by a hit, or
@@ -37,12 +62,18 @@ struct HealthLook {
 
   // When the last hit landed, in game time (HealthControllers set it).
   float lastHitTime = -1e9f;
+  // Whose bar this is, for the crowd it counts in: 0 an enemy's, 1 one of the player's.
+  int barSide = 0;
 
   // Shows or hides a bar that has been shown (its object active) by the rule above, for a
   // health `fraction` of full at game time `now`, and turns it a step of `dt` to the camera.
-  void UpdateBar(float dt, float fraction, float now);
+  // True once the bar is hidden and only a new hit can show it again (the time after the last
+  // one has run out, or the figure is dead or whole): its owner need not call again until then.
+  bool UpdateBar(float dt, float fraction, float now);
   // The bar's width in the game camera's pixels; large when there is no camera to judge by.
   float BarPixels() const;
+  // How far in front of the game camera the bar is, along its view; 0 without a camera.
+  float BarDepth() const;
 
   // Turns the bar a step of `dt` towards the camera; nothing without a bar or a camera.
   void TurnBar(float dt) const;
@@ -53,5 +84,7 @@ struct HealthLook {
 
  private:
   Ref<Canvas> barCanvas_;
-  float barWidth_ = 0;  // world units
+  float PixelsAt(float depth) const;
+  float barWidth_ = 0;   // world units
+  int crowdFrame_ = -1;  // the last frame the bar counted in its side's crowd
 };

@@ -35,14 +35,13 @@ void HealthControllerEnemy::Start() {
 }
 
 void HealthControllerEnemy::Update() {
-  if (healthCanvas && healthCanvas->activeSelf()) {
-    UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
-              static_cast<float>(Time::time()));
-    return;
-  }
   // A hidden bar need not turn: it faces the camera at once when it shows, and only a hit
   // shows it (ReduceHealth), which wakes this again. Until then a waiting army's thousand
-  // health components cost no frame time.
+  // health components cost no frame time, nor do those of a melee hit once and long ago.
+  if (healthCanvas && healthCanvas->activeSelf() &&
+      !UpdateBar(Time::deltaTime(), maxHealth != 0 ? currentHealth / maxHealth : 0,
+                 static_cast<float>(Time::time())))
+    return;
   SetUpdateResting(true);
 }
 
@@ -62,8 +61,8 @@ void HealthControllerEnemy::ReduceHealth(float damage, Transform* attackerT, boo
       healthCanvas->SetActive(true);
       FaceCamera();
       UpdateBar(0, maxHealth != 0 ? currentHealth / maxHealth : 0, lastHitTime);
-      SetUpdateResting(false);
     }
+    SetUpdateResting(false);
     MatWhite();
     return;
   }

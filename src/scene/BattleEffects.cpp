@@ -101,6 +101,7 @@ GameObject& BattleEffects::FloatingLabel(Scene& scene, Transform* parent, const 
   g.transform().SetLocalScale({kLabelScale, kLabelScale, kLabelScale});
   Canvas& canvas = g.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
+  canvas.takesPresses = false;
   RectTransform::Of(g).SetSizeDelta({260, 110});
   label = &UiFactory::Label(scene, g.transform(), "Label", text, UiFactory::kCenter, {0, 0},
                             {260, 110}, fontSize, color);

@@ -124,6 +124,7 @@ HumanoidBuilder::Bar HumanoidBuilder::AddHealthBar(Scene& scene, Transform& pare
   bar.transform().SetLocalScale({kBarScale, kBarScale, kBarScale});
   Canvas& canvas = bar.AddComponent<Canvas>();
   canvas.renderMode = RenderMode::WorldSpace;
+  canvas.takesPresses = false;
   RectTransform::Of(bar).SetSizeDelta({width, 20});
   // A dark frame around the fill; nothing in the bar takes presses meant for the board.
   GameObject& back = UiFactory::Fill(scene, bar.transform(), "Back");

@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Hits come many a frame; between two of them a number showing may have been moved, or the
+// camera turned: the next place is found against where things are now, not where they were.
+TEST_P(DamageNumberStack, AHitSeesTheMarksAndTheCameraAsTheyAreNow) {
+  GameObject& enemy = scene->CreateObject("Enemy");
+  enemy.transform().SetPosition(GetParam().enemy);
+  DamageEnabler& numbers = *pools.damageNumbers;
+  const Vector3 at = GetParam().enemy + Vector3{0, 2, 0};
+  numbers.EnableObject(enemy.transform(), 10, {0, 2, 0});
+  GameObject& shown = *numbers.objects[0];
+  ASSERT_GT(numbers.ClearPlace(at, nullptr).y, at.y);  // the number showing there lifts it
+  shown.transform().SetPosition(at + Vector3{40, 0, 0});
+  EXPECT_EQ(numbers.ClearPlace(at, nullptr).y, at.y) << "the number was moved away";
+  shown.transform().SetPosition(at);
+  ASSERT_GT(numbers.ClearPlace(at, nullptr).y, at.y);
+  // The camera steps aside: on the screen the two still meet, where both are now.
+  Transform& eye = Camera::main()->transform();
+  eye.SetPosition(eye.position() + Vector3{3, 0, 0});
+  EXPECT_GT(numbers.ClearPlace(at, nullptr).y, at.y) << "the camera stepped aside";
+  // Looking up at the sky the two are behind the camera, and no longer meet on the screen.
+  eye.SetEulerAngles({-90, 0, 0});
+  EXPECT_EQ(numbers.ClearPlace(at, nullptr).y, at.y) << "the camera turned away";
+}
+
 // A number rises fast and then slows: one shown clear below an older number, late in the older
 // one's rise, would catch it up. Measured in the world, where the numbers are told apart when
 // no camera looks.

@@ -2,6 +2,8 @@
 // enemy figure and its bar, seen by a camera like the battle's.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/HealthLook.h"
 #include "enemies/HealthControllerEnemy.h"
 #include "platform/core/Screen.h"
@@ -96,6 +98,26 @@ TEST_F(HealthBarSceneTest, NearHurtFiguresShowTheirBarsFarOnesAndOldHurtsDoNot) 
   near.ReduceHealth(1000, nullptr, false, false);
   Step();
   EXPECT_FALSE(Shown(near));
+}
+
+TEST_F(HealthBarSceneTest, OverAMeleeOnlyTheNearestBarsShow) {
+  // A column of hurt enemies walking away from the camera, more than a side shows at once.
+  constexpr int kMost = BarCrowd::kMostShown, kBehind = 5;
+  std::vector<HealthControllerEnemy*> column;
+  for (int i = 0; i < kMost + kBehind; ++i)
+    column.push_back(&EnemyAt({i % 2 == 0 ? -0.6f : 0.6f, 1, 3 + 0.5f * static_cast<float>(i)}));
+  for (HealthControllerEnemy* e : column) e->ReduceHealth(300, nullptr, false, false);
+  Step();
+  Step();
+  for (int i = 0; i < kMost + kBehind; ++i)
+    EXPECT_EQ(Shown(*column[i]), i < kMost) << "enemy " << i << " of the column";
+
+  // The front falls: the bars behind show in its place.
+  for (int i = 0; i < kBehind; ++i) column[i]->ReduceHealth(1000, nullptr, false, false);
+  Step();
+  Step();
+  for (int i = kBehind; i < kMost + kBehind; ++i)
+    EXPECT_TRUE(Shown(*column[i])) << "enemy " << i << " of the column";
 }
 
 }  // namespace

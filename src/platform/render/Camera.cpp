@@ -72,24 +72,38 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
   return {t.position(), (t.rotation() * local).normalized()};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  const Rect r = pixelRect();
+Camera::ScreenProjection Camera::Projection() const {
   const Transform& t = transform();
+  ScreenProjection p;
+  p.pixels = pixelRect();
+  p.toLocal = Quaternion::Inverse(t.rotation());
+  p.position = t.position();
+  p.orthographic = orthographic;
+  p.aspect = aspect();
+  p.halfHeight = orthographic ? orthographicSize : Mathf::Tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
+  return p;
+}
+
+Vector3 Camera::ScreenProjection::operator()(Vector3 world) const {
   // Camera-local coordinates: x right, y up, z forward.
-  const Vector3 local = Quaternion::Inverse(t.rotation()) * (world - t.position());
+  const Vector3 local = toLocal * (world - position);
   float nx, ny;
   if (orthographic) {
-    const float h = orthographicSize, w = orthographicSize * aspect();
+    const float h = halfHeight, w = halfHeight * aspect;
     nx = local.x / w;
     ny = local.y / h;
   } else {
-    const float tanHalf = Mathf::Tan(fieldOfView * Mathf::kDeg2Rad * 0.5f);
     float z = local.z;
     if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
-    nx = local.x / (z * tanHalf * aspect());
-    ny = local.y / (z * tanHalf);
+    nx = local.x / (z * halfHeight * aspect);
+    ny = local.y / (z * halfHeight);
   }
+  const Rect& r = pixels;
   return {r.x + (nx + 1.0f) * 0.5f * r.width, r.y + (ny + 1.0f) * 0.5f * r.height, local.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return Projection()(world);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
@@ -35,6 +36,18 @@ class Camera : public Component {
   Ray ScreenPointToRay(Vector2 screenPoint) const;
   // x, y in pixels; z the distance along the view axis (negative behind the camera).
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  // WorldToScreenPoint with the camera's pose, lens and viewport read once: for the callers
+  // that project many points in a row (the damage numbers keeping clear of each other). It
+  // gives the same pixels as WorldToScreenPoint while the camera stands where it was.
+  struct ScreenProjection {
+    Rect pixels;
+    Quaternion toLocal;
+    Vector3 position;
+    bool orthographic = false;
+    float halfHeight = 1, aspect = 1;  // orthographicSize or the tangent of half the view
+    Vector3 operator()(Vector3 world) const;
+  };
+  ScreenProjection Projection() const;
   Vector3 ScreenToWorldPoint(Vector3 screenPointWithDepth) const;
 
   // Top-down views (a minimap) may prefer a flat projection: orthographicSize is

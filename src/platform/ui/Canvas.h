@@ -37,6 +37,11 @@ class Canvas : public Component {
 
   RenderMode renderMode = RenderMode::ScreenSpace;
   int sortingOrder = 0;
+  // Whether presses look for targets in this canvas. A canvas that only shows (a health bar,
+  // a floating number) says so, and the event system leaves it out of its search: a battle
+  // has a thousand of them, and laying them all out for presses every frame would cost more
+  // than everything else the interface does.
+  bool takesPresses = true;
 
   // Pixels per canvas unit: the screen scale factor, or for a world canvas the
   // one of its last placement (0 while behind the camera).

@@ -82,7 +82,7 @@ void EventSystem::Update() {
 
 UiTree& EventSystem::FreshTree() {
   if (treeFrame_ != Time::frameCount()) {
-    tree_.Build(scene());
+    tree_.Build(scene(), true);
     treeFrame_ = Time::frameCount();
   }
   return tree_;
@@ -107,7 +107,7 @@ void EventSystem::Reset() {
 
 void EventSystem::Process() {
   // Lay out afresh: earlier updates of this frame may have moved or shown things.
-  tree_.Build(scene());
+  tree_.Build(scene(), true);
   treeFrame_ = Time::frameCount();
 
   const Vector2 pos = Input::mousePosition();

@@ -23,10 +23,11 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void UiTree::Build(Scene& scene) {
+void UiTree::Build(Scene& scene, bool forPresses) {
   elements_.clear();
   roots_.clear();
   for (Canvas* c : Canvas::enabledCanvases()) {
+    if (forPresses && !c->takesPresses) continue;
     if (&c->scene() != &scene || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->SyncRootTransform();
     Root r{c, {}, 0};

@@ -19,7 +19,8 @@ class Transform;
 // the top-most, so presses search the list from its end.
 class UiTree {
  public:
-  void Build(Scene& scene);
+  // `forPresses` builds only what presses search: the canvases that take presses.
+  void Build(Scene& scene, bool forPresses = false);
   const std::vector<UiElement>& elements() const { return elements_; }
   // The top-most raycast target under a screen point, or null.
   const UiElement* Raycast(Vector2 screenPoint) const;

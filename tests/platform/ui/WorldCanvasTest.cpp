@@ -81,6 +81,22 @@ TEST_F(WorldCanvasTest, BehindTheCameraItIsNeitherDrawnNorHit) {
   EXPECT_TRUE(Drawn());
 }
 
+TEST_F(WorldCanvasTest, ACanvasThatTakesNoPressesIsDrawnButLetsThemThrough) {
+  // A world canvas farther away, right behind the bar: the press it should get.
+  GameObject& offer = scene.CreateObject("Offer");
+  offer.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+  offer.GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+  offer.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  offer.transform().SetPosition({0, 0, 30});
+  offer.AddComponent<Image>();
+  Step();
+  ASSERT_EQ(events->RaycastAt({540, 960}), fill);
+  barCanvas->takesPresses = false;
+  Step();
+  EXPECT_TRUE(Drawn());
+  EXPECT_EQ(events->RaycastAt({540, 960}), &offer);
+}
+
 TEST_F(WorldCanvasTest, ScreenCanvasesDrawOverAndTakePressesFirst) {
   GameObject& panel = Element("panel", {0, 0}, {400, 400});
   panel.AddComponent<Image>();
