@@ -335,8 +335,11 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
   // The figure spans y = -1 to 1 in the root's units, at any scale.
   LodGroup& lod = rootObj.AddComponent<LodGroup>();
   lod.height = 2.0f;
+  lod.breadth = chestW + 0.3f * l;  // across the arms, as the dot spans them
   lod.localCenter = Vector3::zero();
   lod.switchHeights = {kStandInBelowPixels, kDotBelowPixels};
+  // The stand-in has no fists or feet, a few pixels each: its pieces may stray as far.
+  lod.toleranceScales = {1.0f, kStandInTolerance, kStandInTolerance};
   for (const auto& [renderer, levels] : b.shapes()) lod.Add(*renderer, levels);
   // What is hung on the figure later (weapons, shields, gear) keeps its outline in the
   // stand-in, and leaves the dot.

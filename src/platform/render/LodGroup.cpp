@@ -1,5 +1,7 @@
 #include "platform/render/LodGroup.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
@@ -30,6 +32,19 @@ int LodGroup::LevelFor(float pixels) const {
   const int n = static_cast<int>(switchHeights.size());
   while (level < n && level + 1 < kMaxLevels && pixels < switchHeights[level]) ++level;
   return level;
+}
+
+float LodGroup::ToleranceScale(int level) const {
+  return level >= 0 && level < static_cast<int>(toleranceScales.size()) ? toleranceScales[level]
+                                                                        : 1.0f;
+}
+
+float LodGroup::SizeAcross(Vector3 up, Vector3 viewDir) const {
+  const float scale = up.magnitude();
+  // The up axis's length square to the line of sight: all of it seen from the side, none of it
+  // from straight above.
+  const float across = Vector3::Cross(up, viewDir).magnitude();
+  return std::max(height * across, breadth * scale);
 }
 
 void LodGroup::Start() {
