@@ -33,6 +33,10 @@ class LodGroup : public Component {
   std::vector<float> toleranceScales;
   // The levels of the renderers found under the object at Start that nobody added.
   uint8_t remainingLevels = kAllLevels;
+  // Of those, the ones less than this share of the figure's height across at their widest
+  // join only the first of remainingLevels: a club's studs or a sword's pommel, gone from a
+  // stand-in that has no fists to hold them either.
+  float smallPartShare = 0.0f;
 
   // `renderer` is drawn only at the levels of `levels` (bit i: level i).
   void Add(MeshRenderer& renderer, uint8_t levels);
