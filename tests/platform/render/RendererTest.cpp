@@ -350,7 +350,7 @@ TEST_F(RendererTest, AGroupsSizeIsItsHeightAsTheCameraSeesItAndAtLeastItsBreadth
 // A level may draw its parts coarser than the renderer's tolerance: a stand-in without the
 // parts of a few pixels need not draw the rest finer than that.
 TEST_F(RendererTest, AGroupsLevelMayTakeItsPartsCoarser) {
-  Camera& cam = MakeCamera({0, 0, -6}, {0, 0, 0});
+  MakeCamera({0, 0, -6}, {0, 0, 0});
   GameObject& figure = scene->CreateObject("figure");
   LodGroup& lod = figure.AddComponent<LodGroup>();
   lod.height = 2;
@@ -371,7 +371,6 @@ TEST_F(RendererTest, AGroupsLevelMayTakeItsPartsCoarser) {
   // Level 0's scale leaves the stand-in alone.
   lod.toleranceScales = {6, 1};
   EXPECT_EQ(triangles(), asIs);
-  (void)cam;
 }
 
 TEST_F(RendererTest, TheDetailFollowsTheCameraRectNotTheSizeOfTheTarget) {
