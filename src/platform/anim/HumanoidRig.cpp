@@ -89,10 +89,10 @@ class RigBuilder {
   }
   const std::vector<std::pair<MeshRenderer*, uint8_t>>& shapes() const { return shapes_; }
 
-  // The figure's levels of detail: every part up close; a stand-in of nine parts (jacket,
-  // head, helmet, each arm in one piece, each leg in two) once it stands a few dozen pixels
-  // tall, where fists, feet, shoulder pads, eyes and belt are a pixel or two; one piece in the
-  // jacket's colour for a figure a dot on screen (the minimap, the far end of a horde).
+  // The figure's levels of detail: every part up close; a stand-in of eleven parts (jacket,
+  // head, helmet, each arm in one piece, each leg in two and its boot) once it stands a few
+  // dozen pixels tall, where fists, shoulder pads, eyes and belt are a pixel or two; one piece
+  // in the jacket's colour for a figure a dot on screen (the minimap, the far end of a horde).
   static constexpr uint8_t kNear = 1, kStandIn = 2, kDot = 4;
 
  private:
@@ -312,8 +312,9 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
     b.Shape(right ? "RightLowerLegMesh" : "LeftLowerLegMesh", lower, Mesh::Capsule(), legs,
             {0, -0.17f, 0}, {0.16f * l, 0.2f, 0.16f * l});
     Transform& foot = b.Part(right ? kRightFoot : kLeftFoot, lower, {0, -0.37f, 0}).transform();
+    // Boots stay in the stand-in: the dark soles under a figure read from far off.
     b.Shape(right ? "RightFootMesh" : "LeftFootMesh", foot, Mesh::RoundedBox(0.05f), style.boots,
-            {0, -0.06f, 0.05f}, {0.17f * l, 0.12f, 0.3f});
+            {0, -0.06f, 0.05f}, {0.17f * l, 0.12f, 0.3f}, Vector3::zero(), kNearAndStandIn);
     // The stand-in's leg, two pieces that bend at the knee: thigh reaching up over the hips,
     // shin down to the sole.
     b.Shape(right ? "RightThighLod" : "LeftThighLod", upper, Mesh::Capsule(), legs, {0, -0.135f, 0},
@@ -335,11 +336,17 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
   // The figure spans y = -1 to 1 in the root's units, at any scale.
   LodGroup& lod = rootObj.AddComponent<LodGroup>();
   lod.height = 2.0f;
+  lod.breadth = chestW + 0.3f * l;  // across the arms, as the dot spans them
   lod.localCenter = Vector3::zero();
   lod.switchHeights = {kStandInBelowPixels, kDotBelowPixels};
+  // The stand-in has no fists or feet, a few pixels each: its pieces may stray as far.
+  // The dot is drawn in the minimap and casts the far crowd's shadows, soft blobs both.
+  lod.toleranceScales = {1.0f, kStandInTolerance, kDotTolerance};
   for (const auto& [renderer, levels] : b.shapes()) lod.Add(*renderer, levels);
   // What is hung on the figure later (weapons, shields, gear) keeps its outline in the
   // stand-in, and leaves the dot.
   lod.remainingLevels = RigBuilder::kNear | RigBuilder::kStandIn;
+  // Studs, pommels and buckles of gear, under a sixth of a unit, stay with the fists.
+  lod.smallPartShare = 0.08f;
   return rig;
 }

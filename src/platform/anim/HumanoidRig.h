@@ -78,6 +78,10 @@ class HumanoidRig : public Component {
   // camera's pixels, and as a single dot-sized piece below the second (see LodGroup).
   static constexpr float kStandInBelowPixels = 64.0f;
   static constexpr float kDotBelowPixels = 14.0f;
+  // How many times the renderer's detail tolerance the stand-in's and the dot's pieces may
+  // stray from their true shapes (see LodGroup::toleranceScales).
+  static constexpr float kStandInTolerance = 1.5f;
+  static constexpr float kDotTolerance = 2.0f;
 
   // Builds the figure under `parent` and returns the rig component on its root.
   static HumanoidRig& Create(Transform& parent, const Style& style);

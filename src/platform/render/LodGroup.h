@@ -18,13 +18,25 @@ class LodGroup : public Component {
   static constexpr int kMaxLevels = 8;
   static constexpr uint8_t kAllLevels = 0xFF;
 
-  // Below switchHeights[i] pixels tall the group is drawn at level i + 1; falling.
+  // Below switchHeights[i] pixels tall on screen the group is drawn at level i + 1; falling.
   std::vector<float> switchHeights;
-  // The figure's height and middle in the object's own units.
+  // The figure's height along its own up axis, its breadth across, and its middle, in the
+  // object's own units. Its size on screen is its height as the camera sees it, foreshortened
+  // by how far the camera looks along the up axis, and never less than its breadth: seen from
+  // straight above (the minimap) a standing figure shows its shoulders, not its height.
   float height = 2.0f;
+  float breadth = 0.0f;
   Vector3 localCenter;
+  // How many times the renderer's detail tolerance the parts of each level may stray from
+  // their true shapes (level 0 first; a level not listed takes 1): a stand-in that leaves out
+  // parts a few pixels across need not draw the rest of itself finer than that.
+  std::vector<float> toleranceScales;
   // The levels of the renderers found under the object at Start that nobody added.
   uint8_t remainingLevels = kAllLevels;
+  // Of those, the ones less than this share of the figure's height across at their widest
+  // join only the first of remainingLevels: a club's studs or a sword's pommel, gone from a
+  // stand-in that has no fists to hold them either.
+  float smallPartShare = 0.0f;
 
   // `renderer` is drawn only at the levels of `levels` (bit i: level i).
   void Add(MeshRenderer& renderer, uint8_t levels);
@@ -32,6 +44,11 @@ class LodGroup : public Component {
   void AddRemaining(uint8_t levels);
   // The level for a figure `pixels` tall on screen.
   int LevelFor(float pixels) const;
+  // toleranceScales' entry for `level`.
+  float ToleranceScale(int level) const;
+  // How many of the object's units the figure spans on screen when the camera looks along
+  // `viewDir` (unit length) and the figure's up axis is `up` (its length the object's scale).
+  float SizeAcross(Vector3 up, Vector3 viewDir) const;
   // The level the renderer draws the group at in its current pass.
   int drawLevel() const { return drawLevel_; }
 

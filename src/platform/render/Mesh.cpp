@@ -12,6 +12,7 @@ namespace {
 constexpr int kRoundSegments = 12;    // around y: low-poly, still reads as round
 constexpr int kCoarseSegments = 8;    // the first stand-in
 constexpr int kCoarsestSegments = 6;  // the last round stand-in before the box
+constexpr int kFewestSegments = 4;    // a capsule's last, smooth-shaded where a box shows faces
 
 // Builds triangles so that every one winds the same way against its face
 // normal; the renderer relies on that for back-face culling.
@@ -149,6 +150,19 @@ std::shared_ptr<Mesh> BuildIcosahedron() {
   return Finish(m);
 }
 
+// Eight faces round the unit sphere, smooth-shaded: for a part a few pixels across (a far
+// figure's fist or head) it reads round where the box it costs less than shows its faces.
+std::shared_ptr<Mesh> BuildOctahedron() {
+  auto m = std::make_shared<Mesh>();
+  MeshBuilder b(*m);
+  const Vector3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const Vector3& c : corners) b.Add(c * 0.5f, c, {0.5f + 0.25f * c.x, 0.5f + 0.5f * c.y});
+  for (uint32_t x : {0u, 1u})
+    for (uint32_t y : {2u, 3u})
+      for (uint32_t z : {4u, 5u}) b.Triangle(x, y, z);
+  return Finish(m);
+}
+
 std::shared_ptr<Mesh> BuildCapsule(int segments, int quarter) {
   auto m = std::make_shared<Mesh>();
   MeshBuilder b(*m);
@@ -226,6 +240,57 @@ std::shared_ptr<Mesh> Mesh::BuildRoundedBox(float radius, int bend) {
         uint32_t i0 = base + j * n + i;
         b.Quad(i0, i0 + 1, i0 + n + 1, i0 + n);
       }
+  }
+  return Finish(m);
+}
+
+std::shared_ptr<Mesh> Mesh::BuildChamferedBox(float radius) {
+  auto m = std::make_shared<Mesh>();
+  MeshBuilder b(*m);
+  const float inner = 0.5f - Mathf::Clamp(radius, 0.0f, 0.5f);
+  const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  // The corners of the inner box, bit i set for + along axis i; each face has a vertex over
+  // each of the four corners on its side, with the face's own normal, so the bevels between
+  // faces shade from one face's light to the other's like the rounding they stand for.
+  auto cornerAt = [&](int c) {
+    return Vector3{c & 1 ? inner : -inner, c & 2 ? inner : -inner, c & 4 ? inner : -inner};
+  };
+  auto onSide = [](int face, int c) {
+    const int axis = face / 2;
+    const bool positive = face % 2 == 0;
+    return ((c >> axis) & 1) == (positive ? 1 : 0);
+  };
+  int at[8][6];
+  for (int c = 0; c < 8; ++c)
+    for (int f = 0; f < 6; ++f)
+      at[c][f] = onSide(f, c) ? static_cast<int>(b.Add(cornerAt(c) + normals[f] * (0.5f - inner),
+                                                       normals[f], {0.5f, 0.5f}))
+                              : -1;
+  auto v = [&](int c, int f) { return static_cast<uint32_t>(at[c][f]); };
+  for (int f = 0; f < 6; ++f) {
+    // The face's four corners in a cycle: the two axes across it, as a Gray code.
+    const int axis = f / 2, a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+    const int base = f % 2 == 0 ? 1 << axis : 0;
+    const int cycle[4] = {base, base | 1 << a1, base | 1 << a1 | 1 << a2, base | 1 << a2};
+    b.Quad(v(cycle[0], f), v(cycle[1], f), v(cycle[2], f), v(cycle[3], f));
+  }
+  // A bevel along each edge of the inner box, between the two faces that meet there.
+  for (int c1 = 0; c1 < 8; ++c1)
+    for (int axis = 0; axis < 3; ++axis) {
+      if ((c1 >> axis) & 1) continue;
+      const int c2 = c1 | 1 << axis;
+      int faces[2], n = 0;
+      for (int f = 0; f < 6; ++f)
+        if (f / 2 != axis && onSide(f, c1)) faces[n++] = f;
+      b.Quad(v(c1, faces[0]), v(c2, faces[0]), v(c2, faces[1]), v(c1, faces[1]));
+    }
+  // A triangle over each corner, between its three faces.
+  for (int c = 0; c < 8; ++c) {
+    uint32_t corner[3];
+    int n = 0;
+    for (int f = 0; f < 6; ++f)
+      if (at[c][f] >= 0) corner[n++] = v(c, f);
+    b.Triangle(corner[0], corner[1], corner[2]);
   }
   return Finish(m);
 }
@@ -340,7 +405,7 @@ std::shared_ptr<Mesh> Mesh::Box() {
 std::shared_ptr<Mesh> Mesh::Sphere() {
   static const std::shared_ptr<Mesh> m = [] {
     auto fine = BuildSphere(kRoundSegments, 8);
-    return Chain({fine, BuildSphere(kCoarseSegments, 6), BuildIcosahedron(), FittedBox(*fine)},
+    return Chain({fine, BuildSphere(kCoarseSegments, 6), BuildIcosahedron(), BuildOctahedron()},
                  SphereDistance);
   }();
   return m;
@@ -358,7 +423,7 @@ std::shared_ptr<Mesh> Mesh::Capsule() {
   static const std::shared_ptr<Mesh> m = [] {
     auto fine = BuildCapsule(kRoundSegments, 3);
     return Chain({fine, BuildCapsule(kCoarseSegments, 2), BuildCapsule(kCoarsestSegments, 1),
-                  FittedBox(*fine)},
+                  BuildCapsule(kFewestSegments, 1), FittedBox(*fine)},
                  CapsuleDistance);
   }();
   return m;
@@ -380,15 +445,35 @@ namespace {
 // The coarse stand-in of a rounded box, shared by nearby roundings so that the middle distance
 // takes a few draw calls, not one per rounding (each rounding's chain still measures it against
 // its own true shape). All of them end in the shared plain box.
-std::shared_ptr<Mesh> CoarseRoundedBox(float radius) {
-  constexpr float kSteps[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.5f};
-  constexpr int kCount = sizeof(kSteps) / sizeof(kSteps[0]);
-  static std::shared_ptr<Mesh> shared[kCount];
+constexpr float kRoundingSteps[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.5f};
+constexpr int kRoundingStepCount = sizeof(kRoundingSteps) / sizeof(kRoundingSteps[0]);
+
+int RoundingStep(float radius) {
   int i = 0;
-  while (i + 1 < kCount && radius > 0.5f * (kSteps[i] + kSteps[i + 1])) ++i;
+  while (i + 1 < kRoundingStepCount && radius > 0.5f * (kRoundingSteps[i] + kRoundingSteps[i + 1]))
+    ++i;
+  return i;
+}
+
+// The bevelled box after it, shared the same way: a quarter of the coarse one's triangles for
+// a part a few dozen pixels across (a far figure's jacket), where its rounding is a pixel.
+std::shared_ptr<Mesh> ChamferedRoundedBox(float radius) {
+  static std::shared_ptr<Mesh> shared[kRoundingStepCount];
+  const int i = RoundingStep(radius);
   if (!shared[i]) {
-    shared[i] = Mesh::BuildRoundedBox(kSteps[i], 1);
+    shared[i] = Mesh::BuildChamferedBox(kRoundingSteps[i]);
     shared[i]->lowDetail = Mesh::Box();
+  }
+  return shared[i];
+}
+
+std::shared_ptr<Mesh> CoarseRoundedBox(float radius) {
+  static std::shared_ptr<Mesh> shared[kRoundingStepCount];
+  const int i = RoundingStep(radius);
+  if (!shared[i]) {
+    shared[i] = Mesh::BuildRoundedBox(kRoundingSteps[i], 1);
+    // The least rounding's bevels would stray further from its shapes than the plain box.
+    shared[i]->lowDetail = i > 0 ? ChamferedRoundedBox(radius) : Mesh::Box();
   }
   return shared[i];
 }
@@ -403,9 +488,13 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(float radius) {
   if (!slot) {
     const float r = key / 1000.0f;
     // A box with next to no rounding is its own coarse stand-in.
-    slot = r < 0.025f
-               ? Chain({BuildRoundedBox(r, 3), Box()}, RoundedBoxDistance(r))
-               : Chain({BuildRoundedBox(r, 3), CoarseRoundedBox(r), Box()}, RoundedBoxDistance(r));
+    if (r < 0.025f)
+      slot = Chain({BuildRoundedBox(r, 3), Box()}, RoundedBoxDistance(r));
+    else if (RoundingStep(r) == 0)
+      slot = Chain({BuildRoundedBox(r, 3), CoarseRoundedBox(r), Box()}, RoundedBoxDistance(r));
+    else
+      slot = Chain({BuildRoundedBox(r, 3), CoarseRoundedBox(r), ChamferedRoundedBox(r), Box()},
+                   RoundedBoxDistance(r));
   }
   return slot;
 }

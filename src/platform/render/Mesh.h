@@ -32,6 +32,9 @@ class Mesh {
   static std::shared_ptr<Mesh> RoundedBox(float radius = 0.1f);
   // An uncached rounded box of the given tessellation (RoundedBox uses bend 3 and 1).
   static std::shared_ptr<Mesh> BuildRoundedBox(float radius, int bend);
+  // An uncached box whose edges are cut by one bevel each, where a rounding of the given
+  // radius would begin, and its corners by a triangle: a rounded box of 44 triangles.
+  static std::shared_ptr<Mesh> BuildChamferedBox(float radius);
 
   // A coarser stand-in the renderer may draw instead, itself perhaps with a coarser one:
   // the round factory shapes come with a chain of them ending in a plain box.

@@ -299,12 +299,23 @@ bool Renderer::AtGroupLevel(const Item& it, const LodView& view) {
     g->drawPass_ = pass_;
     const Matrix4x4& m = g->transform().localToWorldMatrix();
     const Vector3 center = m.MultiplyPoint3x4(g->localCenter);
-    const float scale =
-        std::sqrt(m.At(0, 1) * m.At(0, 1) + m.At(1, 1) * m.At(1, 1) + m.At(2, 1) * m.At(2, 1));
+    const Vector3 up{m.At(0, 1), m.At(1, 1), m.At(2, 1)};
     const float depth = std::max(Vector3::Dot(center - view.eye, view.forward), view.nearDepth);
-    g->drawLevel_ = g->LevelFor(g->height * scale * view.pixelsPerUnit / depth);
+    // A perspective camera sees the figure along the line from its eye, a flat one along its
+    // forward wherever the figure stands.
+    Vector3 ray = view.look;
+    if (view.forward != Vector3::zero()) {
+      const Vector3 toCenter = center - view.eye;
+      const float distance = toCenter.magnitude();
+      if (distance > 1e-6f) ray = toCenter / distance;
+    }
+    g->drawLevel_ = g->LevelFor(g->SizeAcross(up, ray) * view.pixelsPerUnit / depth);
   }
   return (it.lodLevels >> g->drawLevel_) & 1u;
+}
+
+float Renderer::LevelTolerance(const Item& it) {
+  return it.group ? it.group->ToleranceScale(it.group->drawLevel_) : 1.0f;
 }
 
 Mesh* Renderer::Detail(const Item& it, float tolerance) const {
@@ -438,7 +449,7 @@ bool Renderer::PrepareShadows(Scene& scene, const Light*& light) {
                                 ? cam->orthographicSize / rectPixels
                                 : std::tan(cam->fieldOfView * Mathf::kDeg2Rad * 0.5f) / rectPixels;
   shadowLod_ = {shadowEye_, shadowEyeForward_, shadowEyeNear_,
-                shadowLodScale / std::max(shadowEyeUnitsPerPixel_, 1e-9f)};
+                shadowLodScale / std::max(shadowEyeUnitsPerPixel_, 1e-9f), ct.forward()};
   shadowCenter_ = center;
   shadowRadius_ = radius;
   shadowLightDir_ = light->direction().normalized();
@@ -476,7 +487,7 @@ void Renderer::RenderShadowMap() {
           std::max(Vector3::Dot(it.center - shadowEye_, shadowEyeForward_), shadowEyeNear_);
       const float allowed = std::max(shadowDetailTexels * shadowTexelWorld_,
                                      detailTolerancePixels * depth * shadowEyeUnitsPerPixel_);
-      it.drawMesh = Detail(it, allowed);
+      it.drawMesh = Detail(it, allowed * LevelTolerance(it));
       visible_.push_back(i);
     }
   }
@@ -614,7 +625,7 @@ void Renderer::CollectVisible(const Camera& cam, const Frustum& frustum) {
                                : rectPixels / std::tan(cam.fieldOfView * Mathf::kDeg2Rad * 0.5f);
   const Vector3 camFwd = cam.transform().forward();
   const LodView lod{camPos, cam.orthographic ? Vector3::zero() : camFwd,
-                    cam.orthographic ? 1.0f : cam.nearClipPlane, pixelScale};
+                    cam.orthographic ? 1.0f : cam.nearClipPlane, pixelScale, camFwd};
   pass_ = NextPass();
   visible_.clear();
   transparent_.clear();
@@ -626,7 +637,7 @@ void Renderer::CollectVisible(const Camera& cam, const Frustum& frustum) {
     float worldPerPixel = 1.0f / pixelScale;
     if (!cam.orthographic)
       worldPerPixel *= std::max(Vector3::Dot(it.center - camPos, camFwd), cam.nearClipPlane);
-    it.drawMesh = Detail(it, detailTolerancePixels * worldPerPixel);
+    it.drawMesh = Detail(it, detailTolerancePixels * worldPerPixel * LevelTolerance(it));
     (it.material->transparent ? transparent_ : visible_).push_back(i);
   }
   auto key = [&](uint32_t i) {

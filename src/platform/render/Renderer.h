@@ -96,10 +96,12 @@ class Renderer {
     uint8_t lodLevels;
   };
   // How a pass judges a figure's size: pixels per world unit at unit depth along `forward`
-  // (zero for a flat projection, whose depths all count as `nearDepth`).
+  // (zero for a flat projection, whose depths all count as `nearDepth`), and the camera's own
+  // forward, along which a flat projection looks everywhere.
   struct LodView {
     Vector3 eye, forward;
     float nearDepth, pixelsPerUnit;
+    Vector3 look;
   };
   struct Frustum {
     float planes[6][4];
@@ -115,6 +117,8 @@ class Renderer {
   void GatherItems(Scene& scene);
   // Whether the item is drawn at the level its group takes in this pass (chosen once a pass).
   bool AtGroupLevel(const Item& it, const LodView& view);
+  // How much coarser than the pass's tolerance the item's group lets it be at its level.
+  static float LevelTolerance(const Item& it);
   // The mesh of the item's level-of-detail chain that strays at most `tolerance` world units.
   Mesh* Detail(const Item& it, float tolerance) const;
   bool PrepareShadows(Scene& scene, const Light*& light);

@@ -167,7 +167,7 @@ TEST_F(HumanoidTest, EachLevelOfDetailKeepsTheFiguresOutline) {
         // Fewer parts down the levels, the jacket always among them.
         EXPECT_GT(jackets, 0);
         if (level == 1) {
-          EXPECT_LE(parts, 12);
+          EXPECT_LE(parts, 13);
         }
         if (level == 2) {
           EXPECT_EQ(parts, 1);
@@ -180,6 +180,33 @@ TEST_F(HumanoidTest, EachLevelOfDetailKeepsTheFiguresOutline) {
       scene.Destroy(g);
       Step(1, 0);
     }
+}
+
+// Gear hung in a fist after the figure is made keeps its outline in the stand-in, but its
+// studs and pommels, no bigger than the fist that leaves the stand-in, leave with it. A brute
+// twice the size keeps the same parts as a regular figure: the share is of its own height.
+TEST_F(HumanoidTest, SmallGearLeavesTheStandInWithTheFists) {
+  for (float scale : {1.0f, 2.0f}) {
+    HumanoidRig::Style style;
+    style.scale = scale;
+    GameObject& g = Figure(style);
+    Transform& hand = *rig->Part(HumanoidRig::kRightHandMount);
+    auto gear = [&](const char* name, Vector3 size) -> MeshRenderer& {
+      GameObject& part = scene.CreateObject(name, &hand);
+      part.transform().SetLocalScale(size);
+      return part.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color(1, 1, 1)));
+    };
+    MeshRenderer& blade = gear("Blade", {0.06f, 0.8f, 0.02f});
+    MeshRenderer& stud = gear("Stud", {0.07f, 0.12f, 0.07f});
+    Step(1, 0);
+    const LodGroup* lod = rig->GetComponent<LodGroup>();
+    EXPECT_EQ(blade.lodGroup.get(), lod);
+    EXPECT_EQ(stud.lodGroup.get(), lod);
+    EXPECT_EQ(blade.lodLevels, lod->remainingLevels) << scale;
+    EXPECT_EQ(stud.lodLevels, 1) << scale;
+    scene.Destroy(g);
+    Step(1, 0);
+  }
 }
 
 TEST_F(HumanoidTest, PartsAndMountsAreFoundByName) {

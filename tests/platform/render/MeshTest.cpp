@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/render/Mesh.h"
 
@@ -59,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"RoundedBox",
                             [] { return Mesh::RoundedBox(0.2f); },
                             {-0.5f, -0.5f, -0.5f},
+                            {0.5f, 0.5f, 0.5f}},
+                      Shape{"ChamferedBox",
+                            [] { return Mesh::BuildChamferedBox(0.2f); },
+                            {-0.5f, -0.5f, -0.5f},
                             {0.5f, 0.5f, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,15 +116,40 @@ TEST(Mesh, RoundedBoxTessellationsLieOnTheRoundedSurface) {
   }
 }
 
+// Six faces, a bevel on each of the twelve edges, a triangle on each of the eight corners,
+// closed: every edge of a triangle is the edge of exactly one other.
+TEST(Mesh, AChamferedBoxIsClosedAndItsCornersLieOnTheRounding) {
+  for (float radius : {0.05f, 0.2f, 0.35f}) {
+    auto m = Mesh::BuildChamferedBox(radius);
+    EXPECT_EQ(Triangles(*m), 44) << radius;
+    const float inner = 0.5f - radius;
+    // The faces, bevels and corners share their vertices, so a closed box shares its edges.
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t i = 0; i < m->indices.size(); i += 3)
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t a = m->indices[i + k], b = m->indices[i + (k + 1) % 3];
+        ++edges[{std::min(a, b), std::max(a, b)}];
+      }
+    for (const auto& [edge, count] : edges) EXPECT_EQ(count, 2) << radius;
+    for (const auto& v : m->vertices) {
+      const Vector3 core{Mathf::Clamp(v.position.x, -inner, inner),
+                         Mathf::Clamp(v.position.y, -inner, inner),
+                         Mathf::Clamp(v.position.z, -inner, inner)};
+      ASSERT_NEAR((v.position - core).magnitude(), radius, 1e-4f) << radius;
+    }
+  }
+}
+
 struct Chained {
   const char* name;
   std::function<std::shared_ptr<Mesh>()> make;
-  float boxError;  // how far the plain box that ends the chain strays: its corners
+  float lastError;  // how far the coarsest stand-in strays: a box's corners, mostly
+  int lastTriangles = 12;
 };
 
 class MeshChains : public ::testing::TestWithParam<Chained> {};
 
-TEST_P(MeshChains, StandInsGetCoarserDownToABoxOfTheShapesBounds) {
+TEST_P(MeshChains, StandInsGetCoarserDownToTheShapesBounds) {
   auto m = GetParam().make();
   ASSERT_FALSE(m->standInErrors.empty());
   int steps = 0;
@@ -140,12 +171,12 @@ TEST_P(MeshChains, StandInsGetCoarserDownToABoxOfTheShapesBounds) {
     ++steps;
   }
   EXPECT_EQ(last->lowDetail, nullptr);
-  EXPECT_EQ(Triangles(*last), 12);
+  EXPECT_EQ(Triangles(*last), GetParam().lastTriangles);
   for (int a = 0; a < 3; ++a) {
     EXPECT_NEAR(last->boundsMin[a], m->boundsMin[a], 1e-4f);
     EXPECT_NEAR(last->boundsMax[a], m->boundsMax[a], 1e-4f);
   }
-  EXPECT_NEAR(lastError, GetParam().boxError, 2e-3f) << GetParam().name;
+  EXPECT_NEAR(lastError, GetParam().lastError, 2e-3f) << GetParam().name;
 }
 
 const float kCorner = std::sqrt(3.0f) - 1.0f;  // a unit box corner past a rounding of 1
@@ -153,7 +184,8 @@ const float kCorner = std::sqrt(3.0f) - 1.0f;  // a unit box corner past a round
 INSTANTIATE_TEST_SUITE_P(
     Factories, MeshChains,
     ::testing::Values(
-        Chained{"Sphere", Mesh::Sphere, 0.5f * kCorner},
+        // An octahedron's faces are 1 / sqrt 3 of the way out to its corners.
+        Chained{"Sphere", Mesh::Sphere, 0.5f * (1.0f - 1.0f / std::sqrt(3.0f)), 8},
         Chained{"Capsule", Mesh::Capsule, 0.5f * kCorner},
         Chained{"Cylinder", Mesh::Cylinder, 0.5f * (std::sqrt(2.0f) - 1.0f)},
         Chained{"Cone", Mesh::Cone, 0.632f},  // a top corner to the tip's slope
@@ -169,9 +201,12 @@ TEST(Mesh, NearbyRoundingsShareTheirCoarseStandInButNotItsError) {
   EXPECT_EQ(a->lowDetail, b->lowDetail);
   // Each is judged against its own rounding: the box strays further from the rounder one.
   EXPECT_LT(a->standInErrors.back().distance, b->standInErrors.back().distance);
-  // Every chain ends in the one plain box, so far figures batch together.
+  // The chains of shapes that fill the unit cube end in the one plain box, so far figures
+  // batch together; a sphere's ends in the octahedron, rounder for fewer triangles.
   EXPECT_EQ(a->lowDetail->lowDetail, Mesh::Box());
-  EXPECT_EQ(Mesh::Sphere()->lowDetail->lowDetail->lowDetail, Mesh::Box());
+  EXPECT_EQ(Mesh::RoundedBox(0.2f)->lowDetail->lowDetail->lowDetail, Mesh::Box());
+  EXPECT_EQ(Mesh::Cylinder()->lowDetail->lowDetail->lowDetail, Mesh::Box());
+  EXPECT_EQ(Triangles(*Mesh::Sphere()->lowDetail->lowDetail->lowDetail), 8);
   EXPECT_EQ(Mesh::Box()->lowDetail, nullptr);
 }
 
@@ -206,7 +241,8 @@ TEST(Mesh, AStretchedPartIsJudgedByHowFarItStraysAlongEachStretch) {
   // An evenly scaled one is held to its whole error, not to the sum over the axes.
   Mesh& sphere = *Mesh::Sphere();
   const float last = sphere.standInErrors.back().distance;
-  EXPECT_EQ(sphere.DetailFor({1, 1, 1}, last), Mesh::Box().get());
+  const Mesh* coarsest = sphere.lowDetail->lowDetail->lowDetail.get();
+  EXPECT_EQ(sphere.DetailFor({1, 1, 1}, last), coarsest);
 }
 
 TEST(Mesh, RecalculateBoundsFollowsEditedVertices) {

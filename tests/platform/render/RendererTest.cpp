@@ -287,6 +287,92 @@ TEST_F(RendererTest, AGroupIsDrawnAtTheLevelItsHeightOnScreenCallsFor) {
   EXPECT_EQ(renderer->stats().shadowCasters, 1);
 }
 
+// A figure's size on screen is its height as the camera sees it: foreshortened as the camera
+// looks down on it, and never less than its breadth, all a camera straight above sees.
+TEST_F(RendererTest, AGroupsSizeIsItsHeightAsTheCameraSeesItAndAtLeastItsBreadth) {
+  Camera& cam = MakeCamera({0, 1, -5}, {0, 1, 0});
+  GameObject& figure = scene->CreateObject("figure");
+  figure.transform().SetPosition({0, 1, 0});
+  LodGroup& lod = figure.AddComponent<LodGroup>();
+  lod.height = 2;
+  lod.breadth = 0.2f;
+  lod.switchHeights = {60, 12};
+  // Three parts up close, two in the stand-in, one for the dot: the count tells the level.
+  const float partsAt[][3] = {{-0.6f, 0.0f, 0.6f}, {-0.3f, 0.3f}, {0.0f}};
+  const int partCount[] = {3, 2, 1};
+  for (int level = 0; level < 3; ++level)
+    for (int i = 0; i < partCount[level]; ++i) {
+      GameObject& g = scene->CreateObject("part", &figure.transform());
+      g.transform().SetLocalPosition({0, partsAt[level][i], 0});
+      g.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+      lod.Add(g.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color(1, 0, 0))),
+              static_cast<uint8_t>(1u << level));
+    }
+  // Seen from the side at this distance the figure stands 100 pixels tall.
+  const float pixelsPerUnit = (kH * 0.5f) / std::tan(30.0f * Mathf::kDeg2Rad);
+  const float distance = 2.0f * pixelsPerUnit / 100.0f;
+  auto levelSeenFrom = [&](float elevation) {
+    cam.transform().SetEulerAngles({elevation, 0, 0});
+    cam.transform().SetPosition(Vector3{0, 1, 0} - cam.transform().forward() * distance);
+    Draw();
+    switch (renderer->stats().instances) {
+      case 3:
+        return 0;
+      case 2:
+        return 1;
+      case 1:
+        return 2;
+    }
+    return -1;
+  };
+  struct Case {
+    float elevation;  // degrees above the figure's middle the camera looks down from
+    int level;
+  };
+  for (const Case& c : {Case{0, 0},      // 100 pixels
+                        Case{30, 0},     // 87: cos 30 of its height
+                        Case{60, 1},     // 50
+                        Case{80, 1},     // 17, still more than its breadth
+                        Case{90, 2}}) {  // its breadth alone, 10 pixels: a dot
+    EXPECT_EQ(levelSeenFrom(c.elevation), c.level) << "from " << c.elevation << " degrees";
+  }
+  // A flat projection looks along its forward wherever the figure stands.
+  cam.orthographic = true;
+  cam.orthographicSize = kH / 100.0f;  // the figure's 2 units, 100 pixels seen from the side
+  EXPECT_EQ(levelSeenFrom(0), 0);
+  EXPECT_EQ(levelSeenFrom(90), 2);
+  cam.orthographic = false;
+  // The group's own scale counts, along its up axis and across.
+  figure.transform().SetLocalScale({3, 3, 3});
+  EXPECT_EQ(levelSeenFrom(90), 1);
+}
+
+// A level may draw its parts coarser than the renderer's tolerance: a stand-in without the
+// parts of a few pixels need not draw the rest finer than that.
+TEST_F(RendererTest, AGroupsLevelMayTakeItsPartsCoarser) {
+  MakeCamera({0, 0, -6}, {0, 0, 0});
+  GameObject& figure = scene->CreateObject("figure");
+  LodGroup& lod = figure.AddComponent<LodGroup>();
+  lod.height = 2;
+  lod.switchHeights = {1000};  // always the stand-in here
+  GameObject& part = scene->CreateObject("part", &figure.transform());
+  part.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+  lod.Add(part.AddComponent<MeshRenderer>(Mesh::Sphere(), Material::Create(Color(1, 0, 0))), 2);
+  auto triangles = [&] {
+    Draw();
+    return renderer->stats().triangles;
+  };
+  const long long asIs = triangles();
+  lod.toleranceScales = {1, 1};
+  EXPECT_EQ(triangles(), asIs);
+  lod.toleranceScales = {1, 6};
+  const long long coarser = triangles();
+  EXPECT_LT(coarser, asIs);
+  // Level 0's scale leaves the stand-in alone.
+  lod.toleranceScales = {6, 1};
+  EXPECT_EQ(triangles(), asIs);
+}
+
 TEST_F(RendererTest, TheDetailFollowsTheCameraRectNotTheSizeOfTheTarget) {
   Camera& cam = MakeCamera({0, 0, -2}, {0, 0, 0});
   MakeBox({0, 0, 0}, Color(0.9f, 0.5f, 0.2f), {2, 2, 2}, Mesh::RoundedBox(0.3f));
