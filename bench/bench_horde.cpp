@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,9 +44,12 @@ nlohmann::json ReadJson(const fs::path& p) {
 }
 
 // The game's data with the plan's horde rules and design values laid over its own, and every
-// board cell open.
+// board cell open. The copy is this process's own: the game watches its data folder and loads
+// the scene anew when a file in it changes, so a second bench writing the same folder would
+// throw this one's battle away in the middle of its frames.
 std::string HordeData(const nlohmann::json& plan) {
-  const fs::path dir = fs::temp_directory_path() / "legion_bench_horde";
+  const fs::path dir =
+      fs::temp_directory_path() / ("legion_bench_horde_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::copy(GameData::DefaultDirectory(), dir, fs::copy_options::recursive);
   nlohmann::json horde = ReadJson(dir / "horde.json");
@@ -75,11 +79,17 @@ struct HordeBattle {
   // The launch as it came down: its soldiers thrown, and the most of ours on the field at once.
   int thrown = 0, mostOurs = 0;
 
+  std::string dataDir;
+
   HordeBattle() {
     const nlohmann::json plan = ReadJson(fs::path(LEGION_SOURCE_DIR) / "bench/data/horde.json");
     const int level = plan["level"].get<int>();
-    if (!GameData::Use(HordeData(plan), &error)) return;
-    army = GameData::Current().horde.EnemiesOfWave(1);
+    dataDir = HordeData(plan);
+    if (!GameData::Use(dataDir, &error)) return;
+    // What of the wave stands in the formation at once; the rest waits in the reserve and
+    // marches in as the field thins, which keeps the field full through the counted frames.
+    const HordeRules& rules = GameData::Current().horde;
+    army = std::min(rules.EnemiesOfWave(1), rules.onField);
     game = std::make_unique<BotGame>(level, true);
     BotGame& g = *game;
     // The wave is laid out one enemy a frame; the bot waits until all of it stands.
@@ -117,6 +127,10 @@ struct HordeBattle {
     constexpr int kWarmUp = 120;
     for (int i = 0; i < kWarmUp; ++i) g.Frame();
   }
+  ~HordeBattle() {
+    std::error_code ec;
+    if (!dataDir.empty()) fs::remove_all(dataDir, ec);
+  }
   bool ok() const { return game && error.empty(); }
 };
 
@@ -142,6 +156,9 @@ void BM_HordeBattleFrame(benchmark::State& state) {
   double fighting = 0, enemiesInReach = 0, soldiersInReach = 0, unitsShooting = 0;
   double enemies = 0, ours = 0;
   int mostFighting = 0, leastEnemies = atStart.enemies, leastOurs = atStart.PlayerSide();
+  // The horde still to come, on the field and in its reserve: what it lost is what fell.
+  const int hordeAtStart = atStart.enemies + manager->hiddenEnemiesCount;
+  int hordeLeft = hordeAtStart, reserveLeft = manager->hiddenEnemiesCount;
   for (auto _ : state) {
     game.BotMove();
     const FrameStats::Totals before = FrameStats::totals();
@@ -168,6 +185,8 @@ void BM_HordeBattleFrame(benchmark::State& state) {
     mostFighting = std::max(mostFighting, c.Fighting());
     leastEnemies = std::min(leastEnemies, c.enemies);
     leastOurs = std::min(leastOurs, c.PlayerSide());
+    reserveLeft = gm->hiddenEnemiesCount;
+    hordeLeft = c.enemies + reserveLeft;
     ++fightingFrames;
   }
   const double frames = std::max(fightingFrames, 1);
@@ -180,6 +199,8 @@ void BM_HordeBattleFrame(benchmark::State& state) {
   state.counters["oursMean"] = ours / frames;
   state.counters["enemiesLeast"] = leastEnemies;
   state.counters["oursLeast"] = leastOurs;
+  state.counters["enemiesFallen"] = hordeAtStart - hordeLeft;
+  state.counters["reserveLeft"] = reserveLeft;
   // Units at a foe a frame: enemies and soldiers within reach of theirs, card units shooting.
   state.counters["fightingMean"] = fighting / frames;
   state.counters["fightingMost"] = mostFighting;

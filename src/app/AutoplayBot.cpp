@@ -48,7 +48,9 @@ constexpr int kDropPatience = 45;
 constexpr int kPanelLook = 60;
 // Frames after a decided level without any panel before the bot goes home by itself.
 constexpr int kNoPanelWait = 240;
-constexpr int kMaxRerollsPerWave = 2;
+// Rerolls in a row that brought no card the bot could play: past them the board's free cells
+// take nothing the shop offers, and more rerolls would only spend the coins.
+constexpr int kMaxFruitlessRerolls = 2;
 constexpr int kLookAfterLoad = 10;
 // Failed hand-card drags are remembered per target: a cell index, or this plus a placed card's
 // index for a merge.
@@ -295,7 +297,7 @@ void AutoplayBot::Step(Engine& engine) {
     endFrames_ = 0;
     hiddenTaps_ = 0;
     chooserSlides_ = 0;
-    rerollsThisWave_ = 0;
+    fruitlessRerolls_ = 0;
     ResetShopping();
     lastWave_ = 0;
     panelStillFrames_ = 0;
@@ -508,7 +510,7 @@ bool AutoplayBot::Chooser(GameManager& gm) {
 bool AutoplayBot::Board(GameManager& gm, CardManager& cm) {
   if (gm.waveNumber != lastWave_) {
     lastWave_ = gm.waveNumber;
-    rerollsThisWave_ = 0;
+    fruitlessRerolls_ = 0;
     cellTriedThisWave_ = false;
   }
   // The hand is played once the bottom panel has come up and stopped.
@@ -700,7 +702,7 @@ bool AutoplayBot::PointingHand(GameManager& gm, Vector2& from, Vector2& to) cons
 }
 
 bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
-  if (rerollsThisWave_ >= kMaxRerollsPerWave || !gm.rerollBtn) return false;
+  if (fruitlessRerolls_ >= kMaxFruitlessRerolls || !gm.rerollBtn) return false;
   Button* reroll = UsableButton(gm.rerollBtn.get());
   Vector2 at;
   if (!reroll || !PressPoint(reroll->gameObject(), at)) return false;
@@ -713,7 +715,7 @@ bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
   int freeCells = 0;
   for (const BoardCell& c : ReadCells(cm)) freeCells += c.free ? 1 : 0;
   if (freeCells < 2) return false;
-  ++rerollsThisWave_;
+  ++fruitlessRerolls_;
   activity_ = "board: reroll";
   Tap(at, 4);
   return true;
@@ -806,6 +808,9 @@ void AutoplayBot::CheckStep(GameManager& gm) {
       break;
   }
   if (!took && dragCard_) failed_.emplace_back(dragCard_, dragAnchor_);
+  // A hand card played: the last reroll paid off, and the next hand may be rerolled again as
+  // long as the coins and the board allow.
+  if (took && dragKind_ != DragKind::MergePlaced) fruitlessRerolls_ = 0;
   mode_ = Mode::Look;
 }
 
