@@ -131,8 +131,7 @@ class HordeBattle {
     std::snprintf(name, sizeof name, "%02d.json", plan["level"].get<int>());
     const fs::path designFile = dir / "levels" / name;
     nlohmann::json design = ReadJson(designFile);
-    for (auto it = plan["design"].begin(); it != plan["design"].end(); ++it)
-      design[it.key()] = *it;
+    for (auto it = plan["design"].begin(); it != plan["design"].end(); ++it) design[it.key()] = *it;
     std::ofstream(designFile) << design.dump(1);
     nlohmann::json board = ReadJson(dir / "board.json");
     board.erase("buyableCell");

@@ -48,9 +48,12 @@ constexpr int kDropPatience = 45;
 constexpr int kPanelLook = 60;
 // Frames after a decided level without any panel before the bot goes home by itself.
 constexpr int kNoPanelWait = 240;
-// Rerolls in a row that brought no card the bot could play: past them the board's free cells
-// take nothing the shop offers, and more rerolls would only spend the coins.
-constexpr int kMaxFruitlessRerolls = 2;
+// Rerolls a launch the bot allows itself while the coins and the board allow.
+constexpr int kMaxRerollsPerWave = 2;
+// Past those, each reroll that brought a card the bot played earns another, while the coins
+// keep this much besides for the battle's power-ups (a stone, a mine, the gun and more): a rich
+// board is filled instead of launching a handful of cards with the coins piled up unspent.
+constexpr int kBattleReserve = 150;
 constexpr int kLookAfterLoad = 10;
 // Failed hand-card drags are remembered per target: a cell index, or this plus a placed card's
 // index for a merge.
@@ -297,6 +300,7 @@ void AutoplayBot::Step(Engine& engine) {
     endFrames_ = 0;
     hiddenTaps_ = 0;
     chooserSlides_ = 0;
+    rerollsThisWave_ = 0;
     fruitlessRerolls_ = 0;
     ResetShopping();
     lastWave_ = 0;
@@ -510,6 +514,7 @@ bool AutoplayBot::Chooser(GameManager& gm) {
 bool AutoplayBot::Board(GameManager& gm, CardManager& cm) {
   if (gm.waveNumber != lastWave_) {
     lastWave_ = gm.waveNumber;
+    rerollsThisWave_ = 0;
     fruitlessRerolls_ = 0;
     cellTriedThisWave_ = false;
   }
@@ -702,7 +707,8 @@ bool AutoplayBot::PointingHand(GameManager& gm, Vector2& from, Vector2& to) cons
 }
 
 bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
-  if (fruitlessRerolls_ >= kMaxFruitlessRerolls || !gm.rerollBtn) return false;
+  const bool extra = rerollsThisWave_ >= kMaxRerollsPerWave;
+  if ((extra && fruitlessRerolls_ > 0) || !gm.rerollBtn) return false;
   Button* reroll = UsableButton(gm.rerollBtn.get());
   Vector2 at;
   if (!reroll || !PressPoint(reroll->gameObject(), at)) return false;
@@ -711,10 +717,11 @@ bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
   int cheapest = 0;
   for (int price : gm.cardBasePrices)
     if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
-  if (gm.coinCount < cm.rerollPrice + 2 * cheapest) return false;
+  if (gm.coinCount < cm.rerollPrice + 2 * cheapest + (extra ? kBattleReserve : 0)) return false;
   int freeCells = 0;
   for (const BoardCell& c : ReadCells(cm)) freeCells += c.free ? 1 : 0;
   if (freeCells < 2) return false;
+  ++rerollsThisWave_;
   ++fruitlessRerolls_;
   activity_ = "board: reroll";
   Tap(at, 4);
