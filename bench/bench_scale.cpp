@@ -8,6 +8,7 @@
 // After the runs it prints cost(1000) / cost(100), measured in this one run, and the cost of
 // each enemy beyond the first hundred.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BotBench.h"
@@ -41,11 +43,14 @@ const nlohmann::json& Plan() {
   return plan;
 }
 
-// A copy of the game's data directory in which the plan's level design holds `enemies` enemies.
+// A copy of the game's data directory in which the plan's level design holds `enemies` enemies;
+// this process's own, since the game reloads its scene when a file of its data folder changes
+// and a second bench writing the same folder would cut this one's battle short.
 std::string DataFor(int enemies) {
   const nlohmann::json& plan = Plan();
   const fs::path dir =
-      fs::temp_directory_path() / ("legion_bench_scale_" + std::to_string(enemies));
+      fs::temp_directory_path() /
+      ("legion_bench_scale_" + std::to_string(enemies) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::copy(GameData::DefaultDirectory(), dir, fs::copy_options::recursive);
   char name[16];
@@ -82,7 +87,15 @@ void BM_ScaleBattleFrame(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
   const int level = Plan()["level"].get<int>();
   std::string error;
-  if (!GameData::Use(DataFor(enemies), &error)) {
+  // The copy goes once the run is over, after the game that played on it.
+  struct Tidy {
+    std::string dir;
+    ~Tidy() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } copy{DataFor(enemies)};
+  if (!GameData::Use(copy.dir, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }

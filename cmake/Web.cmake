@@ -27,14 +27,25 @@ add_executable(legion_web_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/l
 set_target_properties(legion_web_bench PROPERTIES OUTPUT_NAME level_battle SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_include_directories(legion_web_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-# Its functions keep their names, for the profiles of web/test/run.mjs --profile; the code is the
-# same as the page's program.
+# bench_horde's battle played in the page (scripts/web-bench --horde), with its plan packed at
+# /bench/horde.json: built only when asked for.
+add_executable(legion_web_horde_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/horde_battle.cpp)
+set_target_properties(legion_web_horde_bench PROPERTIES OUTPUT_NAME horde_battle SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_include_directories(legion_web_horde_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_options(legion_web_horde_bench PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/bench/data/horde.json@/bench/horde.json")
+set_property(TARGET legion_web_horde_bench APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/bench/data/horde.json)
+# Their functions keep their names, for the profiles of web/test/run.mjs --profile; the code is
+# the same as the page's program.
 target_link_options(legion_web_bench PRIVATE --profiling-funcs)
+target_link_options(legion_web_horde_bench PRIVATE --profiling-funcs)
 # legion_node, built only when asked for, is the page's program for node with the machine's
 # files, which scripts/web-same runs headless beside the native game.
 add_executable(legion_node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set_target_properties(legion_node PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-foreach(t legion_web_game legion_web legion_web_bench legion_node)
+foreach(t legion_web_game legion_web legion_web_bench legion_web_horde_bench legion_node)
   # web/include holds the GL header the renderer includes, mapped onto WebGL2's GLES 3.0.
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${t} PRIVATE LEGION_VERSION="${PROJECT_VERSION}")
@@ -67,7 +78,8 @@ add_custom_command(OUTPUT ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bo
 add_custom_target(legion_web_fonts DEPENDS ${cut_fonts}/DejaVuSans.ttf ${cut_fonts}/DejaVuSans-Bold.ttf)
 add_dependencies(legion_web legion_web_fonts)
 add_dependencies(legion_web_bench legion_web_fonts)
-foreach(t legion_web legion_web_bench)
+add_dependencies(legion_web_horde_bench legion_web_fonts)
+foreach(t legion_web legion_web_bench legion_web_horde_bench)
   target_link_libraries(${t} PRIVATE legion_web_game
     ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a
     ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a

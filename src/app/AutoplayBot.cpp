@@ -48,7 +48,12 @@ constexpr int kDropPatience = 45;
 constexpr int kPanelLook = 60;
 // Frames after a decided level without any panel before the bot goes home by itself.
 constexpr int kNoPanelWait = 240;
+// Rerolls a launch the bot allows itself while the coins and the board allow.
 constexpr int kMaxRerollsPerWave = 2;
+// Past those, each reroll that brought a card the bot played earns another, while the coins
+// keep this much besides for the battle's power-ups (a stone, a mine, the gun and more): a rich
+// board is filled instead of launching a handful of cards with the coins piled up unspent.
+constexpr int kBattleReserve = 150;
 constexpr int kLookAfterLoad = 10;
 // Failed hand-card drags are remembered per target: a cell index, or this plus a placed card's
 // index for a merge.
@@ -296,6 +301,7 @@ void AutoplayBot::Step(Engine& engine) {
     hiddenTaps_ = 0;
     chooserSlides_ = 0;
     rerollsThisWave_ = 0;
+    fruitlessRerolls_ = 0;
     ResetShopping();
     lastWave_ = 0;
     panelStillFrames_ = 0;
@@ -509,6 +515,7 @@ bool AutoplayBot::Board(GameManager& gm, CardManager& cm) {
   if (gm.waveNumber != lastWave_) {
     lastWave_ = gm.waveNumber;
     rerollsThisWave_ = 0;
+    fruitlessRerolls_ = 0;
     cellTriedThisWave_ = false;
   }
   // The hand is played once the bottom panel has come up and stopped.
@@ -700,7 +707,8 @@ bool AutoplayBot::PointingHand(GameManager& gm, Vector2& from, Vector2& to) cons
 }
 
 bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
-  if (rerollsThisWave_ >= kMaxRerollsPerWave || !gm.rerollBtn) return false;
+  const bool extra = rerollsThisWave_ >= kMaxRerollsPerWave;
+  if ((extra && fruitlessRerolls_ > 0) || !gm.rerollBtn) return false;
   Button* reroll = UsableButton(gm.rerollBtn.get());
   Vector2 at;
   if (!reroll || !PressPoint(reroll->gameObject(), at)) return false;
@@ -709,11 +717,12 @@ bool AutoplayBot::Reroll(GameManager& gm, CardManager& cm) {
   int cheapest = 0;
   for (int price : gm.cardBasePrices)
     if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
-  if (gm.coinCount < cm.rerollPrice + 2 * cheapest) return false;
+  if (gm.coinCount < cm.rerollPrice + 2 * cheapest + (extra ? kBattleReserve : 0)) return false;
   int freeCells = 0;
   for (const BoardCell& c : ReadCells(cm)) freeCells += c.free ? 1 : 0;
   if (freeCells < 2) return false;
   ++rerollsThisWave_;
+  ++fruitlessRerolls_;
   activity_ = "board: reroll";
   Tap(at, 4);
   return true;
@@ -806,6 +815,9 @@ void AutoplayBot::CheckStep(GameManager& gm) {
       break;
   }
   if (!took && dragCard_) failed_.emplace_back(dragCard_, dragAnchor_);
+  // A hand card played: the last reroll paid off, and the next hand may be rerolled again as
+  // long as the coins and the board allow.
+  if (took && dragKind_ != DragKind::MergePlaced) fruitlessRerolls_ = 0;
   mode_ = Mode::Look;
 }
 

@@ -34,7 +34,9 @@ class MinePowerup;
 //   slides it to that level and presses GO.
 // - Board: merges two equal placed cards, then drags affordable, unlocked hand cards onto an
 //   equal placed card (a merge) or onto the first free cells their footprint fits, rerolls a
-//   hand that has nothing usable while the coins allow, then presses BATTLE. While a tutorial
+//   hand that has nothing usable while the coins allow (twice a launch, and again after each
+//   reroll that brought a card it played while the coins keep a reserve for the battle's
+//   power-ups), then presses BATTLE. While a tutorial
 //   hand points (level 1), it takes the card nearest the hand's start onto the place nearest
 //   where the hand points; the tutorial's locks and closed cells leave no other choice anyway.
 // - Catapult: once aiming starts, drags from the aiming circle until the aim (read back from
@@ -131,6 +133,7 @@ class AutoplayBot {
   int chooserSlides_ = 0;
   bool fastForwardPressed_ = false;
   int rerollsThisWave_ = 0;
+  int fruitlessRerolls_ = 0;  // since a hand card was last played, or the launch began
   bool cellTriedThisWave_ = false;
   // ---- shopping in the menu; reset at every scene load
   bool shopDone_ = false;

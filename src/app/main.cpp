@@ -13,6 +13,8 @@
 #include "app/LevelReporter.h"
 #include "app/StateHash.h"
 #include "app/WorldCheck.h"
+#include "match/HordeStart.h"
+#include "match/StoredValues.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalyticsSink.h"
 #include "platform/app/Application.h"
@@ -118,6 +120,16 @@ bool CheckCombinations(const CommandLine& cl, std::string& error) {
   }
   if (cl.horde && (cl.levelFrom > 0 || !cl.record.empty())) {
     error = "--horde plays one run from the store's level: drop --levels and --record";
+    return false;
+  }
+  if (cl.hordeWave > 0 && !cl.horde) {
+    error = "--horde-wave says where the bot's horde run starts: add --horde";
+    return false;
+  }
+  if (cl.hordeWave > StoredValues::kHighestHordeWave) {
+    error = "--horde-wave wants a wave from 1 to " +
+            std::to_string(StoredValues::kHighestHordeWave) + ", not " +
+            std::to_string(cl.hordeWave);
     return false;
   }
   if (!cl.hashLog.empty() && !cl.headless) {
@@ -470,6 +482,8 @@ int Run(int argc, char** argv) {
   // A record that cannot be written is told before the run, not after it.
   if (!cl.record.empty() && !InputRecording::CheckWritable(cl.record, error)) return Fail(error, 1);
 
+  // A developer's check from a chosen wave; the player's runs start at the first.
+  HordeStart::SetCheckWave(cl.hordeWave);
   StartupSteps::Begin();
   Session session;
   Engine engine(cl.seed);

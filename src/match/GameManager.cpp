@@ -14,6 +14,7 @@
 #include "launch/CameraHolder.h"
 #include "launch/CatapultController.h"
 #include "match/AttemptWarning.h"
+#include "match/HordeStart.h"
 #include "match/StoredValues.h"
 #include "meta/MenuController.h"
 #include "platform/analytics/Analytics.h"
@@ -127,11 +128,15 @@ void GameManager::HordeBtn() {
   GameObject* formation = At(formations, shadowLevel - 1);
   if (!formation || d >= firstCoins.size() || d >= waveCountInLevels.size()) return;
   horde = true;
-  hordeWave = 1;
+  hordeCheck = HordeStart::CheckWave() > 0;
+  hordeWave = hordeCheck ? std::min(HordeStart::CheckWave(), StoredValues::kHighestHordeWave) : 1;
   hordeBestAtStart = StoredValues::HordeBest();
   // The run plays on the design's field with its own numbers in place of the design's; the
-  // scene is loaded anew when the run is left, so the design's own come back with it.
-  firstCoins[d] = hordeRules.coins;
+  // scene is loaded anew when the run is left, so the design's own come back with it. A run
+  // started further on has the coins the waves before it would have paid at their ends.
+  const long long coins =
+      hordeRules.coins + static_cast<long long>(hordeRules.waveCoins) * (hordeWave - 1);
+  firstCoins[d] = static_cast<int>(std::min<long long>(coins, kMostStartCoins));
   waveCountInLevels[d] = hordeRules.launches;
   if (d < designKillCoins.size()) designKillCoins[d] *= hordeRules.killCoins;
   float x = 0, z = 0;
@@ -147,8 +152,15 @@ void GameManager::HordeBtn() {
                 slots > 0 ? formation->transform().GetChild(0)->position().y : 1.0f, z};
   LayHordeWave();
   if (cameraHolder) cameraHolder->landOffset = cameraHolder->landOffset * hordeRules.battleView;
-  Write(levelText, "Wave\n1");
+  Write(levelText, "Wave\n" + std::to_string(hordeWave));
   PlayBtn();
+  // The wave's enemies take their health at their first frame, after this: as strong as the
+  // waves cleared before would have made them.
+  reduceHealthFactor = HordeWaveHealth();
+}
+
+float GameManager::HordeWaveHealth() const {
+  return hordeBaseHealth * (1 + hordeRules.healthPerWave * static_cast<float>(hordeWave - 1));
 }
 
 void GameManager::LayHordeWave() {
@@ -248,7 +260,7 @@ void GameManager::SquadUp() {
 }
 
 void GameManager::HordeWaveCleared() {
-  if (hordeWave > StoredValues::HordeBest()) {
+  if (!hordeCheck && hordeWave > StoredValues::HordeBest()) {
     PlayerPrefs::SetInt("hordeBest", hordeWave);
     PlayerPrefs::Save();
   }
@@ -256,8 +268,7 @@ void GameManager::HordeWaveCleared() {
   hordeWave = std::min(hordeWave + 1, StoredValues::kHighestHordeWave);
   Write(levelText, "Wave\n" + std::to_string(hordeWave));
   ChangeCoin(hordeRules.waveCoins);
-  reduceHealthFactor =
-      hordeBaseHealth * (1 + hordeRules.healthPerWave * static_cast<float>(hordeWave - 1));
+  reduceHealthFactor = HordeWaveHealth();
   // The survivors' launch is over: they leave the field, and the wave's end below refills the
   // launches from the first.
   const std::vector<Ref<GameObject>> survivors = currentSoldiers;
@@ -656,9 +667,11 @@ void GameManager::LoseWithDelay() {
   Show(losePanel, true);
   Haptics::Buzz(Haptics::Moment::Loss);
   if (horde) {
-    // The run pays gems for every wave cleared past the best it started from, and no coins.
-    const int gems =
-        hordeRules.gemsPerNewWave * std::max(0, StoredValues::HordeBest() - hordeBestAtStart);
+    // The run pays gems for every wave cleared past the best it started from, and no coins;
+    // a developer's check pays nothing.
+    const int gems = hordeCheck ? 0
+                                : hordeRules.gemsPerNewWave *
+                                      std::max(0, StoredValues::HordeBest() - hordeBestAtStart);
     Write(rewardMoneyTextLose, "0");
     Write(rewardGemTextLose, std::to_string(gems));
     if (menuController && gems > 0) menuController->ChangeGemCount(gems);

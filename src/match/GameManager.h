@@ -178,6 +178,9 @@ class GameManager : public Component {
   HordeRules hordeRules;
   bool horde = false;
   int hordeWave = 0;  // the wave being fought, from 1
+  // A developer's run started further on (HordeStart): it writes no key at all, neither the
+  // best wave nor the gems.
+  bool hordeCheck = false;
   int hordeBestAtStart = 0;
   float hordeBaseHealth = 1;
   // Where the horde's front row stands: the middle of the design's front row.
@@ -197,11 +200,15 @@ class GameManager : public Component {
   // The coins a kill worth `enemyValue` pays with the coin bonus; fractions add up over kills.
   int KillCoins(int enemyValue);
   void PlayBtn();
-  // Starts a horde run from the menu; nothing before the unlock level.
+  // Starts a horde run from the menu; nothing before the unlock level. The run begins at
+  // wave 1, or at HordeStart's wave as a developer's check.
   void HordeBtn();
   // A horde wave is cleared: the best is stored, the survivors leave the field, the launches
   // refill and the next, bigger wave forms.
   void HordeWaveCleared();
+  // The enemies' health factor of the current horde wave: each wave past the first adds
+  // healthPerWave of the run's first.
+  float HordeWaveHealth() const;
   // Lays the formation slots of the current horde wave in place of the design's.
   void LayHordeWave();
   // Builds the sleeping squad soldiers of the next launch, a few a frame.
@@ -262,6 +269,8 @@ class GameManager : public Component {
   // Enemies (and squad soldiers) a horde wave builds a frame while it forms; the campaign's
   // build one.
   static constexpr int kHordeFormingPerFrame = 8;
+  // The most coins a horde run started further on begins with, however far on it starts.
+  static constexpr int kMostStartCoins = 100'000'000;
   Routine FormTheEnemy();
   void SummonNewEnemy(Vector3 centerOfCircle);
   // The next enemy to march in: a sleeping one of the reserve or, before it is built, a new one.

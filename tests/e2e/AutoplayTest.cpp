@@ -273,6 +273,42 @@ TEST_F(Autoplay, AStorePastTheLastLevelAskedForPlaysNothing) {
   EXPECT_EQ(ReadStore(Path("store.db")).at("currentLevel"), 6);
 }
 
+TEST_F(Autoplay, AHordeRunFromAChosenWaveStartsThereAndLeavesTheStoreAsItWas) {
+  // Small waves, so the bot clears the first of the run in a few seconds.
+  const fs::path data = dir / "data";
+  fs::copy(kData, data, fs::copy_options::recursive);
+  nlohmann::json horde;
+  {
+    std::ifstream in(data / "horde.json");
+    in >> horde;
+  }
+  horde["firstEnemies"] = 6;
+  horde["enemiesPerWave"] = 2;
+  std::ofstream(data / "horde.json") << horde.dump(2);
+  const std::string store = " --data '" + data.string() + "' --store '" + Path("store.db") + "'";
+  {
+    std::string error;
+    std::unique_ptr<ProgressStore> s = ProgressStore::Open(Path("store.db"), &error);
+    ASSERT_TRUE(s) << error;
+    s->SetInt("currentLevel", Data().horde.unlockLevel);
+    s->SetInt("hordeBest", 2);
+    s->Save();
+  }
+  // The menu writes what a first look at it writes; what follows must not change a key.
+  ASSERT_EQ(Legion("--headless --frames 60" + store).status, 0);
+  const Snapshot before = ReadStore(Path("store.db"));
+  const RunResult run =
+      Legion("--headless --autoplay --horde --horde-wave 4 --seed 3 --frames 4500" + store);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("horde wave 4: cleared in "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("horde wave 3"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadStore(Path("store.db")), before);
+  std::string error;
+  std::unique_ptr<ProgressStore> after = ProgressStore::Open(Path("store.db"), &error);
+  ASSERT_TRUE(after) << error;
+  EXPECT_EQ(after->GetInt("hordeBest", -1), 2);
+}
+
 TEST_F(Autoplay, ALevelThatCannotEndIsReportedUnfinishedAndFailsTheRun) {
   // Level 1 with no coins: no card can be bought, so no battle can start.
   const fs::path data = dir / "data";
@@ -330,7 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"RecordWithoutTheBot", "--headless --record x.rec", "add --autoplay"},
         MisuseCase{"LevelsWithoutTheBot", "--headless --levels 1-2", "add --autoplay"},
         MisuseCase{"HordeWithoutTheBot", "--headless --horde", "add --autoplay"},
-        MisuseCase{"HordeWithLevels", "--headless --autoplay --horde --levels 3", "drop --levels"}),
+        MisuseCase{"HordeWithLevels", "--headless --autoplay --horde --levels 3", "drop --levels"},
+        MisuseCase{"HordeWaveWithoutTheHorde", "--headless --autoplay --horde-wave 4",
+                   "add --horde"},
+        MisuseCase{"HordeWavePastTheLast", "--headless --autoplay --horde --horde-wave 100001",
+                   "from 1 to 100000, not 100001"}),
     [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

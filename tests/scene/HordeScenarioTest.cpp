@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "launch/CatapultController.h"
 #include "match/BattleCensus.h"
 #include "match/HordeRules.h"
+#include "match/HordeStart.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -216,6 +218,47 @@ TEST_F(HordeScenario, LeavingAtAWaveBoundaryKeepsTheBestAndTouchesNoCampaignKey)
   EXPECT_EQ(CampaignKeys(), before);
   EXPECT_FALSE(gm().horde);
   EXPECT_EQ(Find("HordeBest").GetComponent<Text>()->text(), "BEST WAVE 2");
+}
+
+// A developer's run from a chosen wave (legion --horde-wave): through the menu's button as the
+// bot plays it, it starts at that wave as the waves before would have left it, plays on, and
+// keeps nothing when it ends.
+TEST_F(HordeScenario, ARunFromAChosenWaveStartsThereAndStoresNothing) {
+  struct CheckWave {
+    explicit CheckWave(int wave) { HordeStart::SetCheckWave(wave); }
+    ~CheckWave() { HordeStart::SetCheckWave(0); }
+  } from(3);
+  store->SetInt("hordeBest", 1);
+  store->SetInt("moneyCount", 500);
+  store->SetInt("gemCount", 30);
+  StartAt(11);
+  const std::vector<int> before = CampaignKeys();
+  Tap(Find("HordeButton"));
+  Seconds(3.0f);
+  ASSERT_TRUE(gm().horde);
+  EXPECT_TRUE(gm().hordeCheck);
+  EXPECT_EQ(gm().hordeWave, 3);
+  EXPECT_EQ(gm().levelText->text(), "Wave\n3");
+  // The third wave's army, with the design's cars twice, and the coins of two cleared waves.
+  const int cars = static_cast<int>(data().levels[10].vehicles.size());
+  EXPECT_EQ(FormationSlots(), std::min(rules().EnemiesOfWave(3), rules().onField));
+  EXPECT_EQ(gm().totalEnemiesCount, rules().EnemiesOfWave(3) + 2 * cars);
+  EXPECT_EQ(gm().coinCount, rules().coins + 2 * rules().waveCoins);
+  EXPECT_EQ(gm().waveText->text(), "3/3");
+  ASSERT_FALSE(gm().currentEnemies.empty());
+  // As tough as the third wave of a run from the first.
+  EXPECT_TRUE(HealthOfWave(*gm().currentEnemies.back(), 3));
+
+  // It plays on: the wave cleared brings the fourth, but the best stays what it was.
+  ClearWave();
+  EXPECT_EQ(gm().hordeWave, 4);
+  EXPECT_TRUE(gm().gameIsRunning);
+  for (int launch = 0; launch < rules().launches; ++launch) LoseALaunch();
+  ASSERT_TRUE(gm().losePanel->activeInHierarchy());
+  EXPECT_EQ(gm().rewardGemTextLose->text(), "0");
+  store->DiscardUnsaved();
+  EXPECT_EQ(store->GetInt("hordeBest"), 1);
+  EXPECT_EQ(CampaignKeys(), before);
 }
 
 // A run's end pays gems only for the waves it cleared past the best it started from.

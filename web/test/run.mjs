@@ -16,6 +16,8 @@
 // its logic, physics and drawing milliseconds a frame. --js-flags hands flags to chromium's V8.
 // --file PATH puts that file at /files/NAME (NAME its base name) before the program starts, so
 // an argument can name it there: --file /tmp/a.replay -- --headless --replay /files/a.replay
+// --keep PAGE=LOCAL copies the file the program left at PAGE in its file system to LOCAL once it
+// has ended (a screenshot: --keep /shot.png=f.png -- --autoplay --screenshot /shot.png --frames 900).
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -24,11 +26,12 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] [--js-flags FLAGS] [--file PATH]... -- ARGS...';
+const usage = 'usage: node web/test/run.mjs [--build DIR | --program FILE.js] [--out FILE] [--err FILE] [--timeout S] [--size WxH] [--scale N] [--profile FILE] [--sample S] [--js-flags FLAGS] [--file PATH]... [--keep PAGE=LOCAL]... -- ARGS...';
 let build = path.resolve('build/web'), program = null, profileFile = null, outFile = null, errFile = null, timeout = 1800, width = 360, height = 640, scale = 1, sample = 0, jsFlags = null;
 const argv = process.argv.slice(2);
 let gameArgs = [];
 const served = new Map();  // base name -> path, for --file
+const kept = [];  // [page path, local path], for --keep
 for (let i = 0; i < argv.length; i++) {
   const a = argv[i], value = () => {
     if (i + 1 >= argv.length) { console.error(`run: ${a} needs a value\n${usage}`); process.exit(2); }
@@ -48,6 +51,11 @@ for (let i = 0; i < argv.length; i++) {
     const file = path.resolve(value()), name = path.basename(file);
     if (!/^[\w.-]+$/.test(name) || !fs.existsSync(file)) { console.error(`run: --file wants an existing file with a plain name, not ${file}`); process.exit(2); }
     served.set(name, file);
+  }
+  else if (a === '--keep') {
+    const m = /^(\/[^=]+)=(.+)$/.exec(value());
+    if (!m) { console.error(`run: --keep wants PAGE=LOCAL, PAGE an absolute path in the page\n${usage}`); process.exit(2); }
+    kept.push([m[1], path.resolve(m[2])]);
   }
   else if (a === '--size') {
     const m = /^(\d+)x(\d+)$/.exec(value());
@@ -138,6 +146,13 @@ try {
     r(124);
   }, timeout * 1000); })]);
   clearTimeout(timer);
+  for (const [from, to] of kept) {
+    const bytes = await tab.evaluate((p) => {
+      try { return Array.from(FS.readFile(p)); } catch (e) { return null; }
+    }, from);
+    if (bytes === null) { streams.stderr.write(`run: the program left no ${from}\n`); if (status === 0) status = 1; continue; }
+    fs.writeFileSync(to, Buffer.from(bytes));
+  }
   if (cdp) {
     const whole = (await cdp.send('Profiler.stop')).profile;
     const profile = marked || whole;

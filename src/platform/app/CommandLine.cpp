@@ -44,6 +44,7 @@ constexpr CommandLine::Option kBot[] = {
     {"--autoplay", "", "the built-in bot plays; one line per finished level"},
     {"--levels", "A-B", "the levels the bot plays (or one level A); needs --autoplay"},
     {"--horde", "", "the bot plays one horde run, one line per wave; needs --autoplay"},
+    {"--horde-wave", "N", "a developer's check: the run starts at wave N and stores nothing"},
     {"--seed", "N", "seed of the run's randomness (default 1)"},
 };
 constexpr CommandLine::Option kRecord[] = {
@@ -165,6 +166,12 @@ bool CommandLine::Parse(std::span<const std::string_view> args, CommandLine& out
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 1) {
         error = "--frames wants a positive whole number, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (flag == "--horde-wave") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.hordeWave) || out.hordeWave < 1) {
+        error = "--horde-wave wants a wave number (1 or more), not '" + std::string(v) + "'";
         return false;
       }
     } else if (flag == "--dump-frame") {

@@ -18,6 +18,7 @@ class CommandLine {
   std::string data;
   bool autoplay = false;
   bool horde = false;                // --horde: the bot plays a horde run
+  int hordeWave = 0;                 // --horde-wave: it starts at that wave; 0 when not given
   int levelFrom = -1, levelTo = -1;  // --levels A-B; -1 when not given
   std::string record;
   std::string replay;

@@ -473,7 +473,10 @@ void SdlHost::BrowserFrame() {
     browserLast_ = now;
     return;
   }
-  const float dt = browserLast_ > 0 ? static_cast<float>(now - browserLast_) : 1.0f / 60.0f;
+  // A screenshot is of a fixed frame, as on the desktop: fixed frame times, full render scale.
+  const bool shooting = !options_.screenshot.empty();
+  float dt = browserLast_ > 0 ? static_cast<float>(now - browserLast_) : 1.0f / 60.0f;
+  if (shooting) dt = kScreenshotFrameTime;
   browserLast_ = now;
   // The drawing size follows the page, the device's scale (a zoom, a move to another screen:
   // no resize event tells of it) and the render scale the frame times ask for. The game counts
@@ -482,13 +485,17 @@ void SdlHost::BrowserFrame() {
   PageSize(pageW, pageH);
   SDL_GetWindowSize(window_, &windowW, &windowH);
   const bool held = !touches_.empty() || mouseHeld_;
-  if ((!held && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
+  if ((!held && !shooting && renderScale_.Frame(dt)) || pageW != windowW || pageH != windowH ||
       emscripten_get_device_pixel_ratio() != pageScale_) {
     FitPage();
     renderer_.SetShadowMapSize(DrawingSize::ShadowMapSize(renderScale_.scale()));
   }
   if (browserFrames_ == 0) StartupSteps::Wait();
   if (beforeFrame) beforeFrame(browserFrames_);
+  const int frames = shooting && options_.frames < 1 ? 60 : options_.frames;
+  const bool capture = shooting && browserFrames_ + 1 == frames;
+  bool captured = false;
+  std::vector<uint8_t> picture;
   engine_->Frame(dt, [&] {
     Scene* scene = engine_->scene();
     if (scene) {
@@ -499,6 +506,7 @@ void SdlHost::BrowserFrame() {
     renderer_.RenderOverlay(drawableW_, drawableH_);
     const Renderer::Stats& drawn = renderer_.stats();
     FrameStats::SetDrawCounts(drawn.drawCalls, drawn.triangles, drawn.instances);
+    if (capture) captured = renderer_.ReadPixels(drawableW_, drawableH_, picture);
   });
   SDL_GL_SwapWindow(window_);
   if (browserFrames_ == 0) {
@@ -522,6 +530,22 @@ void SdlHost::BrowserFrame() {
       browserFrames_ + 1);
   if (afterFrame) afterFrame(browserFrames_);
   ++browserFrames_;
+  // --frames ends the run in the page too, --screenshot with its picture in the page's files
+  // (web/test/run.mjs --keep fetches it); the status reaches the page's onExit.
+  if (frames > 0 && browserFrames_ >= frames) {
+    int status = 0;
+    std::string error;
+    if (capture && !captured) {
+      std::fprintf(stderr, "legion: no frame was drawn for the screenshot\n");
+      status = 1;
+    } else if (capture &&
+               !Screenshot::WritePng(options_.screenshot, drawableW_, drawableH_, picture, error)) {
+      std::fprintf(stderr, "legion: %s\n", error.c_str());
+      status = 1;
+    }
+    emscripten_cancel_main_loop();
+    emscripten_force_exit(status);
+  }
   // Once a second the page is told where the last second's frames went (the browser tests
   // print it): the game's own phases, against the task the browser timed.
   if (browserFrames_ % 60 == 0) {

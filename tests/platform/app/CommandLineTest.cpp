@@ -47,9 +47,12 @@ TEST(CommandLine, EveryOptionIsStored) {
   EXPECT_FALSE(cl.gles);
   EXPECT_FALSE(cl.stats);
   EXPECT_FALSE(cl.horde);
-  ASSERT_TRUE(Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles",
-                     "--stats", "--horde", "--hash-log", "-", "--dump-frame", "0"},
-                    cl, error));
+  EXPECT_EQ(cl.hordeWave, 0);
+  ASSERT_TRUE(
+      Parse({"--screenshot", "a.png", "--replay", "r.rec", "--levels", "4", "--gles", "--stats",
+             "--horde", "--hash-log", "-", "--dump-frame", "0", "--horde-wave=7"},
+            cl, error));
+  EXPECT_EQ(cl.hordeWave, 7);
   EXPECT_EQ(cl.hashLog, "-");
   EXPECT_EQ(cl.dumpFrame, 0);
   EXPECT_TRUE(cl.horde);
@@ -78,19 +81,20 @@ TEST_P(CommandLineErrors, RejectWithOneLineNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineErrors,
-    ::testing::Values(BadCase{{"--fly"}, "--fly"}, BadCase{{"-x"}, "-x"},
-                      BadCase{{"--frames"}, "needs a value"}, BadCase{{"--frames", "ten"}, "ten"},
-                      BadCase{{"--frames", "0"}, "--frames"}, BadCase{{"--frames", "-5"}, "-5"},
-                      BadCase{{"--size", "720"}, "720"}, BadCase{{"--size", "0x5"}, "0x5"},
-                      BadCase{{"--size", "72x12x3"}, "72x12x3"}, BadCase{{"--seed", "1.5"}, "1.5"},
-                      BadCase{{"--levels", "5-2"}, "5-2"}, BadCase{{"--levels", "0-3"}, "0-3"},
-                      BadCase{{"--headless=yes"}, "takes no value"},
-                      BadCase{{"--version=2"}, "takes no value"},
-                      BadCase{{"--store", ""}, "--store"},
-                      BadCase{{"--record", "a", "--replay", "b"}, "together"},
-                      BadCase{{"--headless", "--screenshot", "x.png"}, "window"},
-                      BadCase{{"--hash-log", ""}, "--hash-log"},
-                      BadCase{{"--dump-frame", "-1", "--hash-log", "h"}, "-1"},
-                      BadCase{{"--dump-frame", "3"}, "add --hash-log"}));
+    ::testing::Values(
+        BadCase{{"--fly"}, "--fly"}, BadCase{{"-x"}, "-x"}, BadCase{{"--frames"}, "needs a value"},
+        BadCase{{"--frames", "ten"}, "ten"}, BadCase{{"--frames", "0"}, "--frames"},
+        BadCase{{"--frames", "-5"}, "-5"}, BadCase{{"--size", "720"}, "720"},
+        BadCase{{"--size", "0x5"}, "0x5"}, BadCase{{"--size", "72x12x3"}, "72x12x3"},
+        BadCase{{"--seed", "1.5"}, "1.5"}, BadCase{{"--levels", "5-2"}, "5-2"},
+        BadCase{{"--levels", "0-3"}, "0-3"}, BadCase{{"--headless=yes"}, "takes no value"},
+        BadCase{{"--version=2"}, "takes no value"}, BadCase{{"--store", ""}, "--store"},
+        BadCase{{"--record", "a", "--replay", "b"}, "together"},
+        BadCase{{"--headless", "--screenshot", "x.png"}, "window"},
+        BadCase{{"--hash-log", ""}, "--hash-log"},
+        BadCase{{"--dump-frame", "-1", "--hash-log", "h"}, "-1"},
+        BadCase{{"--dump-frame", "3"}, "add --hash-log"}, BadCase{{"--horde-wave", "0"}, "'0'"},
+        BadCase{{"--horde-wave", "-2"}, "-2"}, BadCase{{"--horde-wave", "five"}, "five"},
+        BadCase{{"--horde-wave"}, "needs a value"}));
 
 }  // namespace
