@@ -547,6 +547,60 @@ TEST(AnimationClipTest, EasingAndTheLoopWrap) {
   EXPECT_LT(AngleBetween(loop.SampleRotation(l, 1.0f), Quaternion::identity()), 0.01f);
 }
 
+// The textbook slerp, worked out afresh for every sample: what a clip's kept ways between keys
+// must reproduce to the bit, so that keeping them changes no pose a battle reads.
+Quaternion FreshSlerp(Quaternion a, Quaternion b, float t) {
+  float d = Quaternion::Dot(a, b);
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f)
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
+        .normalized();
+  const float theta = Mathf::Acos(d), s = Mathf::Sin(theta);
+  const float wa = Mathf::Sin((1 - t) * theta) / s, wb = Mathf::Sin(t * theta) / s;
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                    a.w * wa + b.w * wb}
+      .normalized();
+}
+
+TEST(AnimationClipTest, SamplesGiveTheBitsOfAFreshSlerpBetweenTheirKeys) {
+  // Keys added out of order (the middle one last, re-keyed once), one nearly equal pair that
+  // blends linearly, and one more than half a turn away, whose way goes round the short side.
+  AnimationClip loop("Loop", 2.0f, true);
+  loop.Rotate("Arm", 0, {10, 0, 0}, Ease::Linear)
+      .Rotate("Arm", 1.5f, {-170, 40, 200}, Ease::In)
+      .Rotate("Arm", 0.5f, {10.01f, 0, 0}, Ease::Out)
+      .Rotate("Arm", 1.0f, {0, 0, 0})
+      .Rotate("Arm", 1.0f, {80, 0, 30}, Ease::InOut);
+  const AnimationClip::Curve& c = *loop.FindCurve("Arm");
+  ASSERT_EQ(c.rotation.size(), 4u);
+  struct Case {
+    float time;
+    int from, to;  // key indices
+  };
+  const Case cases[] = {{0.2f, 0, 1},
+                        {0.75f, 1, 2},
+                        {1.2f, 2, 3},
+                        {1.75f, 3, 0},  // across the wrap
+                        {3.3f, 2, 3}};  // a later cycle
+  for (const Case& k : cases) {
+    const auto& from = c.rotation[k.from];
+    const auto& to = c.rotation[k.to];
+    const float local = Mathf::Repeat(k.time, 2.0f);
+    const float span = k.to > k.from ? to.time - from.time : to.time + 2.0f - from.time;
+    const float f = AnimationClip::ApplyEase(to.ease, (local - from.time) / span);
+    const Quaternion want = FreshSlerp(from.value, to.value, f);
+    const Quaternion got = loop.SampleRotation(c, k.time);
+    EXPECT_EQ(got, want) << "at " << k.time;
+    EXPECT_EQ(std::signbit(got.w), std::signbit(want.w)) << "at " << k.time;
+  }
+  // On a key the key itself.
+  EXPECT_EQ(loop.SampleRotation(c, 1.5f), c.rotation[3].value);
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsFromTheLastPoseIntoTheNewState) {
   auto a = std::make_shared<AnimationClip>("A", 1.0f, true);
   a->Rotate("Arm", 0, {0, 0, 60}).Rotate("Leg", 0, {40, 0, 0});
