@@ -35,6 +35,13 @@ class Transform : public Component {
   void SetLocalScale(Vector3 s);
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
+  // Asks memory for what setting a local value reads and writes, ahead of the setting: a hint
+  // for loops that pose many scattered transforms.
+  void PrefetchPose() const {
+    __builtin_prefetch(&localRotation_, 1);
+    __builtin_prefetch(&dirty_, 1);
+  }
+
   Vector3 position() const;
   Quaternion rotation() const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -117,6 +124,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
 
   mutable bool dirty_ = true;
+  // Every child is dirty (and so, by the invariant, everything below): set when a change has
+  // been passed down, cleared when a child brings its world pose up to date.
+  mutable bool childrenDirty_ = true;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::one();
