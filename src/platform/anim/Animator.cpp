@@ -203,6 +203,8 @@ void Animator::Bind() {
     if (found < 0) {
       Binding b;
       b.transform = Ref<Transform>(t);
+      b.part = t;
+      b.handle = t->handle().get();
       b.restRotation = t->localRotation();
       b.restPosition = t->localPosition();
       b.restScale = t->localScale();
@@ -254,7 +256,13 @@ bool Animator::Advance(float dt) {
 }
 
 void Animator::ApplyPose() {
-  for (Binding& b : bindings_) b.animated = 0;
+  // A crowd's parts lie scattered through memory. Their handles are asked for up front, and the
+  // live parts' transforms before the writes, so the loads overlap each other and the sampling
+  // instead of stalling the writing loop one by one.
+  for (Binding& b : bindings_) {
+    b.animated = 0;
+    __builtin_prefetch(b.handle);
+  }
   const AnimatorState& s = controller_->states()[state_];
   if (s.clip) {
     const AnimationClip& clip = *s.clip;
@@ -284,11 +292,13 @@ void Animator::ApplyPose() {
   float w = blending_ && blendDuration_ > 0 ? Mathf::Clamp01(blendElapsed_ / blendDuration_) : 1;
   if (w > 0.9999f) w = 1;  // frame times summed in floats land a hair short of the end
   const bool fading = blending_ && w < 1.0f;
+  for (const Binding& b : bindings_)
+    if ((b.animated | b.dirty) && b.handle->target) b.part->PrefetchPose();
   for (Binding& b : bindings_) {
     const uint8_t involved = b.animated | b.dirty;
     if (!involved) continue;
-    Transform* t = b.transform.get();
-    if (!t) continue;
+    if (!b.handle->target) continue;  // the part was destroyed
+    Transform* t = b.part;
     if (involved & kRotation) {
       const Quaternion target = (b.animated & kRotation) ? b.rotation : b.restRotation;
       t->SetLocalRotation(blending_ ? Quaternion::Slerp(b.fromRotation, target, w) : target);
@@ -360,19 +370,38 @@ bool Sees(const View& v, Vector3 center, float r) {
          (std::fabs(p.y) - ky * p.z) <= r * std::sqrt(1 + ky * ky);
 }
 
-}  // namespace
-
-bool Animator::AnyCameraSees(Vector3 center, float radius) {
+void TakeViewsOnce() {
   const Scene* scene = Scene::Active();
   if (viewsFrame != Time::frameCount() || viewsScene != scene) {
     viewsFrame = Time::frameCount();
     viewsScene = scene;
     TakeViews();
   }
+}
+
+}  // namespace
+
+bool Animator::AnyCameraSees(Vector3 center, float radius) {
+  TakeViewsOnce();
   if (viewCount == 0 || tooManyCameras) return true;
   for (int i = 0; i < viewCount; ++i)
     if (Sees(views[i], center, radius)) return true;
   return false;
+}
+
+float Animator::NearestCameraDistance(Vector3 point) {
+  TakeViewsOnce();
+  if (viewCount == 0 || tooManyCameras) return 0;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < viewCount; ++i)
+    nearest = std::min(nearest, (point - views[i].position).sqrMagnitude());
+  return std::sqrt(nearest);
+}
+
+int Animator::PoseInterval(float distance) const {
+  if (!(fullRateDistance > 0) || !(distance >= fullRateDistance)) return 1;
+  const float steps = std::floor(distance / fullRateDistance);
+  return steps >= kMaxPoseInterval - 1 ? kMaxPoseInterval : 1 + static_cast<int>(steps);
 }
 
 void Animator::Update() {
@@ -384,11 +413,24 @@ void Animator::Update() {
   }
   TryTransition();
   if (!Advance(Time::deltaTime() * std::max(speed, 0.0f))) return;
-  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms &&
-      !AnyCameraSees(transform().position(), cullingRadius)) {
-    posePending_ = true;
-    ++culled_;
-    return;
+  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms) {
+    const Vector3 at = transform().position();
+    if (!AnyCameraSees(at, cullingRadius)) {
+      posePending_ = true;
+      outOfView_ = true;
+      ++culled_;
+      return;
+    }
+    // Coming into view it is posed at once, whatever its turn.
+    const int every = fullRateDistance > 0 ? PoseInterval(NearestCameraDistance(at)) : 1;
+    if (!outOfView_ && every > 1 &&
+        (static_cast<uint32_t>(Time::frameCount()) + poseTurn_) % static_cast<uint32_t>(every) !=
+            0) {
+      posePending_ = true;
+      ++thinned_;
+      return;
+    }
+    outOfView_ = false;
   }
   posePending_ = false;
   ++posed_;

@@ -18,8 +18,10 @@
 // pose freezes where it stands.
 // Whether an animator poses its rig while no camera can see it.
 enum class AnimatorCullingMode {
-  AlwaysAnimate,         // pose every frame, seen or not
-  CullUpdateTransforms,  // off screen: time, transitions and events go on, the pose waits
+  AlwaysAnimate,  // pose every frame, seen or not
+  // Off screen: time, transitions and events go on, the pose waits. Far from the cameras the
+  // pose is also taken less often. For rigs whose pose nothing but the picture reads.
+  CullUpdateTransforms,
 };
 
 class Animator : public Component {
@@ -42,6 +44,13 @@ class Animator : public Component {
   // ragdoll taking over starts from the right pose.
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
   float cullingRadius = 2.5f;
+  // With CullUpdateTransforms a rig seen from farther than this (world units to the nearest
+  // camera) is posed on every second frame only, past twice this on every third, and so on up to
+  // kMaxPoseInterval: a figure a few dozen pixels tall does not show a limb's step between two
+  // frames. Rigs take their turns staggered, so a crowd's cost is spread evenly over the frames.
+  // 0 poses every seen rig every frame.
+  float fullRateDistance = 30.0f;
+  static constexpr int kMaxPoseInterval = 3;
   // Each cycle of a looping state lasts up to this fraction longer or shorter than the clip,
   // drawn anew (from the scene's Random) on entering the state and at every loop. A crowd of
   // fighters then strikes out of step, and one fighter's blows do not tick like a clock; the
@@ -78,14 +87,25 @@ class Animator : public Component {
 
   // Whether a sphere meets the view of some enabled camera (true when there is none).
   static bool AnyCameraSees(Vector3 center, float radius);
-  // Rigs posed and rigs left unposed (culled) in the frames so far.
+  // Distance from a point to the nearest enabled camera (0 when there is none, or too many).
+  static float NearestCameraDistance(Vector3 point);
+  // How often a rig this far from the cameras is posed under CullUpdateTransforms: every n-th
+  // frame.
+  int PoseInterval(float distance) const;
+  // Rigs posed, rigs left unposed out of view (culled), and rigs seen but left for a later frame
+  // by their distance (thinned), in the frames so far.
   static uint64_t posedCount() { return posed_; }
   static uint64_t culledCount() { return culled_; }
+  static uint64_t thinnedCount() { return thinned_; }
 
  private:
   enum Channel : uint8_t { kRotation = 1, kPosition = 2, kScale = 4 };
   struct Binding {
     Ref<Transform> transform;
+    // The same part and its handle as plain pointers, kept alive by the Ref: the pose loop
+    // prefetches them, as a crowd's parts lie scattered through memory.
+    Transform* part = nullptr;
+    const Object::Handle* handle = nullptr;
     Quaternion restRotation;
     Vector3 restPosition, restScale;
     Quaternion fromRotation;  // the pose a cross-fade starts from
@@ -132,7 +152,10 @@ class Animator : public Component {
   float blendElapsed_ = 0, blendDuration_ = 0;
   float pendingBlend_ = 0;    // a swap's blend, begun once the new set is bound
   uint64_t generation_ = 0;   // bumped on every state or set change
-  bool posePending_ = false;  // culled frames went by since the last pose
+  bool posePending_ = false;  // culled or thinned frames went by since the last pose
+  bool outOfView_ = false;    // the last frame found no camera seeing the rig
+  // Which frames of a thinned rate are this rig's: animators take turns in the order they are made.
+  uint32_t poseTurn_ = nextPoseTurn_++;
   uint64_t valuesStamp_ = 0;  // bumped whenever a parameter's value changes
   // What the last search that took no transition saw, and the earliest exit time that alone
   // kept one from holding (infinity when none).
@@ -142,5 +165,6 @@ class Animator : public Component {
     size_t transitions = 0;
     float until = 0;
   } quiet_;
-  static inline uint64_t posed_ = 0, culled_ = 0;
+  static inline uint64_t posed_ = 0, culled_ = 0, thinned_ = 0;
+  static inline uint32_t nextPoseTurn_ = 0;
 };
