@@ -125,11 +125,11 @@ void Animator::BeginBlend(float seconds) {
     blending_ = false;
     return;
   }
-  for (Binding& b : bindings_) {
-    if (Transform* t = b.transform.get()) {
-      b.fromRotation = t->localRotation();
-      b.fromPosition = t->localPosition();
-      b.fromScale = t->localScale();
+  for (Held& h : held_) {
+    if (Transform* t = h.transform.get()) {
+      h.fromRotation = t->localRotation();
+      h.fromPosition = t->localPosition();
+      h.fromScale = t->localScale();
     }
   }
   blending_ = true;
@@ -195,14 +195,16 @@ void Animator::Bind() {
     Transform* t = AnimatorController::FindPart(transform(), parts[i]);
     if (!t) continue;
     int found = -1;
-    for (size_t j = 0; j < bindings_.size(); ++j)
-      if (bindings_[j].transform.get() == t) {
+    for (size_t j = 0; j < held_.size(); ++j)
+      if (held_[j].transform.get() == t) {
         found = static_cast<int>(j);
         break;
       }
     if (found < 0) {
+      Held h;
+      h.transform = Ref<Transform>(t);
+      held_.push_back(h);
       Binding b;
-      b.transform = Ref<Transform>(t);
       b.part = t;
       b.handle = t->handle().get();
       b.restRotation = t->localRotation();
@@ -256,6 +258,12 @@ bool Animator::Advance(float dt) {
 }
 
 void Animator::ApplyPose() {
+  static std::vector<Sample> samples = [] {
+    std::vector<Sample> v;
+    v.reserve(kReservedParts);
+    return v;
+  }();
+  if (samples.size() < bindings_.size()) samples.resize(bindings_.size());
   // A crowd's parts lie scattered through memory. Their handles are asked for up front, and the
   // live parts' transforms before the writes, so the loads overlap each other and the sampling
   // instead of stalling the writing loop one by one.
@@ -273,17 +281,18 @@ void Animator::ApplyPose() {
       const int bi = partBindings_[s.curveParts[k]];
       if (bi < 0) continue;
       Binding& b = bindings_[bi];
+      Sample& out = samples[bi];
       const AnimationClip::Curve& curve = curves[k];
       if (!curve.rotation.empty()) {
-        b.rotation = b.restRotation * clip.SampleRotation(curve, time);
+        out.rotation = b.restRotation * clip.SampleRotation(curve, time);
         b.animated |= kRotation;
       }
       if (!curve.position.empty()) {
-        b.position = b.restPosition + clip.SamplePosition(curve, time);
+        out.position = b.restPosition + clip.SamplePosition(curve, time);
         b.animated |= kPosition;
       }
       if (!curve.scale.empty()) {
-        b.scale = Vector3::Scale(b.restScale, clip.SampleScale(curve, time));
+        out.scale = Vector3::Scale(b.restScale, clip.SampleScale(curve, time));
         b.animated |= kScale;
       }
     }
@@ -294,22 +303,25 @@ void Animator::ApplyPose() {
   const bool fading = blending_ && w < 1.0f;
   for (const Binding& b : bindings_)
     if ((b.animated | b.dirty) && b.handle->target) b.part->PrefetchPose();
-  for (Binding& b : bindings_) {
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    Binding& b = bindings_[i];
     const uint8_t involved = b.animated | b.dirty;
     if (!involved) continue;
     if (!b.handle->target) continue;  // the part was destroyed
     Transform* t = b.part;
+    const Sample& in = samples[i];
+    const Held& h = held_[i];
     if (involved & kRotation) {
-      const Quaternion target = (b.animated & kRotation) ? b.rotation : b.restRotation;
-      t->SetLocalRotation(blending_ ? Quaternion::Slerp(b.fromRotation, target, w) : target);
+      const Quaternion target = (b.animated & kRotation) ? in.rotation : b.restRotation;
+      t->SetLocalRotation(blending_ ? Quaternion::Slerp(h.fromRotation, target, w) : target);
     }
     if (involved & kPosition) {
-      const Vector3 target = (b.animated & kPosition) ? b.position : b.restPosition;
-      t->SetLocalPosition(blending_ ? Vector3::Lerp(b.fromPosition, target, w) : target);
+      const Vector3 target = (b.animated & kPosition) ? in.position : b.restPosition;
+      t->SetLocalPosition(blending_ ? Vector3::Lerp(h.fromPosition, target, w) : target);
     }
     if (involved & kScale) {
-      const Vector3 target = (b.animated & kScale) ? b.scale : b.restScale;
-      t->SetLocalScale(blending_ ? Vector3::Lerp(b.fromScale, target, w) : target);
+      const Vector3 target = (b.animated & kScale) ? in.scale : b.restScale;
+      t->SetLocalScale(blending_ ? Vector3::Lerp(h.fromScale, target, w) : target);
     }
     b.dirty = fading ? involved : b.animated;
   }

@@ -100,20 +100,28 @@ class Animator : public Component {
 
  private:
   enum Channel : uint8_t { kRotation = 1, kPosition = 2, kScale = 4 };
-  struct Binding {
-    Ref<Transform> transform;
-    // The same part and its handle as plain pointers, kept alive by the Ref: the pose loop
-    // prefetches them, as a crowd's parts lie scattered through memory.
+  // What posing a part reads every frame, one cache line a part: a crowd's animators are each
+  // visited once a frame, so every line they touch comes from memory.
+  struct alignas(64) Binding {
+    // The part and its handle as plain pointers, kept alive by the Ref in Held.
     Transform* part = nullptr;
     const Object::Handle* handle = nullptr;
     Quaternion restRotation;
     Vector3 restPosition, restScale;
-    Quaternion fromRotation;  // the pose a cross-fade starts from
-    Vector3 fromPosition, fromScale;
-    Quaternion rotation;  // this frame's sampled target
-    Vector3 position, scale;
     uint8_t dirty = 0;     // channels away from rest and not yet given back
     uint8_t animated = 0;  // channels the current state drives this frame
+  };
+  // The rest of a part's record, read when binding and cross-fading only.
+  struct Held {
+    Ref<Transform> transform;
+    Quaternion fromRotation;  // the pose a cross-fade starts from
+    Vector3 fromPosition, fromScale;
+  };
+  // This frame's sampled targets, one per binding: scratch shared by all animators (one thread
+  // poses them one after the other), so it stays in the cache.
+  struct Sample {
+    Quaternion rotation;
+    Vector3 position, scale;
   };
 
   // Room for a rig's parts taken when the animator is built, so that swapping animation sets in
@@ -122,6 +130,7 @@ class Animator : public Component {
   void ReserveParts() {
     partBindings_.reserve(kReservedParts);
     bindings_.reserve(kReservedParts);
+    held_.reserve(kReservedParts);
   }
   int RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
                        std::string_view use) const;
@@ -140,6 +149,7 @@ class Animator : public Component {
   std::vector<uint8_t> values_;    // per parameter: flag value or trigger set
   std::vector<int> partBindings_;  // per controller part: index in bindings_, or -1
   std::vector<Binding> bindings_;  // every part this animator has posed, rest kept across sets
+  std::vector<Held> held_;         // beside bindings_
   // Picks the tempo of the cycle about to begin (1 without loopTempoSpread).
   void DrawCycleTempo();
 
