@@ -40,14 +40,13 @@ void Transform::UpdateWorld() const {
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     worldPosition_ = parent_->worldPosition_ +
                      parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
-    matrix_ = parent_->matrix_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
     worldPosition_ = localPosition_;
-    matrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   }
   dirty_ = false;
+  matrixStale_ = true;
   if (parent_) parent_->childrenDirty_ = false;
 }
 
@@ -107,6 +106,13 @@ Vector3 Transform::lossyScale() const {
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
+  // Made only when asked for: a frame that moves a crowd reads positions and rotations of many
+  // transforms, and the matrices only of those it draws.
+  if (matrixStale_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    matrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    matrixStale_ = false;
+  }
   return matrix_;
 }
 

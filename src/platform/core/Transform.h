@@ -137,6 +137,7 @@ class Transform : public Component {
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 matrix_;
+  mutable bool matrixStale_ = true;  // matrix_ lags the world pose brought up to date
   static inline uint64_t changeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 1;
 };

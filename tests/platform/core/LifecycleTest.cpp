@@ -271,6 +271,41 @@ TEST(Transform, ChildrenReadBetweenChangesFollowEveryChange) {
   EXPECT_EQ(other.transform().position(), Vector3(9, 5, 1));
 }
 
+// Matrices are made when asked for; one asked for after positions were read in between must
+// still be the whole chain's, with the same bits as making it from the parent's down.
+TEST(Transform, MatricesFollowChangesReadOtherwiseInBetween) {
+  Time::Reset();
+  Scene scene;
+  GameObject& p = scene.CreateObject("p");
+  GameObject& c = scene.CreateObject("c", &p.transform());
+  GameObject& g = scene.CreateObject("g", &c.transform());
+  c.transform().SetLocalPosition({0, 1, 0});
+  c.transform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  g.transform().SetLocalPosition({0, 0, 2});
+  g.transform().SetLocalScale({2, 1, 1});
+  auto chain = [&] {
+    auto trs = [](const Transform& t) {
+      return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    };
+    return trs(p.transform()) * trs(c.transform()) * trs(g.transform());
+  };
+  auto same = [](const Matrix4x4& a, const Matrix4x4& b) {
+    return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m));
+  };
+  EXPECT_TRUE(same(g.transform().localToWorldMatrix(), chain()));
+  for (int i = 1; i <= 3; ++i) {
+    p.transform().SetLocalRotation(Quaternion::Euler(10.0f * i, 0, 0));
+    (void)g.transform().position();  // brought up to date without its matrix
+    if (i == 2) (void)c.transform().localToWorldMatrix();
+    EXPECT_TRUE(same(g.transform().localToWorldMatrix(), chain())) << i;
+    const Vector3 via = g.transform().localToWorldMatrix().MultiplyPoint3x4({1, 1, 1});
+    const Vector3 want = g.transform().TransformPoint({1, 1, 1});
+    EXPECT_NEAR(via.x, want.x, 1e-4f);
+    EXPECT_NEAR(via.y, want.y, 1e-4f);
+    EXPECT_NEAR(via.z, want.z, 1e-4f);
+  }
+}
+
 TEST(Engine, LoadSceneRebuildsAtTheEndOfTheFrame) {
   Time::Reset();
   Engine engine(3);
