@@ -25,12 +25,18 @@ AnimationClip::AnimationClip(std::string name, float length, bool loop)
 AnimationClip::Curve& AnimationClip::CurveFor(std::string_view part) {
   for (Curve& c : curves_)
     if (c.part == part) return c;
-  curves_.push_back(Curve{std::string(part), {}, {}, {}});
+  curves_.push_back(Curve{std::string(part), {}, {}, {}, {}});
   return curves_.back();
 }
 
 AnimationClip& AnimationClip::Rotate(std::string_view part, float time, Vector3 euler, Ease ease) {
-  InsertKey(CurveFor(part).rotation, time, Quaternion::Euler(euler), ease);
+  Curve& curve = CurveFor(part);
+  InsertKey(curve.rotation, time, Quaternion::Euler(euler), ease);
+  const size_t n = curve.rotation.size();
+  curve.rotationPaths.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    curve.rotationPaths[i] =
+        Quaternion::SlerpPath::Between(curve.rotation[i].value, curve.rotation[(i + 1) % n].value);
   return *this;
 }
 
@@ -80,19 +86,20 @@ float AnimationClip::ApplyEase(Ease ease, float t) {
 }
 
 template <class T>
-bool AnimationClip::Locate(const std::vector<Key<T>>& keys, float time, const T*& a, const T*& b,
+bool AnimationClip::Locate(const std::vector<Key<T>>& keys, float time, size_t& a, size_t& b,
                            float& f) const {
   if (keys.empty()) return false;
+  const size_t lastIndex = keys.size() - 1;
   const Key<T>& first = keys.front();
   const Key<T>& last = keys.back();
   float t = loop_ ? Mathf::Repeat(time, length_) : Mathf::Clamp(time, 0.0f, length_);
   if (keys.size() == 1 || (!loop_ && t <= first.time)) {
-    a = b = &first.value;
+    a = b = 0;
     f = 0;
     return true;
   }
   if (!loop_ && t >= last.time) {
-    a = b = &last.value;
+    a = b = lastIndex;
     f = 0;
     return true;
   }
@@ -100,8 +107,8 @@ bool AnimationClip::Locate(const std::vector<Key<T>>& keys, float time, const T*
     // Across the loop's wrap: from the last key to the first one a length later.
     const float span = first.time + length_ - last.time;
     const float into = t >= last.time ? t - last.time : t + length_ - last.time;
-    a = &last.value;
-    b = &first.value;
+    a = lastIndex;
+    b = 0;
     f = span > 1e-6f ? ApplyEase(first.ease, into / span) : 1.0f;
     return true;
   }
@@ -109,29 +116,33 @@ bool AnimationClip::Locate(const std::vector<Key<T>>& keys, float time, const T*
                                [](float v, const Key<T>& k) { return v < k.time; });
   auto prev = next - 1;
   const float span = next->time - prev->time;
-  a = &prev->value;
-  b = &next->value;
+  a = static_cast<size_t>(prev - keys.begin());
+  b = a + 1;
   f = span > 1e-6f ? ApplyEase(next->ease, (t - prev->time) / span) : 1.0f;
   return true;
 }
 
 Quaternion AnimationClip::SampleRotation(const Curve& curve, float time) const {
-  const Quaternion *a, *b;
+  size_t a, b;
   float f;
   if (!Locate(curve.rotation, time, a, b, f)) return Quaternion::identity();
-  return a == b ? *a : Quaternion::Slerp(*a, *b, f);
+  if (a == b) return curve.rotation[a].value;
+  // The same bits as a slerp from key to key, its arc worked out once when the clip was made.
+  if (curve.rotationPaths.size() == curve.rotation.size())
+    return curve.rotationPaths[a].At(Mathf::Clamp01(f));
+  return Quaternion::Slerp(curve.rotation[a].value, curve.rotation[b].value, f);
 }
 
 Vector3 AnimationClip::SamplePosition(const Curve& curve, float time) const {
-  const Vector3 *a, *b;
+  size_t a, b;
   float f;
   if (!Locate(curve.position, time, a, b, f)) return Vector3::zero();
-  return Vector3::LerpUnclamped(*a, *b, f);
+  return Vector3::LerpUnclamped(curve.position[a].value, curve.position[b].value, f);
 }
 
 Vector3 AnimationClip::SampleScale(const Curve& curve, float time) const {
-  const Vector3 *a, *b;
+  size_t a, b;
   float f;
   if (!Locate(curve.scale, time, a, b, f)) return Vector3::one();
-  return Vector3::LerpUnclamped(*a, *b, f);
+  return Vector3::LerpUnclamped(curve.scale[a].value, curve.scale[b].value, f);
 }

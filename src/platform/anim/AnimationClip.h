@@ -36,6 +36,9 @@ class AnimationClip {
     std::vector<Key<Quaternion>> rotation;
     std::vector<Key<Vector3>> position;
     std::vector<Key<Vector3>> scale;
+    // The way from each rotation key to the next (the last one's to the first, across a loop's
+    // wrap), kept beside the keys by Rotate: every animator sampling the clip walks the same ways.
+    std::vector<Quaternion::SlerpPath> rotationPaths;
   };
   struct Event {
     float normalizedTime;  // in [0, 1]
@@ -73,10 +76,10 @@ class AnimationClip {
 
  private:
   Curve& CurveFor(std::string_view part);
-  // Finds the two keys around `time` and the eased factor between them.
+  // Finds the two keys around `time` (b is a + 1, or 0 after the last key, or a itself where
+  // the curve holds still) and the eased factor between them.
   template <class T>
-  bool Locate(const std::vector<Key<T>>& keys, float time, const T*& a, const T*& b,
-              float& f) const;
+  bool Locate(const std::vector<Key<T>>& keys, float time, size_t& a, size_t& b, float& f) const;
 
   std::string name_;
   float length_;

@@ -125,11 +125,11 @@ void Animator::BeginBlend(float seconds) {
     blending_ = false;
     return;
   }
-  for (Binding& b : bindings_) {
-    if (Transform* t = b.transform.get()) {
-      b.fromRotation = t->localRotation();
-      b.fromPosition = t->localPosition();
-      b.fromScale = t->localScale();
+  for (Held& h : held_) {
+    if (Transform* t = h.transform.get()) {
+      h.fromRotation = t->localRotation();
+      h.fromPosition = t->localPosition();
+      h.fromScale = t->localScale();
     }
   }
   blending_ = true;
@@ -195,14 +195,18 @@ void Animator::Bind() {
     Transform* t = AnimatorController::FindPart(transform(), parts[i]);
     if (!t) continue;
     int found = -1;
-    for (size_t j = 0; j < bindings_.size(); ++j)
-      if (bindings_[j].transform.get() == t) {
+    for (size_t j = 0; j < held_.size(); ++j)
+      if (held_[j].transform.get() == t) {
         found = static_cast<int>(j);
         break;
       }
     if (found < 0) {
+      Held h;
+      h.transform = Ref<Transform>(t);
+      held_.push_back(h);
       Binding b;
-      b.transform = Ref<Transform>(t);
+      b.part = t;
+      b.handle = t->handle().get();
       b.restRotation = t->localRotation();
       b.restPosition = t->localPosition();
       b.restScale = t->localScale();
@@ -254,7 +258,19 @@ bool Animator::Advance(float dt) {
 }
 
 void Animator::ApplyPose() {
-  for (Binding& b : bindings_) b.animated = 0;
+  static std::vector<Sample> samples = [] {
+    std::vector<Sample> v;
+    v.reserve(kReservedParts);
+    return v;
+  }();
+  if (samples.size() < bindings_.size()) samples.resize(bindings_.size());
+  // A crowd's parts lie scattered through memory. Their handles are asked for up front, and the
+  // live parts' transforms before the writes, so the loads overlap each other and the sampling
+  // instead of stalling the writing loop one by one.
+  for (Binding& b : bindings_) {
+    b.animated = 0;
+    __builtin_prefetch(b.handle);
+  }
   const AnimatorState& s = controller_->states()[state_];
   if (s.clip) {
     const AnimationClip& clip = *s.clip;
@@ -265,17 +281,18 @@ void Animator::ApplyPose() {
       const int bi = partBindings_[s.curveParts[k]];
       if (bi < 0) continue;
       Binding& b = bindings_[bi];
+      Sample& out = samples[bi];
       const AnimationClip::Curve& curve = curves[k];
       if (!curve.rotation.empty()) {
-        b.rotation = b.restRotation * clip.SampleRotation(curve, time);
+        out.rotation = b.restRotation * clip.SampleRotation(curve, time);
         b.animated |= kRotation;
       }
       if (!curve.position.empty()) {
-        b.position = b.restPosition + clip.SamplePosition(curve, time);
+        out.position = b.restPosition + clip.SamplePosition(curve, time);
         b.animated |= kPosition;
       }
       if (!curve.scale.empty()) {
-        b.scale = Vector3::Scale(b.restScale, clip.SampleScale(curve, time));
+        out.scale = Vector3::Scale(b.restScale, clip.SampleScale(curve, time));
         b.animated |= kScale;
       }
     }
@@ -284,22 +301,27 @@ void Animator::ApplyPose() {
   float w = blending_ && blendDuration_ > 0 ? Mathf::Clamp01(blendElapsed_ / blendDuration_) : 1;
   if (w > 0.9999f) w = 1;  // frame times summed in floats land a hair short of the end
   const bool fading = blending_ && w < 1.0f;
-  for (Binding& b : bindings_) {
+  for (const Binding& b : bindings_)
+    if ((b.animated | b.dirty) && b.handle->target) b.part->PrefetchPose();
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    Binding& b = bindings_[i];
     const uint8_t involved = b.animated | b.dirty;
     if (!involved) continue;
-    Transform* t = b.transform.get();
-    if (!t) continue;
+    if (!b.handle->target) continue;  // the part was destroyed
+    Transform* t = b.part;
+    const Sample& in = samples[i];
+    const Held& h = held_[i];
     if (involved & kRotation) {
-      const Quaternion target = (b.animated & kRotation) ? b.rotation : b.restRotation;
-      t->SetLocalRotation(blending_ ? Quaternion::Slerp(b.fromRotation, target, w) : target);
+      const Quaternion target = (b.animated & kRotation) ? in.rotation : b.restRotation;
+      t->SetLocalRotation(blending_ ? Quaternion::Slerp(h.fromRotation, target, w) : target);
     }
     if (involved & kPosition) {
-      const Vector3 target = (b.animated & kPosition) ? b.position : b.restPosition;
-      t->SetLocalPosition(blending_ ? Vector3::Lerp(b.fromPosition, target, w) : target);
+      const Vector3 target = (b.animated & kPosition) ? in.position : b.restPosition;
+      t->SetLocalPosition(blending_ ? Vector3::Lerp(h.fromPosition, target, w) : target);
     }
     if (involved & kScale) {
-      const Vector3 target = (b.animated & kScale) ? b.scale : b.restScale;
-      t->SetLocalScale(blending_ ? Vector3::Lerp(b.fromScale, target, w) : target);
+      const Vector3 target = (b.animated & kScale) ? in.scale : b.restScale;
+      t->SetLocalScale(blending_ ? Vector3::Lerp(h.fromScale, target, w) : target);
     }
     b.dirty = fading ? involved : b.animated;
   }
@@ -360,19 +382,38 @@ bool Sees(const View& v, Vector3 center, float r) {
          (std::fabs(p.y) - ky * p.z) <= r * std::sqrt(1 + ky * ky);
 }
 
-}  // namespace
-
-bool Animator::AnyCameraSees(Vector3 center, float radius) {
+void TakeViewsOnce() {
   const Scene* scene = Scene::Active();
   if (viewsFrame != Time::frameCount() || viewsScene != scene) {
     viewsFrame = Time::frameCount();
     viewsScene = scene;
     TakeViews();
   }
+}
+
+}  // namespace
+
+bool Animator::AnyCameraSees(Vector3 center, float radius) {
+  TakeViewsOnce();
   if (viewCount == 0 || tooManyCameras) return true;
   for (int i = 0; i < viewCount; ++i)
     if (Sees(views[i], center, radius)) return true;
   return false;
+}
+
+float Animator::NearestCameraDistance(Vector3 point) {
+  TakeViewsOnce();
+  if (viewCount == 0 || tooManyCameras) return 0;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < viewCount; ++i)
+    nearest = std::min(nearest, (point - views[i].position).sqrMagnitude());
+  return std::sqrt(nearest);
+}
+
+int Animator::PoseInterval(float distance) const {
+  if (!(fullRateDistance > 0) || !(distance >= fullRateDistance)) return 1;
+  const float steps = std::floor(distance / fullRateDistance);
+  return steps >= kMaxPoseInterval - 1 ? kMaxPoseInterval : 1 + static_cast<int>(steps);
 }
 
 void Animator::Update() {
@@ -384,11 +425,24 @@ void Animator::Update() {
   }
   TryTransition();
   if (!Advance(Time::deltaTime() * std::max(speed, 0.0f))) return;
-  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms &&
-      !AnyCameraSees(transform().position(), cullingRadius)) {
-    posePending_ = true;
-    ++culled_;
-    return;
+  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms) {
+    const Vector3 at = transform().position();
+    if (!AnyCameraSees(at, cullingRadius)) {
+      posePending_ = true;
+      outOfView_ = true;
+      ++culled_;
+      return;
+    }
+    // Coming into view it is posed at once, whatever its turn.
+    const int every = fullRateDistance > 0 ? PoseInterval(NearestCameraDistance(at)) : 1;
+    if (!outOfView_ && every > 1 &&
+        (static_cast<uint32_t>(Time::frameCount()) + poseTurn_) % static_cast<uint32_t>(every) !=
+            0) {
+      posePending_ = true;
+      ++thinned_;
+      return;
+    }
+    outOfView_ = false;
   }
   posePending_ = false;
   ++posed_;

@@ -18,8 +18,10 @@
 // pose freezes where it stands.
 // Whether an animator poses its rig while no camera can see it.
 enum class AnimatorCullingMode {
-  AlwaysAnimate,         // pose every frame, seen or not
-  CullUpdateTransforms,  // off screen: time, transitions and events go on, the pose waits
+  AlwaysAnimate,  // pose every frame, seen or not
+  // Off screen: time, transitions and events go on, the pose waits. Far from the cameras the
+  // pose is also taken less often. For rigs whose pose nothing but the picture reads.
+  CullUpdateTransforms,
 };
 
 class Animator : public Component {
@@ -42,6 +44,13 @@ class Animator : public Component {
   // ragdoll taking over starts from the right pose.
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
   float cullingRadius = 2.5f;
+  // With CullUpdateTransforms a rig seen from farther than this (world units to the nearest
+  // camera) is posed on every second frame only, past twice this on every third, and so on up to
+  // kMaxPoseInterval: a figure a few dozen pixels tall does not show a limb's step between two
+  // frames. Rigs take their turns staggered, so a crowd's cost is spread evenly over the frames.
+  // 0 poses every seen rig every frame.
+  float fullRateDistance = 30.0f;
+  static constexpr int kMaxPoseInterval = 3;
   // Each cycle of a looping state lasts up to this fraction longer or shorter than the clip,
   // drawn anew (from the scene's Random) on entering the state and at every loop. A crowd of
   // fighters then strikes out of step, and one fighter's blows do not tick like a clock; the
@@ -78,22 +87,41 @@ class Animator : public Component {
 
   // Whether a sphere meets the view of some enabled camera (true when there is none).
   static bool AnyCameraSees(Vector3 center, float radius);
-  // Rigs posed and rigs left unposed (culled) in the frames so far.
+  // Distance from a point to the nearest enabled camera (0 when there is none, or too many).
+  static float NearestCameraDistance(Vector3 point);
+  // How often a rig this far from the cameras is posed under CullUpdateTransforms: every n-th
+  // frame.
+  int PoseInterval(float distance) const;
+  // Rigs posed, rigs left unposed out of view (culled), and rigs seen but left for a later frame
+  // by their distance (thinned), in the frames so far.
   static uint64_t posedCount() { return posed_; }
   static uint64_t culledCount() { return culled_; }
+  static uint64_t thinnedCount() { return thinned_; }
 
  private:
   enum Channel : uint8_t { kRotation = 1, kPosition = 2, kScale = 4 };
-  struct Binding {
-    Ref<Transform> transform;
+  // What posing a part reads every frame, one cache line a part: a crowd's animators are each
+  // visited once a frame, so every line they touch comes from memory.
+  struct alignas(64) Binding {
+    // The part and its handle as plain pointers, kept alive by the Ref in Held.
+    Transform* part = nullptr;
+    const Object::Handle* handle = nullptr;
     Quaternion restRotation;
     Vector3 restPosition, restScale;
-    Quaternion fromRotation;  // the pose a cross-fade starts from
-    Vector3 fromPosition, fromScale;
-    Quaternion rotation;  // this frame's sampled target
-    Vector3 position, scale;
     uint8_t dirty = 0;     // channels away from rest and not yet given back
     uint8_t animated = 0;  // channels the current state drives this frame
+  };
+  // The rest of a part's record, read when binding and cross-fading only.
+  struct Held {
+    Ref<Transform> transform;
+    Quaternion fromRotation;  // the pose a cross-fade starts from
+    Vector3 fromPosition, fromScale;
+  };
+  // This frame's sampled targets, one per binding: scratch shared by all animators (one thread
+  // poses them one after the other), so it stays in the cache.
+  struct Sample {
+    Quaternion rotation;
+    Vector3 position, scale;
   };
 
   // Room for a rig's parts taken when the animator is built, so that swapping animation sets in
@@ -102,6 +130,7 @@ class Animator : public Component {
   void ReserveParts() {
     partBindings_.reserve(kReservedParts);
     bindings_.reserve(kReservedParts);
+    held_.reserve(kReservedParts);
   }
   int RequireParameter(std::string_view name, AnimatorParameter::Kind kind,
                        std::string_view use) const;
@@ -120,6 +149,7 @@ class Animator : public Component {
   std::vector<uint8_t> values_;    // per parameter: flag value or trigger set
   std::vector<int> partBindings_;  // per controller part: index in bindings_, or -1
   std::vector<Binding> bindings_;  // every part this animator has posed, rest kept across sets
+  std::vector<Held> held_;         // beside bindings_
   // Picks the tempo of the cycle about to begin (1 without loopTempoSpread).
   void DrawCycleTempo();
 
@@ -132,7 +162,10 @@ class Animator : public Component {
   float blendElapsed_ = 0, blendDuration_ = 0;
   float pendingBlend_ = 0;    // a swap's blend, begun once the new set is bound
   uint64_t generation_ = 0;   // bumped on every state or set change
-  bool posePending_ = false;  // culled frames went by since the last pose
+  bool posePending_ = false;  // culled or thinned frames went by since the last pose
+  bool outOfView_ = false;    // the last frame found no camera seeing the rig
+  // Which frames of a thinned rate are this rig's: animators take turns in the order they are made.
+  uint32_t poseTurn_ = nextPoseTurn_++;
   uint64_t valuesStamp_ = 0;  // bumped whenever a parameter's value changes
   // What the last search that took no transition saw, and the earliest exit time that alone
   // kept one from holding (infinity when none).
@@ -142,5 +175,6 @@ class Animator : public Component {
     size_t transitions = 0;
     float until = 0;
   } quiet_;
-  static inline uint64_t posed_ = 0, culled_ = 0;
+  static inline uint64_t posed_ = 0, culled_ = 0, thinned_ = 0;
+  static inline uint32_t nextPoseTurn_ = 0;
 };

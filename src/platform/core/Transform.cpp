@@ -1,10 +1,18 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 
 namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "no padding");
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
   return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
@@ -17,7 +25,11 @@ void Transform::MarkDirty() {
   ++version_;
   ++changeStamp_;
   NoteWatcher();
+  // Children nobody has read since they were last marked are still dirty: a bone's meshes in a
+  // frame that draws nothing are not visited one by one, each a trip to memory.
+  if (childrenDirty_) return;
   for (Transform* c : children_) c->MarkDirty();
+  childrenDirty_ = true;
 }
 
 void Transform::UpdateWorld() const {
@@ -28,14 +40,14 @@ void Transform::UpdateWorld() const {
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     worldPosition_ = parent_->worldPosition_ +
                      parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
-    matrix_ = parent_->matrix_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
     worldPosition_ = localPosition_;
-    matrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   }
   dirty_ = false;
+  matrixStale_ = true;
+  if (parent_) parent_->childrenDirty_ = false;
 }
 
 void Transform::RemoveWatcher() {
@@ -54,17 +66,25 @@ uint64_t Transform::version() const {
   return version_;
 }
 
+// Writing back the value a transform already holds moves nothing: its world pose, version and
+// watchers stay as they are, and the subtree below is not walked. An animated rig rewrites every
+// bone each frame, most of them unchanged (held keys, finished clips). The test is on the bits,
+// so that a zero changing sign still counts as a change.
 void Transform::SetLocalPosition(Vector3 p) {
+  if (SameBits(localPosition_, p)) return;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion r) {
-  localRotation_ = r.normalized();
+  const Quaternion n = r.normalized();
+  if (SameBits(localRotation_, n)) return;
+  localRotation_ = n;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+  if (SameBits(localScale_, s)) return;
   localScale_ = s;
   MarkDirty();
 }
@@ -86,6 +106,13 @@ Vector3 Transform::lossyScale() const {
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
+  // Made only when asked for: a frame that moves a crowd reads positions and rotations of many
+  // transforms, and the matrices only of those it draws.
+  if (matrixStale_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    matrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    matrixStale_ = false;
+  }
   return matrix_;
 }
 

@@ -35,6 +35,13 @@ class Transform : public Component {
   void SetLocalScale(Vector3 s);
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
+  // Asks memory for what setting a local value reads and writes, ahead of the setting: a hint
+  // for loops that pose many scattered transforms.
+  void PrefetchPose() const {
+    __builtin_prefetch(&localPosition_, 1);
+    __builtin_prefetch(&children_, 1);
+  }
+
   Vector3 position() const;
   Quaternion rotation() const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -110,21 +117,27 @@ class Transform : public Component {
   void UpdateWorld() const;
   void Detach();
 
+  // What setting a local value reads and writes, side by side: a crowd's rigs write thousands of
+  // scattered transforms a frame, and each line they touch comes from memory.
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  mutable bool dirty_ = true;
+  // Every child is dirty (and so, by the invariant, everything below): set when a change has
+  // been passed down, cleared when a child brings its world pose up to date.
+  mutable bool childrenDirty_ = true;
+  bool watchNoted_ = false;
+  uint32_t watchers_ = 0;
+  mutable uint64_t version_ = 1;
+  TransformWatcher* watcher_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
-  mutable bool dirty_ = true;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 matrix_;
-  mutable uint64_t version_ = 1;
-  TransformWatcher* watcher_ = nullptr;
-  uint32_t watchers_ = 0;
-  bool watchNoted_ = false;
+  mutable bool matrixStale_ = true;  // matrix_ lags the world pose brought up to date
   static inline uint64_t changeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 1;
 };

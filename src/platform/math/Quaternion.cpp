@@ -126,23 +126,39 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return 2.0f * Mathf::Acos(std::fmin(d, 1.0f)) * Mathf::kRad2Deg;
 }
 
-Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+Quaternion::SlerpPath Quaternion::SlerpPath::Between(Quaternion a, Quaternion b) {
+  SlerpPath p;
   float d = Dot(a, b);
   if (d < 0) {
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;
   }
-  if (d > 0.9995f) {
+  p.from = a;
+  p.to = b;
+  p.straight = d > 0.9995f;
+  if (!p.straight) {
+    p.theta = Mathf::Acos(d);
+    p.sinTheta = Mathf::Sin(p.theta);
+  }
+  return p;
+}
+
+Quaternion Quaternion::SlerpPath::At(float t) const {
+  const Quaternion& a = from;
+  const Quaternion& b = to;
+  if (straight) {
     return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                       a.w + (b.w - a.w) * t}
         .normalized();
   }
-  const float theta = Mathf::Acos(d);
-  const float s = Mathf::Sin(theta);
-  const float wa = Mathf::Sin((1 - t) * theta) / s, wb = Mathf::Sin(t * theta) / s;
+  const float wa = Mathf::Sin((1 - t) * theta) / sinTheta, wb = Mathf::Sin(t * theta) / sinTheta;
   return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
                     a.w * wa + b.w * wb}
       .normalized();
+}
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+  return SlerpPath::Between(a, b).At(t);
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {

@@ -23,6 +23,8 @@ struct Quaternion {
   static float Angle(Quaternion a, Quaternion b);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1]
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+  // The part of a slerp that depends on its ends alone, for a path walked many times.
+  struct SlerpPath;
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);  // normalised, t clamped
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   static Quaternion FromMatrix(const float m[3][3]);
@@ -42,4 +44,14 @@ struct Quaternion {
     return v + t * w + Vector3::Cross(q, t);
   }
   constexpr bool operator==(const Quaternion&) const = default;
+};
+
+// A clip's way between two keys: At(t) gives the same bits as SlerpUnclamped(a, b, t), without
+// its arc cosine and one of its sines.
+struct Quaternion::SlerpPath {
+  Quaternion from, to;   // `to` on the same side of the 4-sphere as `from`
+  bool straight = true;  // ends this close are blended linearly
+  float theta = 0, sinTheta = 0;
+  static SlerpPath Between(Quaternion a, Quaternion b);
+  Quaternion At(float t) const;
 };

@@ -547,6 +547,60 @@ TEST(AnimationClipTest, EasingAndTheLoopWrap) {
   EXPECT_LT(AngleBetween(loop.SampleRotation(l, 1.0f), Quaternion::identity()), 0.01f);
 }
 
+// The textbook slerp, worked out afresh for every sample: what a clip's kept ways between keys
+// must reproduce to the bit, so that keeping them changes no pose a battle reads.
+Quaternion FreshSlerp(Quaternion a, Quaternion b, float t) {
+  float d = Quaternion::Dot(a, b);
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f)
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
+        .normalized();
+  const float theta = Mathf::Acos(d), s = Mathf::Sin(theta);
+  const float wa = Mathf::Sin((1 - t) * theta) / s, wb = Mathf::Sin(t * theta) / s;
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                    a.w * wa + b.w * wb}
+      .normalized();
+}
+
+TEST(AnimationClipTest, SamplesGiveTheBitsOfAFreshSlerpBetweenTheirKeys) {
+  // Keys added out of order (the middle one last, re-keyed once), one nearly equal pair that
+  // blends linearly, and one more than half a turn away, whose way goes round the short side.
+  AnimationClip loop("Loop", 2.0f, true);
+  loop.Rotate("Arm", 0, {10, 0, 0}, Ease::Linear)
+      .Rotate("Arm", 1.5f, {-170, 40, 200}, Ease::In)
+      .Rotate("Arm", 0.5f, {10.01f, 0, 0}, Ease::Out)
+      .Rotate("Arm", 1.0f, {0, 0, 0})
+      .Rotate("Arm", 1.0f, {80, 0, 30}, Ease::InOut);
+  const AnimationClip::Curve& c = *loop.FindCurve("Arm");
+  ASSERT_EQ(c.rotation.size(), 4u);
+  struct Case {
+    float time;
+    int from, to;  // key indices
+  };
+  const Case cases[] = {{0.2f, 0, 1},
+                        {0.75f, 1, 2},
+                        {1.2f, 2, 3},
+                        {1.75f, 3, 0},  // across the wrap
+                        {3.3f, 2, 3}};  // a later cycle
+  for (const Case& k : cases) {
+    const auto& from = c.rotation[k.from];
+    const auto& to = c.rotation[k.to];
+    const float local = Mathf::Repeat(k.time, 2.0f);
+    const float span = k.to > k.from ? to.time - from.time : to.time + 2.0f - from.time;
+    const float f = AnimationClip::ApplyEase(to.ease, (local - from.time) / span);
+    const Quaternion want = FreshSlerp(from.value, to.value, f);
+    const Quaternion got = loop.SampleRotation(c, k.time);
+    EXPECT_EQ(got, want) << "at " << k.time;
+    EXPECT_EQ(std::signbit(got.w), std::signbit(want.w)) << "at " << k.time;
+  }
+  // On a key the key itself.
+  EXPECT_EQ(loop.SampleRotation(c, 1.5f), c.rotation[3].value);
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsFromTheLastPoseIntoTheNewState) {
   auto a = std::make_shared<AnimationClip>("A", 1.0f, true);
   a->Rotate("Arm", 0, {0, 0, 60}).Rotate("Leg", 0, {40, 0, 0});
@@ -630,6 +684,90 @@ TEST_F(AnimatorTest, CulledRigKeepsTimeAndEventsAndCatchesUpItsPose) {
   unseen.animator->Play("Run");
   Step();
   EXPECT_LT(unseen.ArmAngle({0, 0, 90}), 0.01f);
+}
+
+// Seen from afar, a rig that only the picture reads is posed on every n-th frame, rigs taking
+// their turns; into view, or switched off, it is posed at once with the true pose.
+TEST_F(AnimatorTest, FarRigsArePosedOnStaggeredFramesAndCatchUp) {
+  Screen::SetSize(720, 1280);
+  GameObject& camObject = scene.CreateObject("Camera");
+  camObject.transform().SetPosition({0, 0, -10});  // looking along +z
+  Camera& cam = camObject.AddComponent<Camera>();
+  cam.farClipPlane = 500;
+
+  auto clip = std::make_shared<AnimationClip>("Swing", 1.0f, true);
+  clip->Rotate("Arm", 0, {0, 0, 0}, Ease::Linear).Rotate("Arm", 0.5f, {0, 0, 90}, Ease::Linear);
+  auto c = std::make_shared<AnimatorController>("Swing");
+  c->AddState("Swing", clip);
+  struct Rig {
+    const char* name;
+    float z;  // the camera stands at -10
+    int every;
+    AnimatorCullingMode mode = AnimatorCullingMode::CullUpdateTransforms;
+    float fullRateDistance = 30;
+  };
+  const Rig rigs[] = {
+      {"near", 5, 1},
+      {"twice as far as the full rate", 45, 2},
+      {"far", 60, 3},
+      {"far, next turn", 60, 3},
+      {"farthest", 400, Animator::kMaxPoseInterval},
+      {"far, always animated", 60, 1, AnimatorCullingMode::AlwaysAnimate},
+      {"far, full rate asked", 60, 1, AnimatorCullingMode::CullUpdateTransforms, 0},
+  };
+  std::vector<std::unique_ptr<Unit>> units;
+  for (const Rig& r : rigs) {
+    units.push_back(std::make_unique<Unit>(scene, c));
+    units.back()->object->transform().SetPosition({0, 0, r.z});
+    units.back()->animator->cullingMode = r.mode;
+    units.back()->animator->fullRateDistance = r.fullRateDistance;
+  }
+  Step(2);
+  const int frames = 12;
+  std::vector<std::vector<int>> posedOn(units.size());
+  for (int f = 0; f < frames; ++f) {
+    std::vector<Quaternion> before;
+    for (const auto& u : units) before.push_back(u->arm->localRotation());
+    Step();
+    for (size_t i = 0; i < units.size(); ++i)
+      if (!(units[i]->arm->localRotation() == before[i])) posedOn[i].push_back(f);
+  }
+  for (size_t i = 0; i < units.size(); ++i) {
+    ASSERT_EQ(static_cast<int>(posedOn[i].size()), frames / rigs[i].every) << rigs[i].name;
+    for (size_t k = 1; k < posedOn[i].size(); ++k)
+      EXPECT_EQ(posedOn[i][k] - posedOn[i][k - 1], rigs[i].every) << rigs[i].name;
+  }
+  EXPECT_NE(posedOn[2][0], posedOn[3][0]) << "neighbours share their turn";
+
+  // Out of view and back in far away: posed on the frame it is seen again, turn or not.
+  for (size_t i : {2u, 3u}) units[i]->object->transform().SetPosition({0, 0, -30});
+  Step(2);
+  for (size_t i : {2u, 3u}) units[i]->object->transform().SetPosition({0, 0, 60});
+  const Quaternion seen2 = units[2]->arm->localRotation(), seen3 = units[3]->arm->localRotation();
+  Step();
+  EXPECT_FALSE(units[2]->arm->localRotation() == seen2);
+  EXPECT_FALSE(units[3]->arm->localRotation() == seen3);
+
+  // Switched off between its turns, the far rig freezes in the pose of that moment, the same as
+  // its always-animated neighbour at the same clock.
+  Step(1);
+  units[4]->animator->SetEnabled(false);
+  units[5]->animator->SetEnabled(false);
+  EXPECT_EQ(units[4]->arm->localRotation(), units[5]->arm->localRotation());
+  Screen::SetSize(0, 0);
+}
+
+TEST(AnimatorCulling, PoseIntervalGrowsWithDistanceUpToItsCap) {
+  Time::Reset();
+  Scene scene(1);
+  Animator& a = scene.CreateObject("Rig").AddComponent<Animator>();
+  a.fullRateDistance = 20;
+  const std::pair<float, int> cases[] = {{0, 1},  {19.9f, 1}, {20, 2},
+                                         {39, 2}, {40, 3},    {1e6f, Animator::kMaxPoseInterval}};
+  for (const auto& [distance, every] : cases)
+    EXPECT_EQ(a.PoseInterval(distance), every) << distance;
+  a.fullRateDistance = 0;
+  EXPECT_EQ(a.PoseInterval(1e6f), 1);
 }
 
 TEST(AnimatorCulling, SphereMeetsTheViewOfPerspectiveAndFlatCameras) {

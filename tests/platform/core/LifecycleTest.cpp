@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "CoreTestSupport.h"
 #include "platform/core/Engine.h"
@@ -198,6 +199,111 @@ TEST(Transform, WorldAndLocalPoses) {
   uint64_t v = c.transform().version();
   p.transform().SetPosition({0, 0, 0});
   EXPECT_NE(c.transform().version(), v);
+}
+
+// Counts the notes a watched transform sends.
+struct NoteCounter : TransformWatcher {
+  int changed = 0;
+  void WatchedTransformChanged(Transform&) override { ++changed; }
+  void WatchedTransformForgotten(Transform&) override {}
+};
+
+TEST(Transform, WritingTheValueItHoldsChangesNothing) {
+  Time::Reset();
+  Scene scene;
+  GameObject& p = scene.CreateObject("p");
+  GameObject& c = scene.CreateObject("c", &p.transform());
+  Transform& t = p.transform();
+  t.SetLocalPosition({1, 2, 3});
+  t.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  t.SetLocalScale({2, 2, 2});
+  NoteCounter watcher;
+  c.transform().AddWatcher(watcher);
+  c.transform().TakeWatchNote();
+  const uint64_t stamp = Transform::changeStamp();
+  const uint64_t v = c.transform().version();
+  t.SetLocalPosition(t.localPosition());
+  t.SetLocalRotation(t.localRotation());
+  t.SetLocalScale(t.localScale());
+  EXPECT_EQ(Transform::changeStamp(), stamp);
+  EXPECT_EQ(c.transform().version(), v);
+  EXPECT_EQ(watcher.changed, 0);
+  // A zero that changes sign is a change: its bits reach whatever reads the pose.
+  t.SetLocalPosition({1, 2, 3});
+  t.SetLocalPosition({-0.0f, 2, 3});
+  t.SetLocalPosition({0.0f, 2, 3});
+  EXPECT_EQ(watcher.changed, 1);  // heard once until the note is taken
+  EXPECT_NE(c.transform().version(), v);
+  EXPECT_FALSE(std::signbit(t.localPosition().x));
+  c.transform().RemoveWatcher();
+}
+
+// A change above is passed down only to children someone has read since the last one; a child
+// read in between must hear of every change all the same, at any depth.
+TEST(Transform, ChildrenReadBetweenChangesFollowEveryChange) {
+  Time::Reset();
+  Scene scene;
+  GameObject& p = scene.CreateObject("p");
+  GameObject& c = scene.CreateObject("c", &p.transform());
+  GameObject& g = scene.CreateObject("g", &c.transform());
+  GameObject& other = scene.CreateObject("other", &p.transform());
+  c.transform().SetLocalPosition({0, 1, 0});
+  g.transform().SetLocalPosition({0, 0, 1});
+  float height = 1;  // the child's over the parent
+  for (int i = 1; i <= 4; ++i) {
+    const float x = static_cast<float>(i);
+    p.transform().SetPosition({x, 0, 0});
+    // Only the grandchild is read on even steps, only the child on odd ones; the other child
+    // is never read until the end.
+    if (i % 2 == 0) {
+      EXPECT_EQ(g.transform().position(), Vector3(x, height, 1)) << i;
+    } else {
+      EXPECT_EQ(c.transform().position(), Vector3(x, height, 0)) << i;
+    }
+    height = x + 1;
+    c.transform().SetLocalPosition({0, height, 0});
+    EXPECT_EQ(g.transform().position(), Vector3(x, height, 1)) << i;
+  }
+  EXPECT_EQ(other.transform().position(), Vector3(4, 0, 0));
+  // Moved under the grandchild, a transform follows its new chain.
+  other.transform().SetParent(&g.transform(), false);
+  p.transform().SetPosition({9, 0, 0});
+  EXPECT_EQ(other.transform().position(), Vector3(9, 5, 1));
+}
+
+// Matrices are made when asked for; one asked for after positions were read in between must
+// still be the whole chain's, with the same bits as making it from the parent's down.
+TEST(Transform, MatricesFollowChangesReadOtherwiseInBetween) {
+  Time::Reset();
+  Scene scene;
+  GameObject& p = scene.CreateObject("p");
+  GameObject& c = scene.CreateObject("c", &p.transform());
+  GameObject& g = scene.CreateObject("g", &c.transform());
+  c.transform().SetLocalPosition({0, 1, 0});
+  c.transform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  g.transform().SetLocalPosition({0, 0, 2});
+  g.transform().SetLocalScale({2, 1, 1});
+  auto chain = [&] {
+    auto trs = [](const Transform& t) {
+      return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    };
+    return trs(p.transform()) * trs(c.transform()) * trs(g.transform());
+  };
+  auto same = [](const Matrix4x4& a, const Matrix4x4& b) {
+    return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m));
+  };
+  EXPECT_TRUE(same(g.transform().localToWorldMatrix(), chain()));
+  for (int i = 1; i <= 3; ++i) {
+    p.transform().SetLocalRotation(Quaternion::Euler(10.0f * i, 0, 0));
+    (void)g.transform().position();  // brought up to date without its matrix
+    if (i == 2) (void)c.transform().localToWorldMatrix();
+    EXPECT_TRUE(same(g.transform().localToWorldMatrix(), chain())) << i;
+    const Vector3 via = g.transform().localToWorldMatrix().MultiplyPoint3x4({1, 1, 1});
+    const Vector3 want = g.transform().TransformPoint({1, 1, 1});
+    EXPECT_NEAR(via.x, want.x, 1e-4f);
+    EXPECT_NEAR(via.y, want.y, 1e-4f);
+    EXPECT_NEAR(via.z, want.z, 1e-4f);
+  }
 }
 
 TEST(Engine, LoadSceneRebuildsAtTheEndOfTheFrame) {
