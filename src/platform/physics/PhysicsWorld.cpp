@@ -50,6 +50,8 @@ PhysicsWorld::PhysicsWorld()
   // touching pairs than any before it does not grow them in the middle of a fight.
   for (auto* list : {&current_, &previous_, &next_}) list->reserve(kReservedContacts);
   events_.reserve(kReservedContacts);
+  contactOrder_.reserve(kReservedContacts);
+  contactOrderScratch_.reserve(kReservedContacts);
   // Every ragdoll that falls switches on its limbs' colliders: a battle where soldiers die fast
   // registers hundreds of them mid-fight.
   colliders_.reserve(kReservedColliders);

@@ -210,6 +210,13 @@ class PhysicsWorld : public SceneSystem, private TransformWatcher {
   static constexpr size_t kReservedColliders = 4096;
   static constexpr size_t kReservedBodies = 4096;
   std::vector<Contact> current_, previous_, next_;
+  // The contacts are put in order by their keys and places in this list, not moved about
+  // whole: a horde's thousands of touching pairs are cheaper to sort as keys.
+  struct ContactOrder {
+    uint64_t key;
+    uint32_t index;
+  };
+  std::vector<ContactOrder> contactOrder_, contactOrderScratch_;
   std::vector<Event> events_;
   uint64_t appliedMatrix_ = 0;
   uint64_t lastStamp_ = ~0ull;

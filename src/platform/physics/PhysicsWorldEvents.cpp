@@ -8,6 +8,7 @@
 // this step are compared with the last step's by key to build the events; each side is checked
 // by generation before delivery.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
@@ -58,6 +59,28 @@ bool PhysicsWorld::Impl::CentreInSphere(const Collider& a, Vector3 ca, const Col
   return holds(a) || holds(b);
 }
 
+// Broadphase boxes are fat and square: many pairs they bring are two volumes whose bounding
+// spheres are apart, which the exact test (and the rotations it needs) would only confirm.
+// Only spheres apart by a margin are decided here.
+bool PhysicsWorld::Impl::SurelyApart(const Collider& a, Vector3 ca, const Collider& b,
+                                     Vector3 cb) {
+  constexpr float kSlack = 1e-3f;
+  auto reach = [](const Collider& c) {
+    const Vector3 d = c.appliedDims_;
+    switch (c.shape()) {
+      case Collider::Shape::Sphere:
+        return d.x;
+      case Collider::Shape::Capsule:
+        return d.x + d.y;
+      case Collider::Shape::Box:
+        break;
+    }
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  const float r = (reach(a) + reach(b)) * (1 + kSlack) + kSlack;
+  return (ca - cb).sqrMagnitude() > r * r;
+}
+
 void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionObject& o0,
                                          const btCollisionObject& o1) {
   auto collidersOf = [](const btCollisionObject& o, Collider* const*& first, size_t& count,
@@ -87,6 +110,7 @@ void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionO
       if (a == b || !a->registered_ || !b->registered_) continue;
       const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
       const Vector3 ca = FromBullet(pa.getOrigin()), cb = FromBullet(pb.getOrigin());
+      if (SurelyApart(*a, ca, *b, cb)) continue;
       if (!CentreInSphere(*a, ca, *b, cb)) {
         const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, ca,
                                       FromBullet(pa.getRotation())};
@@ -142,14 +166,47 @@ void PhysicsWorld::CollectContacts() {
   }
   // Down to the point and normal, so that no two contacts tie: which of two equally deep
   // manifolds std::sort put first was its library's choice, and the native and the browser
-  // build's libraries choose differently.
-  std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
-    if (x.key != y.key) return x.key < y.key;
+  // build's libraries choose differently. Keys are compared first, and only two contacts of
+  // one pair (several manifolds) ever reach the rest.
+  auto before = [](const Contact& x, const Contact& y) {
     if (x.distance != y.distance) return x.distance < y.distance;
     const float xs[] = {x.point.x, x.point.y, x.point.z, x.normal.x, x.normal.y, x.normal.z};
     const float ys[] = {y.point.x, y.point.y, y.point.z, y.normal.x, y.normal.y, y.normal.z};
     return std::lexicographical_compare(std::begin(xs), std::end(xs), std::begin(ys), std::end(ys));
-  });
+  };
+  contactOrder_.clear();
+  for (size_t i = 0; i < current_.size(); ++i)
+    contactOrder_.push_back({current_[i].key, static_cast<uint32_t>(i)});
+  // By key a byte at a time, each pass keeping the order of the last (bytes all the contacts
+  // share are skipped), then the contacts of one pair by the rest.
+  contactOrderScratch_.resize(contactOrder_.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t counts[257] = {};
+    for (const ContactOrder& o : contactOrder_) ++counts[((o.key >> shift) & 0xff) + 1];
+    if (std::find(std::begin(counts) + 1, std::end(counts), contactOrder_.size()) !=
+        std::end(counts))
+      continue;
+    for (int d = 0; d < 256; ++d) counts[d + 1] += counts[d];
+    for (const ContactOrder& o : contactOrder_)
+      contactOrderScratch_[counts[(o.key >> shift) & 0xff]++] = o;
+    contactOrder_.swap(contactOrderScratch_);
+  }
+  for (size_t i = 0; i < contactOrder_.size();) {
+    size_t end = i + 1;
+    while (end < contactOrder_.size() && contactOrder_[end].key == contactOrder_[i].key) ++end;
+    if (end - i > 1)
+      std::sort(contactOrder_.begin() + static_cast<std::ptrdiff_t>(i),
+                contactOrder_.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](const ContactOrder& x, const ContactOrder& y) {
+                  return before(current_[x.index], current_[y.index]);
+                });
+    i = end;
+  }
+  // next_ is free until BuildEvents, which clears it first.
+  next_.clear();
+  for (const ContactOrder& o : contactOrder_) next_.push_back(current_[o.index]);
+  current_.swap(next_);
+  next_.clear();
   // Several manifolds can join the same two colliders; keep the deepest.
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const Contact& x, const Contact& y) { return x.key == y.key; }),

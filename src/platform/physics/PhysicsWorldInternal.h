@@ -134,6 +134,8 @@ struct PhysicsWorld::Impl {
                               const btCollisionObject& o1);
   // True when one volume is a sphere that surely holds the other's centre.
   static bool CentreInSphere(const Collider& a, Vector3 ca, const Collider& b, Vector3 cb);
+  // True when the spheres round the two volumes surely do not meet.
+  static bool SurelyApart(const Collider& a, Vector3 ca, const Collider& b, Vector3 cb);
 };
 
 // The filter sits here because the sweeps ask it too (PhysicsWorldSweeps.cpp).
