@@ -112,10 +112,13 @@ void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionO
       const Vector3 ca = FromBullet(pa.getOrigin()), cb = FromBullet(pb.getOrigin());
       if (SurelyApart(*a, ca, *b, cb)) continue;
       if (!CentreInSphere(*a, ca, *b, cb)) {
-        const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, ca,
-                                      FromBullet(pa.getRotation())};
-        const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, cb,
-                                      FromBullet(pb.getRotation())};
+        // A sphere's rotation is never read, and reading one out of Bullet's matrix is dear.
+        auto rotationOf = [](const Collider& c, const btTransform& pose) {
+          return c.shape() == Collider::Shape::Sphere ? Quaternion::identity()
+                                                      : FromBullet(pose.getRotation());
+        };
+        const ShapeOverlap::Volume va{a->shape(), a->appliedDims_, ca, rotationOf(*a, pa)};
+        const ShapeOverlap::Volume vb{b->shape(), b->appliedDims_, cb, rotationOf(*b, pb)};
         if (!ShapeOverlap::Test(va, vb)) continue;
       }
       if (a->id_ > b->id_) std::swap(a, b);

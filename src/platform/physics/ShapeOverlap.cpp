@@ -15,8 +15,9 @@ struct Swept {
 };
 
 Swept SweptOf(const ShapeOverlap::Volume& v) {
-  const float h = v.shape == Shape::Capsule ? v.dims.y : 0.0f;
-  const Vector3 axis = v.rotation * Vector3::up() * h;
+  // A sphere's rotation turns nothing: most trigger volumes are spheres.
+  if (v.shape != Shape::Capsule) return {v.position, v.position, v.dims.x};
+  const Vector3 axis = v.rotation * Vector3::up() * v.dims.y;
   return {v.position - axis, v.position + axis, v.dims.x};
 }
 
