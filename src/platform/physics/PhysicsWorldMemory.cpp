@@ -131,8 +131,9 @@ constexpr int kReservedObjects = 2048;
 constexpr int kReservedJoints = 1024;
 constexpr int kReservedManifolds = 1024;
 constexpr int kReservedSolverBodies = 512;
-// A horde of 1,200 with its card units' reach over all of it keeps near 9,000 boxes overlapping.
-constexpr int kReservedPairs = 16384;
+// A horde of 1,000 fighting 200 soldiers and card units, their reach over all of it, keeps more
+// than 16,384 boxes overlapping at its peak.
+constexpr int kReservedPairs = 32768;
 constexpr int kReservedSolverContacts = 1024;
 constexpr int kReservedSolverRows = 1024;
 // Spare blocks for the broadphase (a proxy and two tree nodes for each object in the world)
