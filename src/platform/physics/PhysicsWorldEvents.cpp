@@ -44,6 +44,13 @@ btTransform PhysicsWorld::Impl::ShapeWorld(const Collider& c) {
   return b.getWorldTransform() * c.body_->impl_->compound.getChildTransform(c.childIndex_);
 }
 
+btVector3 PhysicsWorld::Impl::ShapeCentre(const Collider& c) {
+  if (c.childIndex_ < 0 || !c.body_) return ShapeWorld(c).getOrigin();
+  const btRigidBody& b = c.body_->impl_->body;
+  if (c.body_->single_) return b.getWorldTransform().getOrigin();
+  return b.getWorldTransform()(c.body_->impl_->compound.getChildTransform(c.childIndex_).getOrigin());
+}
+
 // A card unit's reach holds nearly the whole horde: most trigger pairs are a volume whose
 // centre lies inside a sphere, and a volume holds its own centre, so the two centres decide
 // them. Only a centre inside by a margin is decided here: the exact test would say the same.
@@ -108,10 +115,11 @@ void PhysicsWorld::Impl::TestTriggerPair(PhysicsWorld& world, const btCollisionO
       Collider* a = first0[i];
       Collider* b = first1[j];
       if (a == b || !a->registered_ || !b->registered_) continue;
-      const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
-      const Vector3 ca = FromBullet(pa.getOrigin()), cb = FromBullet(pb.getOrigin());
+      // Most pairs are decided from the centres alone; the whole poses are made only when not.
+      const Vector3 ca = FromBullet(ShapeCentre(*a)), cb = FromBullet(ShapeCentre(*b));
       if (SurelyApart(*a, ca, *b, cb)) continue;
       if (!CentreInSphere(*a, ca, *b, cb)) {
+        const btTransform pa = ShapeWorld(*a), pb = ShapeWorld(*b);
         // A sphere's rotation is never read, and reading one out of Bullet's matrix is dear.
         auto rotationOf = [](const Collider& c, const btTransform& pose) {
           return c.shape() == Collider::Shape::Sphere ? Quaternion::identity()

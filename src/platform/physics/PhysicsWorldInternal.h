@@ -126,6 +126,8 @@ struct PhysicsWorld::Impl {
   // has a collider's shape now.
   static btTransform BodyFrame(const Rigidbody& rb);
   static btTransform ShapeWorld(const Collider& c);
+  // ShapeWorld's origin alone, the same to the bit, without turning the child's basis.
+  static btVector3 ShapeCentre(const Collider& c);
   static Collider* ColliderAt(const btCollisionObject* o, int childIndex);
   // Bullet's near callback: solid pairs go to Bullet, trigger pairs to TestTriggerPair.
   static void DispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
