@@ -269,8 +269,18 @@ void PhysicsWorld::BuildEvents() {
 
 void PhysicsWorld::DeliverEvents() {
   // Handlers may run queries, which never touch this list; copy each event out anyway.
+  // Nearly all of a horde's events are stays between objects neither of which hears them:
+  // those are passed over before either side is looked at (no handler runs in between that
+  // could make one hear them).
+  auto mayHear = [](const Collider* c) {
+    return c->gameObject().mayHearTriggerStay() ||
+           (c->body_ && c->body_->gameObject().mayHearTriggerStay());
+  };
   for (size_t i = 0; i < events_.size(); ++i) {
     const Event e = events_[i];
+    if (e.kind == EventKind::Stay &&
+        (!IsValid(e.a, e.genA) || !IsValid(e.b, e.genB) || (!mayHear(e.a) && !mayHear(e.b))))
+      continue;
     DeliverSide(e, true);
     DeliverSide(e, false);
   }

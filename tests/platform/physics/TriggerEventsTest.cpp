@@ -392,3 +392,65 @@ TEST_F(TriggerHandlerSideEffects, ABodyFallingAsleepInsideATriggerStaysInside) {
   Step();
   EXPECT_EQ(Sorted(log), "Zone:Stay(Crate)");
 }
+
+// A volume reaches furthest at a box's corner and a capsule's tip: a sphere just inside there
+// touches it, one just past does not, whatever shortcut decides the pair.
+TEST_F(PhysicsTest, TriggersAreMetAtTheCornerOfABoxAndTheTipOfACapsule) {
+  struct Case {
+    const char* name;
+    bool capsule;
+    float past;  // how far the sphere's centre lies beyond the corner or the tip
+    bool touching;
+  };
+  const Vector3 diagonal = Vector3{2, 1, 1}.normalized();
+  for (const Case& c : {Case{"box corner, just inside", false, 0.45f, true},
+                        Case{"box corner, just past", false, 0.55f, false},
+                        Case{"capsule tip, just inside", true, 0.45f, true},
+                        Case{"capsule tip, just past", true, 0.55f, false}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::string> log;
+    GameObject& zone = Make("Zone", {});
+    zone.AddComponent<EventRecorder>(&log);
+    Vector3 at;
+    if (c.capsule) {
+      auto& capsule = zone.AddComponent<CapsuleCollider>();
+      capsule.radius = 0.5f;
+      capsule.height = 4.0f;
+      capsule.isTrigger = true;
+      at = Vector3{0, 2.0f + c.past, 0};
+    } else {
+      AddBox(zone, {4, 2, 2}, true);
+      at = Vector3{2, 1, 1} + diagonal * c.past;
+    }
+    GameObject& visitor = Make("Visitor", at);
+    AddBody(visitor, true);
+    AddSphere(visitor, 0.5f);
+    Step();
+    EXPECT_EQ(log, c.touching ? std::vector<std::string>{"Zone:Enter(Visitor)"}
+                              : std::vector<std::string>{});
+    TearDown();
+  }
+}
+
+// Events come pair by pair in the order the colliders were made, the older side first, and
+// both sides of a pair before the next: the same order every run and in every build.
+TEST_F(PhysicsTest, EventsComeInTheOrderOfTheirPairs) {
+  std::vector<std::string> log;
+  for (const char* name : {"ZoneA", "ZoneB"}) {
+    GameObject& zone = Make(name, {});
+    AddBox(zone, {4, 4, 4}, true);
+    zone.AddComponent<EventRecorder>(&log);
+  }
+  for (const char* name : {"VisitorA", "VisitorB"}) {
+    GameObject& visitor = Make(name, {});
+    AddBody(visitor, true);
+    AddSphere(visitor, 0.5f);
+    visitor.AddComponent<EventRecorder>(&log);
+  }
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "ZoneA:Enter(VisitorA)", "VisitorA:Enter(ZoneA)", "ZoneA:Enter(VisitorB)",
+                     "VisitorB:Enter(ZoneA)", "ZoneB:Enter(VisitorA)", "VisitorA:Enter(ZoneB)",
+                     "ZoneB:Enter(VisitorB)", "VisitorB:Enter(ZoneB)"}));
+}
