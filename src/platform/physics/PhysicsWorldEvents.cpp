@@ -48,7 +48,8 @@ btVector3 PhysicsWorld::Impl::ShapeCentre(const Collider& c) {
   if (c.childIndex_ < 0 || !c.body_) return ShapeWorld(c).getOrigin();
   const btRigidBody& b = c.body_->impl_->body;
   if (c.body_->single_) return b.getWorldTransform().getOrigin();
-  return b.getWorldTransform()(c.body_->impl_->compound.getChildTransform(c.childIndex_).getOrigin());
+  return b.getWorldTransform()(
+      c.body_->impl_->compound.getChildTransform(c.childIndex_).getOrigin());
 }
 
 // A card unit's reach holds nearly the whole horde: most trigger pairs are a volume whose
@@ -69,8 +70,7 @@ bool PhysicsWorld::Impl::CentreInSphere(const Collider& a, Vector3 ca, const Col
 // Broadphase boxes are fat and square: many pairs they bring are two volumes whose bounding
 // spheres are apart, which the exact test (and the rotations it needs) would only confirm.
 // Only spheres apart by a margin are decided here.
-bool PhysicsWorld::Impl::SurelyApart(const Collider& a, Vector3 ca, const Collider& b,
-                                     Vector3 cb) {
+bool PhysicsWorld::Impl::SurelyApart(const Collider& a, Vector3 ca, const Collider& b, Vector3 cb) {
   constexpr float kSlack = 1e-3f;
   auto reach = [](const Collider& c) {
     const Vector3 d = c.appliedDims_;

@@ -449,8 +449,8 @@ TEST_F(PhysicsTest, EventsComeInTheOrderOfTheirPairs) {
     visitor.AddComponent<EventRecorder>(&log);
   }
   Step();
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "ZoneA:Enter(VisitorA)", "VisitorA:Enter(ZoneA)", "ZoneA:Enter(VisitorB)",
-                     "VisitorB:Enter(ZoneA)", "ZoneB:Enter(VisitorA)", "VisitorA:Enter(ZoneB)",
-                     "ZoneB:Enter(VisitorB)", "VisitorB:Enter(ZoneB)"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"ZoneA:Enter(VisitorA)", "VisitorA:Enter(ZoneA)",
+                                           "ZoneA:Enter(VisitorB)", "VisitorB:Enter(ZoneA)",
+                                           "ZoneB:Enter(VisitorA)", "VisitorA:Enter(ZoneB)",
+                                           "ZoneB:Enter(VisitorB)", "VisitorB:Enter(ZoneB)"}));
 }
