@@ -736,6 +736,10 @@ Routine GameManager::FormTheEnemy() {
   holder.SetActive(false);
   reserveHolder = &holder;
   reserveEnemies.reserve(static_cast<size_t>(hiddenEnemiesCount));
+  // Each of them joins the formation's list as it marches in, mid-fight.
+  if (formationManager)
+    formationManager->formEnemies.reserve(formationManager->formEnemies.size() +
+                                          static_cast<size_t>(hiddenEnemiesCount));
   for (int i = 0; i < hiddenEnemiesCount; ++i) {
     const Template& recipe = NextEnemyRecipe();
     if (!recipe) break;

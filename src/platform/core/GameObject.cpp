@@ -64,6 +64,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::ApplyHierarchyActive(bool active) {
   if (activeInHierarchy_ == active || destroyed_) return;
   activeInHierarchy_ = active;
+  for (auto& c : components_) scene_->NoteRunnable(*c);
   // By index, without a snapshot: pools flip objects every frame and must not
   // allocate. Components added by a callback are woken by AttachComponent, so
   // only the ones present at the start are visited here.

@@ -122,13 +122,28 @@ void Scene::Register(Component* c) {
     }
     c->phaseIndex_[p] = phases_[p].size();
     phases_[p].push_back(c);
-    phaseResting_[p].push_back(p == 0 && c->updateResting_ ? 1 : 0);
+    phaseResting_[p].push_back(p == 0 && c->updateResting_ ? kResting : 0);
   }
+  NoteRunnable(*c);
 }
 
 void Scene::SetUpdateResting(Component& c, bool resting) {
   const size_t i = c.phaseIndex_[0];
-  if (i < phases_[0].size() && phases_[0][i] == &c) phaseResting_[0][i] = resting ? 1 : 0;
+  if (i < phases_[0].size() && phases_[0][i] == &c) {
+    uint8_t& flags = phaseResting_[0][i];
+    flags = resting ? (flags | kResting) : (flags & ~kResting);
+  }
+}
+
+void Scene::NoteRunnable(Component& c) {
+  const bool runnable =
+      c.started_ && c.enabled_ && c.gameObject_ && c.gameObject_->activeInHierarchy_;
+  for (int p = 0; p < 3; ++p) {
+    const size_t i = c.phaseIndex_[p];
+    if (i >= phases_[p].size() || phases_[p][i] != &c) continue;
+    uint8_t& flags = phaseResting_[p][i];
+    flags = runnable ? (flags & ~kAsleep) : (flags | kAsleep);
+  }
 }
 
 template <class Call>
@@ -361,6 +376,7 @@ void Scene::RunStarts() {
     if (c->destroyed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again at its next OnEnable
     c->started_ = true;
+    NoteRunnable(*c);
     c->Start();
   }
 }

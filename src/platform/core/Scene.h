@@ -131,6 +131,9 @@ class Scene {
   void DestroyComponentNow(Component& c);
   void ForgetComponent(Component& c);
   void SetUpdateResting(Component& c, bool resting);
+  // Whether the component is started, enabled and active in hierarchy, kept beside its places
+  // in the phase lists; called whenever one of the three may have changed.
+  void NoteRunnable(Component& c);
   // Calls one per-frame phase on every started, active component that still uses it.
   template <class Call>
   void RunPhase(int phase, uint8_t bit, Call call);
@@ -145,8 +148,11 @@ class Scene {
   std::vector<Component*> components_;
   // Per phase (update, late, fixed): the components that may override it, in creation order.
   std::vector<Component*> phases_[3];
-  // Beside each phase list: whether its component rests (only ever set for Update). Kept apart
-  // from the components so that passing over a resting one reads no component memory.
+  // Beside each phase list: whether its component rests (only ever set for Update) and whether
+  // it is asleep (not started, disabled, or its object inactive). Kept apart from the components
+  // so that passing over one that will not run reads no component memory: a horde's thousands of
+  // sleeping reserve enemies and switched-off parts would each cost a cache miss a frame.
+  static constexpr uint8_t kResting = 1, kAsleep = 2;
   std::vector<uint8_t> phaseResting_[3];
   std::vector<Component*> startQueue_;
   std::vector<Component*> startRunning_;

@@ -55,9 +55,14 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Reserve() {
   if (particles_.capacity() != 0) return;
-  // Room for what one cycle can hold, taken at once rather than doubling as it fills.
-  float expected = rateOverTime * std::max(startLifetime.min, startLifetime.max) + 1;
-  for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0));
+  // Room for what can be alive at once, taken at once rather than doubling as it fills. A
+  // burst comes again no sooner than a cycle later (a loop, or a Play once the last one is
+  // done), so the bursts of as many cycles as a lifetime spans may still be in the air when
+  // the next one fires: a soldier's flame slash lives longer than its cycle.
+  const float lifetime = std::max(startLifetime.min, startLifetime.max);
+  float expected = rateOverTime * lifetime + 1;
+  const float cycles = std::floor(lifetime / std::max(duration, 1e-3f)) + 1;
+  for (const Burst& b : bursts) expected += static_cast<float>(std::max(b.count, 0)) * cycles;
   particles_.reserve(static_cast<size_t>(
       std::clamp(expected, 1.0f, static_cast<float>(std::max(maxParticles, 1)))));
 }

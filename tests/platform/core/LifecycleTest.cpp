@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "CoreTestSupport.h"
 #include "platform/core/Engine.h"
@@ -380,6 +381,75 @@ TEST_F(LifecycleTest, ARestingComponentMissesUpdatesAndWakesInItsOwnPlace) {
   log.clear();
   Step();
   EXPECT_EQ(log, (Log{"a", "b", "c", "d"}));
+}
+
+// The frame loop passes over a component that is switched off or whose object is inactive
+// without looking at it, so every way back must bring it back into all three phases.
+TEST_F(LifecycleTest, ASwitchedOffComponentMissesEveryPhaseAndComesBackEveryWay) {
+  struct Way {
+    const char* name;
+    std::function<void(Recorder&, GameObject&parent, GameObject&outside)> off, on;
+  };
+  const Way ways[] = {
+      {"disabled", [](Recorder& r, GameObject&, GameObject&) { r.SetEnabled(false); },
+       [](Recorder& r, GameObject&, GameObject&) { r.SetEnabled(true); }},
+      {"object deactivated",
+       [](Recorder& r, GameObject&, GameObject&) { r.gameObject().SetActive(false); },
+       [](Recorder& r, GameObject&, GameObject&) { r.gameObject().SetActive(true); }},
+      {"parent deactivated", [](Recorder&, GameObject& p, GameObject&) { p.SetActive(false); },
+       [](Recorder&, GameObject& p, GameObject&) { p.SetActive(true); }},
+      {"moved under an inactive object",
+       [](Recorder& r, GameObject&, GameObject& o) { r.transform().SetParent(&o.transform()); },
+       [](Recorder& r, GameObject& p, GameObject&) { r.transform().SetParent(&p.transform()); }},
+      {"disabled while inactive, activated, then enabled",
+       [](Recorder& r, GameObject& p, GameObject&) {
+         p.SetActive(false);
+         r.SetEnabled(false);
+       },
+       [](Recorder& r, GameObject& p, GameObject&) {
+         p.SetActive(true);
+         r.SetEnabled(true);
+       }},
+  };
+  for (const Way& way : ways) {
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& outside = scene.CreateObject("outside");
+    outside.SetActive(false);
+    Recorder& r =
+        scene.CreateObject("r", &parent.transform()).AddComponent<Recorder>(&log, way.name);
+    Step(3);
+    ASSERT_GT(Count(log, r.label_ + ".Update"), 0) << way.name;
+    way.off(r, parent, outside);
+    log.clear();
+    Step(6);
+    EXPECT_EQ(Count(log, r.label_ + ".Update") + Count(log, r.label_ + ".LateUpdate") +
+                  Count(log, r.label_ + ".FixedUpdate"),
+              0)
+        << way.name;
+    way.on(r, parent, outside);
+    log.clear();
+    Step(6);
+    EXPECT_EQ(Count(log, r.label_ + ".Update"), 6) << way.name;
+    EXPECT_EQ(Count(log, r.label_ + ".LateUpdate"), 6) << way.name;
+    EXPECT_GT(Count(log, r.label_ + ".FixedUpdate"), 0) << way.name;
+    EXPECT_EQ(Count(log, r.label_ + ".Start"), 0) << way.name << ": started once already";
+    log.clear();
+  }
+}
+
+// Switched off and on again while resting, a component goes on resting until it is woken.
+TEST_F(LifecycleTest, ARestingComponentSwitchedOffAndOnRestsOn) {
+  auto& a = scene.CreateObject("a").AddComponent<Sleeper>(&log, "a");
+  Step();
+  a.Rest(true);
+  a.SetEnabled(false);
+  a.SetEnabled(true);
+  log.clear();
+  Step(2);
+  EXPECT_TRUE(log.empty());
+  a.Rest(false);
+  Step();
+  EXPECT_EQ(log, (Log{"a"}));
 }
 
 TEST_F(LifecycleTest, RestingFollowsItsComponentWhenTheUpdateListCloses) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -126,6 +129,38 @@ TEST_F(ParticleTest, RateOverTimeEmitsPerSecondRegardlessOfFrameLength) {
     const int frames = static_cast<int>(std::lround(2.0f / dt));
     Step(frames, dt);
     EXPECT_NEAR(ps.particleCount(), 60, 1) << "frame time " << dt;
+  }
+}
+
+// A burst whose particles outlive its cycle, fired again as soon as it may (a loop, or a Play
+// as soon as the last emission is over, as an attack clip replays a slash), keeps the bursts of
+// several cycles in the air at once: the room taken at the first Play must hold them all.
+TEST_F(ParticleTest, BurstsThatOutliveTheirCycleNeverGrowTheBuffer) {
+  struct Case {
+    bool looping;
+    float duration, lifetime, dt;
+  };
+  for (const Case& k :
+       {Case{false, 0.5f, 0.7f, 1.0f / 60.0f}, Case{false, 0.25f, 1.0f, 1.0f / 60.0f},
+        Case{true, 0.5f, 1.2f, 1.0f / 60.0f}, Case{true, 0.3f, 0.45f, 0.1f},
+        Case{false, 0.5f, 0.7f, 1.0f / 24.0f}}) {
+    auto& ps = Make();
+    ps.looping = k.looping;
+    ps.duration = k.duration;
+    ps.startLifetime = {k.lifetime * 0.6f, k.lifetime};
+    ps.bursts = {{0, 22}};
+    ps.Play();
+    const uint64_t before = AllocationCounter::Count();
+    int most = 0;
+    for (int i = 0; i < static_cast<int>(6.0f / k.dt); ++i) {
+      Step(1, k.dt);
+      most = std::max(most, ps.particleCount());
+      if (!ps.isEmitting()) ps.Play();
+    }
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u)
+        << "looping " << k.looping << ", cycle " << k.duration << " s, lifetime " << k.lifetime
+        << " s, frame " << k.dt << " s: " << most << " alive at most";
+    EXPECT_GT(most, 22) << "the bursts of two cycles were never alive together";
   }
 }
 
