@@ -301,6 +301,10 @@ void Animator::ApplyPose() {
   float w = blending_ && blendDuration_ > 0 ? Mathf::Clamp01(blendElapsed_ / blendDuration_) : 1;
   if (w > 0.9999f) w = 1;  // frame times summed in floats land a hair short of the end
   const bool fading = blending_ && w < 1.0f;
+  // A rig culled by the cameras is one whose pose only the picture reads: it may take cheaper,
+  // slightly different rotations. Every other rig keeps the exact ones (a soldier's hand mount
+  // places the weapon it fires).
+  const bool drawnOnly = cullingMode == AnimatorCullingMode::CullUpdateTransforms;
   for (const Binding& b : bindings_)
     if ((b.animated | b.dirty) && b.handle->target) b.part->PrefetchPose();
   for (size_t i = 0; i < bindings_.size(); ++i) {
@@ -313,7 +317,14 @@ void Animator::ApplyPose() {
     const Held& h = held_[i];
     if (involved & kRotation) {
       const Quaternion target = (b.animated & kRotation) ? in.rotation : b.restRotation;
-      t->SetLocalRotation(blending_ ? Quaternion::Slerp(h.fromRotation, target, w) : target);
+      if (drawnOnly) {
+        // A normalised straight blend walks the slerp's arc, only at an uneven pace, which a
+        // fade of a fraction of a second does not show; it costs a square root instead of an
+        // arc cosine and two sines. The key samples are unit already.
+        t->SetUnitLocalRotation(blending_ ? Quaternion::Lerp(h.fromRotation, target, w) : target);
+      } else {
+        t->SetLocalRotation(blending_ ? Quaternion::Slerp(h.fromRotation, target, w) : target);
+      }
     }
     if (involved & kPosition) {
       const Vector3 target = (b.animated & kPosition) ? in.position : b.restPosition;

@@ -83,6 +83,12 @@ void Transform::SetLocalRotation(Quaternion r) {
   MarkDirty();
 }
 
+void Transform::SetUnitLocalRotation(Quaternion r) {
+  if (SameBits(localRotation_, r)) return;
+  localRotation_ = r;
+  MarkDirty();
+}
+
 void Transform::SetLocalScale(Vector3 s) {
   if (SameBits(localScale_, s)) return;
   localScale_ = s;

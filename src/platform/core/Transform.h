@@ -32,6 +32,10 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalPosition(Vector3 p);
   void SetLocalRotation(Quaternion r);
+  // SetLocalRotation for a rotation already of unit length to rounding, which it keeps as given:
+  // the normalise is skipped. For poses built afresh every frame from unit keys, where rounding
+  // cannot pile up from one frame to the next and only the picture reads the result.
+  void SetUnitLocalRotation(Quaternion r);
   void SetLocalScale(Vector3 s);
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 

@@ -84,12 +84,6 @@ Vector3 Quaternion::eulerAngles() const {
           WrapDegrees(static_cast<float>(c * kToDeg))};
 }
 
-Quaternion Quaternion::normalized() const {
-  const float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n < 1e-12f) return identity();
-  return {x / n, y / n, z / n, w / n};
-}
-
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 zAxis = forward.normalized();
   if (zAxis.sqrMagnitude() == 0.0f) return identity();

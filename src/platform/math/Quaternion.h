@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/math/Vector3.h"
 
 // Unit quaternion. Euler angles are degrees applied z first, then x, then y
@@ -30,7 +32,13 @@ struct Quaternion {
   static Quaternion FromMatrix(const float m[3][3]);
 
   Vector3 eulerAngles() const;
-  Quaternion normalized() const;
+  // Inline: every bone written and every world rotation brought up to date calls it, and out of
+  // line its result makes a trip through the stack.
+  Quaternion normalized() const {
+    const float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n < 1e-12f) return identity();
+    return {x / n, y / n, z / n, w / n};
+  }
   void ToMatrix(float m[3][3]) const;
 
   Quaternion operator*(Quaternion b) const {

@@ -632,6 +632,44 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromTheLastPoseIntoTheNewState) {
   EXPECT_LT(AngleBetween(leg.localRotation(), Quaternion::Euler(0, 0, 15)), 0.01f);
 }
 
+// A rig whose pose something else reads fades by the exact slerp, bit for bit; a rig only the
+// picture reads (culled by the cameras) may take the cheaper blend, which stays on the same arc
+// near the slerp and lands on the same end pose.
+TEST_F(AnimatorTest, FadesAreExactSlerpsExceptOnRigsOnlyThePictureReads) {
+  struct Case {
+    const char* name;
+    AnimatorCullingMode mode;
+    bool exact;
+  };
+  for (const Case& k : {Case{"read by the game", AnimatorCullingMode::AlwaysAnimate, true},
+                        Case{"drawn only", AnimatorCullingMode::CullUpdateTransforms, false}}) {
+    SCOPED_TRACE(k.name);
+    auto c = std::make_shared<AnimatorController>("Fade");
+    c->AddTrigger("go");
+    c->AddState("A", Hold("A", {0, 0, 80})).AddState("B", Hold("B", {30, 0, -10}));
+    c->AddTransition("A", "B").OnTrigger("go").Blend(0.2f);
+    Unit u(scene, c);
+    u.animator->cullingMode = k.mode;
+    Step(2, 0.05f);
+    const Quaternion from = u.arm->localRotation();
+    const Quaternion to = Quaternion::Euler(30, 0, -10);
+    u.animator->SetTrigger("go");
+    Step(1, 0.05f);
+    const Quaternion slerp = Quaternion::Slerp(from, to, 0.05f / 0.2f).normalized();
+    if (k.exact) {
+      EXPECT_EQ(u.arm->localRotation(), slerp);
+    } else {
+      EXPECT_LT(AngleBetween(u.arm->localRotation(), slerp), 2.0f);
+      EXPECT_GT(AngleBetween(u.arm->localRotation(), from), 10.0f);  // it did move
+    }
+    Step(4, 0.05f);
+    EXPECT_FALSE(u.animator->isInTransition());
+    EXPECT_LT(AngleBetween(u.arm->localRotation(), to), 1e-3f);
+    scene.Destroy(*u.object);
+    Step(1, 0.05f);
+  }
+}
+
 }  // namespace
 
 // A rig culled out of view keeps its clock and events but not its pose; it is posed again on
