@@ -93,7 +93,8 @@ class RigBuilder {
   // head, helmet, each arm in one piece, each leg in two and its boot) once it stands a few
   // dozen pixels tall, where fists, shoulder pads, eyes and belt are a pixel or two; one piece
   // in the jacket's colour for a figure a dot on screen (the minimap, the far end of a horde).
-  static constexpr uint8_t kNear = 1, kStandIn = 2, kDot = 4;
+  // The stand-in is drawn at two levels, the far one without the gear's minor parts.
+  static constexpr uint8_t kNear = 1, kStandIn = 2 | 4, kDot = 8;
 
  private:
   Scene& scene_;
@@ -338,15 +339,18 @@ HumanoidRig& HumanoidRig::Create(Transform& parent, const Style& style) {
   lod.height = 2.0f;
   lod.breadth = chestW + 0.3f * l;  // across the arms, as the dot spans them
   lod.localCenter = Vector3::zero();
-  lod.switchHeights = {kStandInBelowPixels, kDotBelowPixels};
+  lod.switchHeights = {kStandInBelowPixels, kFarStandInBelowPixels, kDotBelowPixels};
   // The stand-in has no fists or feet, a few pixels each: its pieces may stray as far.
   // The dot is drawn in the minimap and casts the far crowd's shadows, soft blobs both.
-  lod.toleranceScales = {1.0f, kStandInTolerance, kDotTolerance};
+  lod.toleranceScales = {1.0f, kStandInTolerance, kDotTolerance, kDotTolerance};
   for (const auto& [renderer, levels] : b.shapes()) lod.Add(*renderer, levels);
   // What is hung on the figure later (weapons, shields, gear) keeps its outline in the
   // stand-in, and leaves the dot.
   lod.remainingLevels = RigBuilder::kNear | RigBuilder::kStandIn;
   // Studs, pommels and buckles of gear, under a sixth of a unit, stay with the fists.
   lod.smallPartShare = 0.08f;
+  // Horns, pauldrons, a club's head or a sword's guard, under a fifth, a few pixels at most
+  // in the far stand-in: it keeps the blades, shafts and shields that say what a figure holds.
+  lod.minorPartShare = 0.19f;
   return rig;
 }

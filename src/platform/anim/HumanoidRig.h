@@ -77,6 +77,8 @@ class HumanoidRig : public Component {
   // The figure is drawn with a stand-in of a few parts below this height on screen, in the
   // camera's pixels, and as a single dot-sized piece below the second (see LodGroup).
   static constexpr float kStandInBelowPixels = 64.0f;
+  // Below this the stand-in leaves the gear's minor parts (LodGroup::minorPartShare).
+  static constexpr float kFarStandInBelowPixels = 56.0f;
   static constexpr float kDotBelowPixels = 14.0f;
   // How many times the renderer's detail tolerance the stand-in's and the dot's pieces may
   // stray from their true shapes (see LodGroup::toleranceScales).

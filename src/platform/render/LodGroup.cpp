@@ -25,12 +25,24 @@ float WorldSpan(const MeshRenderer& r) {
   return widest;
 }
 
+// The levels a part joins at, by its widest span in world units.
+struct RemainingLevels {
+  uint8_t levels, minorLevels, smallLevels;
+  float minorSpan, smallSpan;
+};
+
 // Walks the tree without gathering it into a list: a figure that wakes in the middle of a
 // fight (a reserve enemy marching in) must not cost a heap allocation.
-void AddUnder(LodGroup& group, Transform& t, uint8_t levels, uint8_t smallLevels, float smallSpan) {
-  if (MeshRenderer* r = t.gameObject().GetComponent<MeshRenderer>(); r && !r->lodGroup)
-    group.Add(*r, r->mesh && WorldSpan(*r) < smallSpan ? smallLevels : levels);
-  for (Transform* child : t.children()) AddUnder(group, *child, levels, smallLevels, smallSpan);
+void AddUnder(LodGroup& group, Transform& t, const RemainingLevels& to) {
+  if (MeshRenderer* r = t.gameObject().GetComponent<MeshRenderer>(); r && !r->lodGroup) {
+    uint8_t levels = to.levels;
+    if (r->mesh) {
+      const float span = WorldSpan(*r);
+      levels = span < to.smallSpan ? to.smallLevels : span < to.minorSpan ? to.minorLevels : levels;
+    }
+    group.Add(*r, levels);
+  }
+  for (Transform* child : t.children()) AddUnder(group, *child, to);
 }
 
 }  // namespace
@@ -38,8 +50,13 @@ void AddUnder(LodGroup& group, Transform& t, uint8_t levels, uint8_t smallLevels
 void LodGroup::AddRemaining(uint8_t levels) {
   // The lowest of the levels: a small part keeps to the finest the others are drawn at.
   const uint8_t smallLevels = levels & static_cast<uint8_t>(-levels);
-  const float groupScale = transform().lossyScale().y;
-  AddUnder(*this, transform(), levels, smallLevels, smallPartShare * height * groupScale);
+  // All but the highest: a minor part leaves the coarsest level, unless that is its only one.
+  uint8_t highest = 0x80;
+  while (highest && !(levels & highest)) highest >>= 1;
+  const uint8_t minorLevels = levels == highest ? levels : static_cast<uint8_t>(levels & ~highest);
+  const float unit = height * transform().lossyScale().y;
+  AddUnder(*this, transform(),
+           {levels, minorLevels, smallLevels, minorPartShare * unit, smallPartShare * unit});
 }
 
 int LodGroup::LevelFor(float pixels) const {

@@ -37,6 +37,9 @@ class LodGroup : public Component {
   // join only the first of remainingLevels: a club's studs or a sword's pommel, gone from a
   // stand-in that has no fists to hold them either.
   float smallPartShare = 0.0f;
+  // And the ones less than this share leave the last of remainingLevels: a far stand-in keeps
+  // a weapon's blade or a shield's face, not its guard, boss or the horns of a helmet.
+  float minorPartShare = 0.0f;
 
   // `renderer` is drawn only at the levels of `levels` (bit i: level i).
   void Add(MeshRenderer& renderer, uint8_t levels);

@@ -145,13 +145,14 @@ TEST_F(HumanoidTest, EachLevelOfDetailKeepsTheFiguresOutline) {
       Step(1, 0);  // Start: the group takes in what is under it
       const LodGroup* lod = rig->GetComponent<LodGroup>();
       ASSERT_NE(lod, nullptr);
-      ASSERT_EQ(lod->switchHeights.size(), 2u);
+      ASSERT_EQ(lod->switchHeights.size(), 3u);
       EXPECT_EQ(lod->LevelFor(200), 0);
-      EXPECT_EQ(lod->LevelFor(40), 1);
-      EXPECT_EQ(lod->LevelFor(5), 2);
+      EXPECT_EQ(lod->LevelFor(60), 1);
+      EXPECT_EQ(lod->LevelFor(40), 2);
+      EXPECT_EQ(lod->LevelFor(5), 3);
       std::vector<MeshRenderer*> renderers = g.GetComponentsInChildren<MeshRenderer>(true);
       const Bounds all = MeshBounds(g);
-      for (int level = 0; level < 3; ++level) {
+      for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         int parts = 0, jackets = 0;
         Bounds b;
@@ -166,10 +167,10 @@ TEST_F(HumanoidTest, EachLevelOfDetailKeepsTheFiguresOutline) {
         }
         // Fewer parts down the levels, the jacket always among them.
         EXPECT_GT(jackets, 0);
-        if (level == 1) {
+        if (level == 1 || level == 2) {
           EXPECT_LE(parts, 13);
         }
-        if (level == 2) {
+        if (level == 3) {
           EXPECT_EQ(parts, 1);
         }
         for (int axis = 0; axis < 3; ++axis) {
@@ -198,12 +199,16 @@ TEST_F(HumanoidTest, SmallGearLeavesTheStandInWithTheFists) {
     };
     MeshRenderer& blade = gear("Blade", {0.06f, 0.8f, 0.02f});
     MeshRenderer& stud = gear("Stud", {0.07f, 0.12f, 0.07f});
+    MeshRenderer& guard = gear("Guard", {0.3f, 0.05f, 0.05f});
     Step(1, 0);
     const LodGroup* lod = rig->GetComponent<LodGroup>();
     EXPECT_EQ(blade.lodGroup.get(), lod);
     EXPECT_EQ(stud.lodGroup.get(), lod);
     EXPECT_EQ(blade.lodLevels, lod->remainingLevels) << scale;
     EXPECT_EQ(stud.lodLevels, 1) << scale;
+    // A guard a seventh of the figure's height stays in the near stand-in, not the far one.
+    EXPECT_EQ(guard.lodLevels, 1 | 2) << scale;
+    EXPECT_EQ(lod->remainingLevels, 1 | 2 | 4);
     scene.Destroy(g);
     Step(1, 0);
   }
